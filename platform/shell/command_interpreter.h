@@ -1,0 +1,49 @@
+#pragma once
+
+// The command interpreter that COMSPEC names (COMSPEC /c LINE). Built-ins: cls, type FILE, echo.
+// Any other command runs only when the machine maps its name to a host program, started without a
+// shell, with DOS paths of mounted drives in its arguments translated to host paths; its standard
+// output and standard error come back through DOS function 40h on handles 1 and 2 (so console
+// hooks see them). Anything else prints "Bad command or file name" and fails. A DOS script can
+// never run an arbitrary host program.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::dos {
+class Dos;
+}
+namespace platform::cpu {
+class InterruptTable;
+}
+
+namespace platform::shell {
+
+// A DOS command name ("pkunzip", case ignored) mapped to a host program.
+struct HostProgram {
+  std::string executable;               // host path or a name looked up in the host's PATH
+  std::vector<std::string> leading_args;  // put before the DOS arguments
+  // DOS option words translated to host arguments ("-o" -> "-o", "-d" -> "") ; an option word
+  // not in the map is passed on unchanged.
+  std::map<std::string, std::string> option_map;
+};
+
+class CommandInterpreter {
+ public:
+  CommandInterpreter(dos::Dos& dos, cpu::InterruptTable& interrupts);
+
+  void MapProgram(std::string dos_name, HostProgram program);
+
+  // Runs "COMSPEC /c line" and returns its exit status (0 for a successful built-in, 1 for a bad
+  // command, the host program's status otherwise).
+  int Run(std::string_view line);
+
+ private:
+  dos::Dos& dos_;
+  cpu::InterruptTable& interrupts_;
+  std::map<std::string, HostProgram> programs_;  // upper-case DOS names
+};
+
+}  // namespace platform::shell

@@ -1,0 +1,56 @@
+#pragma once
+
+// The BIOS tick (18.2 per second, counted from midnight, interrupt 1Ah function 00h), the date and
+// time of day behind DOS's date and time services, and the timer-tick interrupt 1Ch, called for
+// every tick that passes. Virtual time (headless runs) moves only when the program idles or waits,
+// so runs are deterministic; real time follows the host's clock. Setting the date or time moves
+// an offset and never touches the host clock.
+
+#include <cstdint>
+
+#include "platform/cpu/interrupts.h"
+
+namespace platform::time {
+
+enum class TimeMode : std::uint8_t { kVirtual, kReal };
+
+struct LocalDateTime {
+  int year = 1994, month = 6, day = 15;
+  int hour = 10, minute = 0, second = 0, hundredths = 0;
+  friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
+};
+
+inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;
+
+class Clock {
+ public:
+  // start: the virtual machine's date and time at power-on (ignored in real mode, which starts
+  // at the host's local time).
+  Clock(cpu::InterruptTable& interrupts, TimeMode mode, LocalDateTime start);
+
+  TimeMode mode() const;
+
+  // Ticks since midnight, 0 to kTicksPerDay - 1; calls 1Ch for ticks that passed since the last
+  // look.
+  std::uint32_t Ticks();
+  LocalDateTime Now();
+  bool SetDate(int year, int month, int day);  // false for an invalid date
+  bool SetTime(int hour, int minute, int second, int hundredths);
+
+  // Virtual mode: let ms of time pass, calling 1Ch for each tick on the way. Real mode: no effect
+  // (time passes by itself).
+  void Advance(std::uint32_t ms);
+  // Milliseconds of machine time since power-on.
+  std::uint64_t ElapsedMs();
+
+ private:
+  struct State;
+  cpu::InterruptTable& interrupts_;
+  TimeMode mode_;
+  std::int64_t offset_ms_ = 0;        // machine time minus the base time
+  std::uint64_t virtual_ms_ = 0;      // virtual mode: time since power-on
+  std::int64_t base_ms_ = 0;          // milliseconds since midnight of day 0 at power-on
+  std::uint64_t last_tick_seen_ = 0;  // for calling 1Ch once per tick
+};
+
+}  // namespace platform::time
