@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -175,6 +176,8 @@ void FolderCache::TakeNotices() {
         folder->second.listing.Erase(host_name);
       }
     }
+    // A read that left room for another notice took all there were.
+    if (static_cast<std::size_t>(size) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer) return;
   }
 }
 
@@ -217,15 +220,14 @@ bool FolderCache::IsCurrent(const Folder& folder, const struct stat& info) {
   return !folder.racy && SameTime(folder.modified, info.st_mtim) && SameTime(folder.changed, info.st_ctim);
 }
 
-FolderListing* FolderCache::Current(const std::string& directory) {
-  TakeNotices();
+FolderListing* FolderCache::Current(const std::string& directory, const struct stat& info) {
+  struct stat now = info;
   // A path that changes hands between the look and the reading is looked at again.
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    struct stat info {};
-    if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
-    const FolderId id{info.st_dev, info.st_ino};
+    if (attempt > 0 && (stat(directory.c_str(), &now) != 0 || !S_ISDIR(now.st_mode))) return nullptr;
+    const FolderId id{now.st_dev, now.st_ino};
     if (const auto known = folders_.find(id); known != folders_.end()) {
-      if (IsCurrent(known->second, info)) return &known->second.listing;
+      if (IsCurrent(known->second, now)) return &known->second.listing;
       Drop(known);
     }
     if (std::optional<Folder> fresh = Read(directory, id)) {

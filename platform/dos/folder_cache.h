@@ -90,9 +90,12 @@ class FolderCache {
   FolderCache(const FolderCache&) = delete;
   FolderCache& operator=(const FolderCache&) = delete;
 
-  // The listing of the folder at that host path as it is now; nullptr when the folder cannot be
-  // read. Valid until the next call.
-  FolderListing* Current(const std::string& directory);
+  // Applies the change notices that came in since the last look. Called once at the start of
+  // each operation on the disk, before any listing is used.
+  void TakeNotices();
+  // The listing of the folder at that host path as it is now, given what stat (following
+  // symlinks) just said of it; nullptr when the folder cannot be read. Valid until the next call.
+  FolderListing* Current(const std::string& directory, const struct stat& info);
 
  private:
   using FolderId = std::pair<dev_t, ino_t>;
@@ -105,8 +108,6 @@ class FolderCache {
     bool racy = false;  // read too soon after a change for the stamps to tell the next one
   };
 
-  // Applies the change notices that came in since the last look.
-  void TakeNotices();
   // Reads the folder afresh; none when it cannot be read or is not (any more) the folder id.
   std::optional<Folder> Read(const std::string& directory, FolderId id);
   static bool IsCurrent(const Folder& folder, const struct stat& info);
