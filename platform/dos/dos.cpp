@@ -103,7 +103,8 @@ PackedDateTime Dos::State::PackedNow() const {
 }
 
 std::time_t Dos::State::HostTime(PackedDateTime stamp) {
-  if (!last_host_time || last_host_time->first != stamp) last_host_time.emplace(stamp, host::FromPacked(stamp));
+  if (!last_host_time || last_host_time->first != stamp)
+    last_host_time.emplace(stamp, host::FromPacked(stamp));
   return last_host_time->second;
 }
 

@@ -110,8 +110,8 @@ const FolderListing::GeneratedNames& DriveBackend::GeneratedNamesOf(const std::s
   std::vector<std::string> host_names;
   host_names.reserve(listing.size());
   for (const auto& [host_name, kind] : listing.entries()) {
-    if (kind == Kind::kVisible || (kind == Kind::kLink && std::binary_search(visible_links.begin(),
-                                                                              visible_links.end(), host_name))) {
+    if (kind == Kind::kVisible ||
+        (kind == Kind::kLink && std::binary_search(visible_links.begin(), visible_links.end(), host_name))) {
       host_names.push_back(host_name);
     }
   }
@@ -159,7 +159,8 @@ std::optional<HostEntry> DriveBackend::FindIn(const std::string& directory, Fold
   // spares generating every short name of the folder.
   if (dos_name.find('~') == std::string_view::npos) {
     for (const std::string& host_name : listing->Owners(dos_name)) {
-      if (IsVisible(directory, *listing, host_name)) return Admit(Join(directory, host_name), std::string(dos_name));
+      if (IsVisible(directory, *listing, host_name))
+        return Admit(Join(directory, host_name), std::string(dos_name));
     }
     return std::nullopt;
   }
@@ -181,13 +182,15 @@ Result<HostLocation> DriveBackend::Locate(const std::vector<std::string>& names)
     return R{std::move(location)};
   }
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-    std::optional<HostEntry> entry = FindIn(location.directory, folders_->Current(location.directory, folder.info), names[i]);
+    std::optional<HostEntry> entry =
+        FindIn(location.directory, folders_->Current(location.directory, folder.info), names[i]);
     if (!entry || !entry->directory()) return R::Fail(Error::kPathNotFound);
     location.directory = entry->host_path;
     folder = std::move(*entry);
   }
   location.name = names.back();
-  location.entry = FindIn(location.directory, folders_->Current(location.directory, folder.info), location.name);
+  location.entry =
+      FindIn(location.directory, folders_->Current(location.directory, folder.info), location.name);
   return R{std::move(location)};
 }
 

@@ -43,7 +43,8 @@ class DriveBackend {
  public:
   // None when the folder does not exist (the drive is not ready). kIgnore keeps the folder
   // listings current by their stamps alone.
-  static std::optional<DriveBackend> Open(const std::string& folder, ChangeNotices notices = ChangeNotices::kUse);
+  static std::optional<DriveBackend> Open(const std::string& folder,
+                                          ChangeNotices notices = ChangeNotices::kUse);
   // Looks at the disk's folder again, before each operation: false when it no longer leads to
   // this disk (the folder is gone, or the path now leads to another one), and then the back end
   // must not be used any more.
@@ -68,13 +69,14 @@ class DriveBackend {
   // The entry at a host path when DOS may see it: symlinks followed only while they stay inside.
   std::optional<HostEntry> Admit(const std::string& host_path, std::string dos_name) const;
   // The entry with that DOS name in a folder whose listing is current (nullptr: unreadable).
-  std::optional<HostEntry> FindIn(const std::string& directory, FolderListing* listing, std::string_view dos_name);
+  std::optional<HostEntry> FindIn(const std::string& directory, FolderListing* listing,
+                                  std::string_view dos_name);
   // Whether an entry of a listed folder is visible now; entries of unknown kind are looked at.
   bool IsVisible(const std::string& directory, FolderListing& listing, const std::string& host_name) const;
   // The generated names of a listed folder, made again only when its visible entries changed.
   const FolderListing::GeneratedNames& GeneratedNamesOf(const std::string& directory, FolderListing& listing);
 
-  std::string root_;        // canonical (realpath) host folder
+  std::string root_;          // canonical (realpath) host folder
   struct stat root_info_ {};  // as Revalidate last saw it
   std::unique_ptr<FolderCache> folders_;
 };

@@ -258,7 +258,8 @@ Error Dos::SetFileDateTime(Handle handle, PackedDateTime stamp) {
   return state_->Guarded(file->drive, Access::kWrite, [&]() -> Error {
     if (const Error error = state_->HandleReady(file->drive, Access::kWrite); error != Error::kNone)
       return error;
-    if (!host::WriteModificationTime(file->fd, state_->HostTime(stamp))) return ErrorFromHost(errno, Access::kWrite);
+    if (!host::WriteModificationTime(file->fd, state_->HostTime(stamp)))
+      return ErrorFromHost(errno, Access::kWrite);
     file->stamp = stamp;
     return Error::kNone;
   });
