@@ -185,7 +185,10 @@ std::optional<std::string> Dos::HostPath(std::string_view dos_path) const {
     if (!entry) break;
     host = entry->host_path;
   }
-  for (; i < path.value.names.size(); ++i) host += "/" + Cp437ToUtf8(path.value.names[i]);
+  for (; i < path.value.names.size(); ++i) {
+    host += '/';
+    host += Cp437ToUtf8(path.value.names[i]);
+  }
   return host;
 }
 
