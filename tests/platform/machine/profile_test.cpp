@@ -198,6 +198,47 @@ TEST(Profile, SyntaxErrorsNameTheLine) {
   EXPECT_EQ(error.rfind("/prof/m.toml:2: ", 0), 0u) << error;
 }
 
+// The TOML library misbehaves on such characters where it looks for blanks; they must come out
+// as ordinary faults, naming the line and the character.
+TEST(Profile, NonAsciiCharactersOutsideStringsAreOrdinaryFaults) {
+  static const struct {
+    std::string text;
+    std::string line;
+    std::string character;
+  } kCases[] = {
+      {"\xC2\xA1", "1", "\xC2\xA1"},
+      {"\xEF\xBB\xB7[es.[CD[CD]\n%at", "1", "\xEF\xBB\xB7"},
+      {"# caf\xC3\xA9\n[video]\nadapter = 1 \xC2\xA1", "3", "\xC2\xA1"},
+      {"a = \"\"\"x\n\"\"\"\"\xC2\xA1\"", "2", "\xC2\xA1"},
+      {"a = 'x'\n\xC3\xA9 = 1", "2", "\xC3\xA9"},
+      {std::string("[dD]\n0= 2\0\0\x01'\x07\0\xC4\xAFPPP\n", 19), "2", ""},
+      {"0= 2'\xC4\xAFPPP", "1", ""},
+  };
+  for (const auto& c : kCases) {
+    const std::string error = Parse(c.text).error;
+    EXPECT_EQ(error.rfind("/prof/m.toml:" + c.line + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.character), std::string::npos) << error;
+  }
+}
+
+TEST(Profile, TextsForDosAreCp437) {
+  const ProfileResult result = Parse(
+      "# caf\xC3\xA9\n[environment]\n\"NAME\xC3\xA9\" = \"\xC2\xA1s\\\"\xC3\xA9\"\n"
+      "[drives.A]\npath = '\xC3\xA9t\xC3\xA9'\nlabel = \"DISQU\xC3\x89 \xE2\x95\x94\"\n");
+  ASSERT_EQ(result.error, "");
+  EXPECT_EQ(result.profile.config.environment.back(),
+            (std::pair<std::string, std::string>{"NAME\x82", "\xAD" "s\"\x82"}));
+  const dos::DiskConfig& disk = result.profile.config.drives[0].disks[0];
+  EXPECT_EQ(disk.label, "DISQU\x90 \xC9");
+  EXPECT_EQ(disk.host_directory, "/prof/\xC3\xA9t\xC3\xA9");  // host paths stay UTF-8
+  EXPECT_EQ(Parse("[drives.A]\npath = 'a'\nlabel = \"\xE2\x82\xAC\"").error,
+            "/prof/m.toml:3: drives.A.label: has a character that code page 437 lacks");
+  EXPECT_EQ(Parse("environment.X = \"\xE2\x82\xAC\"").error,
+            "/prof/m.toml:1: environment.X: has a character that code page 437 lacks");
+  // Eleven CP437 characters make a label, however many bytes of UTF-8 they take.
+  EXPECT_EQ(Parse("[drives.A]\npath = 'a'\nlabel = \"\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\"").error, "");
+}
+
 TEST(Profile, SetOptionsOverrideAndAddKeys) {
   const char* profile = "[video]\nadapter = \"ega\"\n[drives.C]\npath = \"c\"\n";
   const ProfileResult result = Parse(profile, {
