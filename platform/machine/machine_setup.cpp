@@ -7,6 +7,7 @@
 #include <iterator>
 #include <set>
 
+#include "platform/dos/code_page.h"
 #include "platform/machine/default_machine.h"
 #include "platform/machine/profile.h"
 
@@ -29,8 +30,10 @@ std::string ApplyDriveOptions(const HostOptions& options, MachineProfile& profil
     dos::DriveConfig* drive = FindDrive(config, option.letter);
     if (option.kind == DriveOption::Kind::kLabel) {
       if (drive == nullptr) return "--label " + drive_name + " comes before any --drive " + option.letter + "=DIR";
-      if (option.text.size() > kMaxLabelLength) return "--label " + drive_name + " has more than 11 characters";
-      drive->disks.back().label = option.text;
+      const std::optional<std::string> label = dos::Utf8ToCp437(option.text);
+      if (!label) return "--label " + drive_name + " has a character that code page 437 lacks";
+      if (label->size() > kMaxLabelLength) return "--label " + drive_name + " has more than 11 characters";
+      drive->disks.back().label = *label;
       continue;
     }
     if (drive == nullptr) {

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/dos/code_page.h"
 #include "platform/exit.h"
 #include "platform/frontend/headless_front_end.h"
 #include "platform/frontend/key_script.h"
@@ -78,8 +79,15 @@ class Runner {
       std::filesystem::create_directories(folder, error);
       if (error) return BadOptions("cannot create the folder " + folder + ": " + error.message());
     }
-    std::vector<std::string> argv = {options.program.value_or(DefaultProgramPath(executable))};
-    argv.insert(argv.end(), options.dos_arguments.begin(), options.dos_arguments.end());
+    // The host's arguments are UTF-8; the DOS program reads CP437.
+    std::vector<std::string> argv;
+    std::vector<std::string> host_argv = {options.program.value_or(DefaultProgramPath(executable))};
+    host_argv.insert(host_argv.end(), options.dos_arguments.begin(), options.dos_arguments.end());
+    for (const std::string& argument : host_argv) {
+      std::optional<std::string> dos_argument = dos::Utf8ToCp437(argument);
+      if (!dos_argument) return BadOptions("the argument '" + argument + "' has a character that code page 437 lacks");
+      argv.push_back(std::move(*dos_argument));
+    }
     const bool headless = options.keys.has_value() || ::isatty(STDIN_FILENO) == 0;
     return headless ? RunHeadless(options, setup.setup.config, argv) : RunInTerminal(setup.setup.config, argv);
   }

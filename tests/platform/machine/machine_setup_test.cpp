@@ -50,7 +50,10 @@ TEST(MachineSetup, RepeatedDrivesAddDisksAndLabelsNameTheLastOne) {
   EXPECT_EQ(Disks(Drive(result, 'A')), (DiskList{{"d1", "ONE"}, {"d2", "Disk Two"}, {"d3", ""}}));
   EXPECT_FALSE(Drive(result, 'A')->read_only);
   EXPECT_EQ(Disks(Drive(result, 'C')), (DiskList{{"c", ""}}));
-  EXPECT_TRUE(result.setup.folders_to_create.empty());  // C: is no longer the default folder
+  EXPECT_TRUE(result.setup.folders_to_create.empty());
+  // Labels are UTF-8 on the command line and CP437 on DOS.
+  EXPECT_EQ(Disks(Drive(MachineFor({"--drive", "B=b", "--label", "B=DISQU\xC3\x89"}), 'B')),
+            (DiskList{{"b", "DISQU\x90"}}));  // C: is no longer the default folder
 }
 
 TEST(MachineSetup, DrivesOfTheCommandLineReplaceThoseOfTheProfile) {
@@ -85,6 +88,7 @@ TEST(MachineSetup, FaultsOfTheMachineOptions) {
   } kCases[] = {
       {{"--label", "B=X"}, "--label B: comes before any --drive B=DIR"},
       {{"--drive", "B=b", "--label", "B=TWELVE CHARS"}, "--label B: has more than 11 characters"},
+      {{"--drive", "B=b", "--label", "B=\xE2\x82\xAC"}, "--label B: has a character that code page 437 lacks"},
       {{"--read-only", "E"}, "--read-only E: has no drive E:"},
       {{"--set", "current_drive=E"}, "the current drive E: has no folder"},
       {{"--set", "video.adapter=xga"}, "--set: video.adapter: must be one of mda, hercules, cga, ega, vga, mcga"},

@@ -97,6 +97,14 @@ TEST_F(RunnerTest, TheProgramGetsItsPathAndArguments) {
   EXPECT_EQ(RunCaptured(args, record).status, 7);
   EXPECT_EQ(seen, (std::vector<std::string>{"C:\\TOOLS\\RUN.EXE", "-q"}));
   EXPECT_NE(FramesText().find("=== frame 1: exit 7 ===\n"), std::string::npos);
+  args = Headless("");
+  args.insert(args.end(), {"--", "caf\xC3\xA9"});
+  EXPECT_EQ(RunCaptured(args, record).status, 7);
+  EXPECT_EQ(seen, (std::vector<std::string>{"A:\\DEMO.EXE", "caf\x82"}));  // CP437 for DOS
+  args.back() = "\xE2\x82\xAC";
+  const RunResult refused = RunCaptured(args, record);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "platform-demo: the argument '\xE2\x82\xAC' has a character that code page 437 lacks\n");
 }
 
 TEST_F(RunnerTest, AProgramExitFromDeepInsideIsItsStatus) {
