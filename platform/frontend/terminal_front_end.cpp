@@ -42,7 +42,9 @@ void TerminalFrontEnd::Sleep(std::uint32_t ms) {
   }
 }
 
-void TerminalFrontEnd::ProgramEnded(int) { Draw(); }
+void TerminalFrontEnd::ProgramEnded(int) {
+  Draw();
+}
 
 void TerminalFrontEnd::Beep(std::uint32_t) {
   const std::uint64_t now = NowMs();

@@ -2,8 +2,9 @@
 
 // The front end of interactive runs: the emulated screen in the terminal (redrawn as it changes,
 // with a message instead while the terminal is smaller than 80 x 25), keys decoded into the BIOS
-// keyboard, and real time (the timer tick keeps coming while the program waits). Ctrl-F4 changes the disk of every drive that has several (the next one,
-// wrapping round) and says on the bottom row for a moment which disk is now in each.
+// keyboard, and real time (the timer tick keeps coming while the program waits). Ctrl-F4 changes the disk of
+// every drive that has several (the next one, wrapping round) and says on the bottom row for a moment which
+// disk is now in each.
 
 #include <cstdint>
 #include <memory>

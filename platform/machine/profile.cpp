@@ -137,19 +137,20 @@ class ProfileReader {
     MachineConfig& config = profile.config;
     std::map<char, dos::DriveConfig> drives;
     const Fields fields = {
-        {"current_drive",
+        {"current_drive", [&](const toml::node& node,
+                              const std::string& key) { return Letter(node, key, config.current_drive); }},
+        {"video",
          [&](const toml::node& node, const std::string& key) {
-           return Letter(node, key, config.current_drive);
-         }},
-        {"video", [&](const toml::node& node, const std::string& key) {
            return Table(node, key, {{"adapter", Choice(kAdapters, config.adapter)}});
          }},
-        {"cpu", [&](const toml::node& node, const std::string& key) {
+        {"cpu",
+         [&](const toml::node& node, const std::string& key) {
            return Table(node, key,
                         {{"processor", Choice(kProcessors, config.processor)},
                          {"coprocessor", Flag(config.coprocessor)}});
          }},
-        {"memory", [&](const toml::node& node, const std::string& key) {
+        {"memory",
+         [&](const toml::node& node, const std::string& key) {
            hardware::MemoryConfig& memory = config.memory;
            return Table(node, key,
                         {{"conventional_kb", Number(memory.conventional_kb, 0, 640)},
@@ -159,12 +160,14 @@ class ProfileReader {
                          {"ems", Flag(memory.ems_present)},
                          {"ems_free_pages", Number(memory.ems_free_pages, 0, 65535)}});
          }},
-        {"dos", [&](const toml::node& node, const std::string& key) {
+        {"dos",
+         [&](const toml::node& node, const std::string& key) {
            return Table(node, key, {{"version", [&](const toml::node& value, const std::string& value_key) {
                                        return Version(value, value_key, config.dos_version);
                                      }}});
          }},
-        {"country", [&](const toml::node& node, const std::string& key) {
+        {"country",
+         [&](const toml::node& node, const std::string& key) {
            dos::CountryInfo& country = config.country;
            return Table(node, key,
                         {{"date_format", Choice(kDateFormats, country.date_format)},
@@ -176,23 +179,20 @@ class ProfileReader {
                             return TextOfLength(value, value_key, 1, 4, country.currency);
                           }}});
          }},
-        {"clock", [&](const toml::node& node, const std::string& key) {
+        {"clock",
+         [&](const toml::node& node, const std::string& key) {
            return Table(node, key, {{"start", [&](const toml::node& value, const std::string& value_key) {
                                        return DateTime(value, value_key, config.start_time);
                                      }}});
          }},
-        {"environment", [&](const toml::node& node, const std::string& key) {
-           return Environment(node, key, config.environment);
-         }},
-        {"drives", [&](const toml::node& node, const std::string& key) {
-           return Drives(node, key, drives, profile.created_drives);
-         }},
-        {"programs", [&](const toml::node& node, const std::string& key) {
-           return Programs(node, key, config.programs);
-         }},
-        {"faults", [&](const toml::node& node, const std::string& key) {
-           return Faults(node, key, config.faults);
-         }},
+        {"environment", [&](const toml::node& node,
+                            const std::string& key) { return Environment(node, key, config.environment); }},
+        {"drives", [&](const toml::node& node,
+                       const std::string& key) { return Drives(node, key, drives, profile.created_drives); }},
+        {"programs", [&](const toml::node& node,
+                         const std::string& key) { return Programs(node, key, config.programs); }},
+        {"faults",
+         [&](const toml::node& node, const std::string& key) { return Faults(node, key, config.faults); }},
     };
     if (!TableFields(root, "", fields)) return false;
     config.drives.clear();
@@ -219,7 +219,8 @@ class ProfileReader {
   // Each entry of a table goes to the field of its name (ignoring case).
   bool TableFields(const toml::table& table, const std::string& prefix, const Fields& fields) {
     for (auto&& [name, value] : table) {
-      const std::string key = prefix.empty() ? std::string(name.str()) : prefix + "." + std::string(name.str());
+      const std::string key =
+          prefix.empty() ? std::string(name.str()) : prefix + "." + std::string(name.str());
       const auto field = fields.find(Lower(Unshield(name.str())));
       if (field == fields.end()) return Fail(value, key, "unknown key");
       if (!field->second(value, key)) return false;
@@ -327,8 +328,9 @@ class ProfileReader {
     if (!text) return false;
     if (text->size() < min || text->size() > max) {
       return Fail(node, key,
-                  min == max ? "must be " + std::to_string(min) + " character"
-                             : "must have " + std::to_string(min) + " to " + std::to_string(max) + " characters");
+                  min == max
+                      ? "must be " + std::to_string(min) + " character"
+                      : "must have " + std::to_string(min) + " to " + std::to_string(max) + " characters");
     }
     target = *text;
     return true;
@@ -359,10 +361,11 @@ class ProfileReader {
     const std::size_t dot = text.find('.');
     int major = 0;
     int minor = 0;
-    const bool parsed =
-        dot != std::string::npos && dot > 0 && dot + 1 < text.size() && text.size() - dot - 1 <= 2 &&
-        std::from_chars(text.data(), text.data() + dot, major).ptr == text.data() + dot &&
-        std::from_chars(text.data() + dot + 1, text.data() + text.size(), minor).ptr == text.data() + text.size();
+    const bool parsed = dot != std::string::npos && dot > 0 && dot + 1 < text.size() &&
+                        text.size() - dot - 1 <= 2 &&
+                        std::from_chars(text.data(), text.data() + dot, major).ptr == text.data() + dot &&
+                        std::from_chars(text.data() + dot + 1, text.data() + text.size(), minor).ptr ==
+                            text.data() + text.size();
     if (!parsed || major < 2 || major > 99) return Fail(node, key, "must be a DOS version such as \"6.22\"");
     if (text.size() - dot - 1 == 1) minor *= 10;
     target.major = static_cast<std::uint8_t>(major);
@@ -392,7 +395,12 @@ class ProfileReader {
         time_of_day->minute > 59 || time_of_day->second > 59) {
       return Fail(node, key, "must be a date and time from 1980 to 2099, such as 1994-06-15T10:00:00");
     }
-    target = {date->year, date->month, date->day, time_of_day->hour, time_of_day->minute, time_of_day->second,
+    target = {date->year,
+              date->month,
+              date->day,
+              time_of_day->hour,
+              time_of_day->minute,
+              time_of_day->second,
               static_cast<int>(time_of_day->nanosecond / 10'000'000)};
     return true;
   }
@@ -476,7 +484,8 @@ class ProfileReader {
                                 }}});
       if (!read) return false;
       if (has_path && !drive.disks.empty()) return Fail(value, drive_key, "give path or disks, not both");
-      if (has_label && !has_path) return Fail(value, drive_key, "label belongs to path; disks name their own");
+      if (has_label && !has_path)
+        return Fail(value, drive_key, "label belongs to path; disks name their own");
       if (has_path) drive.disks.push_back(single);
       if (drive.disks.empty()) return Fail(value, drive_key, "needs a path or disks");
       if (create) created.push_back(*letter);
@@ -522,34 +531,36 @@ class ProfileReader {
     return texts;
   }
 
-  bool Programs(const toml::node& node, const std::string& key, std::map<std::string, shell::HostProgram>& programs) {
+  bool Programs(const toml::node& node, const std::string& key,
+                std::map<std::string, shell::HostProgram>& programs) {
     const toml::table* table = node.as_table();
     if (table == nullptr) return Fail(node, key, "must be a table");
     for (auto&& [name, value] : *table) {
       const std::string program_key = key + "." + std::string(name.str());
       shell::HostProgram program;
-      const bool read = Table(
-          value, program_key,
-          {{"executable",
-            [&](const toml::node& item, const std::string& item_key) {
-              return TextOfLength(item, item_key, 1, 4096, program.executable);
-            }},
-           {"args",
-            [&](const toml::node& item, const std::string& item_key) {
-              auto args = TextList(item, item_key);
-              if (args) program.leading_args = std::move(*args);
-              return args.has_value();
-            }},
-           {"options", [&](const toml::node& item, const std::string& item_key) {
-              const toml::table* options = item.as_table();
-              if (options == nullptr) return Fail(item, item_key, "must be a table of texts");
-              for (auto&& [word, replacement] : *options) {
-                const auto text = Text(replacement, item_key + "." + std::string(word.str()));
-                if (!text) return false;
-                program.option_map[Unshield(word.str())] = *text;
-              }
-              return true;
-            }}});
+      const bool read = Table(value, program_key,
+                              {{"executable",
+                                [&](const toml::node& item, const std::string& item_key) {
+                                  return TextOfLength(item, item_key, 1, 4096, program.executable);
+                                }},
+                               {"args",
+                                [&](const toml::node& item, const std::string& item_key) {
+                                  auto args = TextList(item, item_key);
+                                  if (args) program.leading_args = std::move(*args);
+                                  return args.has_value();
+                                }},
+                               {"options", [&](const toml::node& item, const std::string& item_key) {
+                                  const toml::table* options = item.as_table();
+                                  if (options == nullptr)
+                                    return Fail(item, item_key, "must be a table of texts");
+                                  for (auto&& [word, replacement] : *options) {
+                                    const auto text =
+                                        Text(replacement, item_key + "." + std::string(word.str()));
+                                    if (!text) return false;
+                                    program.option_map[Unshield(word.str())] = *text;
+                                  }
+                                  return true;
+                                }}});
       if (!read) return false;
       if (program.executable.empty()) return Fail(value, program_key, "needs an executable");
       programs[Upper(Unshield(name.str()))] = std::move(program);

@@ -151,8 +151,7 @@ TEST_F(HeadlessFrontEndTest, AProgramThatOnlyPollsEndsOnceTheScriptIsOut) {
 
 TEST_F(HeadlessFrontEndTest, AProgramThatOnlyIdlesEndsToo) {
   Start("");
-  EXPECT_THROW(
-      for (;;) machine_->Idle(), ProgramExit);
+  EXPECT_THROW(for (;;) machine_->Idle(), ProgramExit);
   EXPECT_GE(elapsed_ms(), HeadlessFrontEnd::kIdleLimitMs);
   EXPECT_LT(elapsed_ms(), HeadlessFrontEnd::kIdleLimitMs + 55);
 }

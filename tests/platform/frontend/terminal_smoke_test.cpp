@@ -25,7 +25,9 @@ std::string Output(const std::string& command) {
   return output;
 }
 
-bool TmuxMissing() { return std::system("tmux -V > /dev/null 2>&1") != 0; }
+bool TmuxMissing() {
+  return std::system("tmux -V > /dev/null 2>&1") != 0;
+}
 
 // A private tmux server with one pane running a shell command.
 class Tmux {
@@ -34,7 +36,8 @@ class Tmux {
   ~Tmux() { std::system((base_ + "kill-server > /dev/null 2>&1").c_str()); }
 
   void Start(const std::string& command) {
-    ASSERT_EQ(std::system((base_ + "-f /dev/null new-session -d -x 80 -y 25 \"" + command + "\"").c_str()), 0);
+    ASSERT_EQ(std::system((base_ + "-f /dev/null new-session -d -x 80 -y 25 \"" + command + "\"").c_str()),
+              0);
   }
   void Send(const std::string& keys) { std::system((base_ + "send-keys " + keys).c_str()); }
   void Tmux_(const std::string& command) { std::system((base_ + command + " > /dev/null").c_str()); }
@@ -71,7 +74,8 @@ class Tmux {
     return false;
   }
   bool WaitForText(const std::string& text, std::string* last = nullptr) {
-    return WaitFor([&text](const std::string& screen) { return screen.find(text) != std::string::npos; }, last);
+    return WaitFor([&text](const std::string& screen) { return screen.find(text) != std::string::npos; },
+                   last);
   }
 
  private:
@@ -88,7 +92,8 @@ class TerminalSmokeTest : public ::testing::Test {
   // The demo in a shell that reports its status and the terminal modes it left behind.
   std::string DemoCommand(const std::string& options) const {
     return "sh -c '" PLATFORM_DEMO_PATH " --drive C=" + temp_.MakeDir("c") + " " + options +
-           "; echo status=\\$?; stty -a | tr \\\" ;\\\" \\\"\\n\\n\\\" | grep -x -e icanon -e -icanon -e echo -e "
+           "; echo status=\\$?; stty -a | tr \\\" ;\\\" \\\"\\n\\n\\\" | grep -x -e icanon -e -icanon -e "
+           "echo -e "
            "-echo; sleep 60'";
   }
 
@@ -113,18 +118,33 @@ TEST_F(TerminalSmokeTest, TheDemoDrawsInColoursAndNamesTheKeys) {
     const char* tmux_key;
     const char* shown;
   } kKeys[] = {
-      {"F1", "F1 (3B00h)"},          {"F12", "F12 (8600h)"},        {"Up", "Up (4800h)"},
-      {"Down", "Down (5000h)"},      {"Left", "Left (4B00h)"},      {"Right", "Right (4D00h)"},
-      {"Home", "Home (4700h)"},      {"End", "End (4F00h)"},        {"PPage", "PgUp (4900h)"},
-      {"NPage", "PgDn (5100h)"},     {"IC", "Ins (5200h)"},         {"DC", "Del (5300h)"},
-      {"BTab", "BackTab (0F00h)"},   {"Tab", "Tab (0F09h)"},        {"Enter", "Enter (1C0Dh)"},
-      {"BSpace", "Backspace (0E08h)"}, {"C-Left", "Ctrl-Left (7300h)"}, {"S-F1", "Shift-F1 (5400h)"},
-      {"q", "q (1071h)"},            {"'#'", "# (0423h)"},          {"Space", "Space (3920h)"},
+      {"F1", "F1 (3B00h)"},
+      {"F12", "F12 (8600h)"},
+      {"Up", "Up (4800h)"},
+      {"Down", "Down (5000h)"},
+      {"Left", "Left (4B00h)"},
+      {"Right", "Right (4D00h)"},
+      {"Home", "Home (4700h)"},
+      {"End", "End (4F00h)"},
+      {"PPage", "PgUp (4900h)"},
+      {"NPage", "PgDn (5100h)"},
+      {"IC", "Ins (5200h)"},
+      {"DC", "Del (5300h)"},
+      {"BTab", "BackTab (0F00h)"},
+      {"Tab", "Tab (0F09h)"},
+      {"Enter", "Enter (1C0Dh)"},
+      {"BSpace", "Backspace (0E08h)"},
+      {"C-Left", "Ctrl-Left (7300h)"},
+      {"S-F1", "Shift-F1 (5400h)"},
+      {"q", "q (1071h)"},
+      {"'#'", "# (0423h)"},
+      {"Space", "Space (3920h)"},
   };
   for (const auto& key : kKeys) {
     tmux_->Send(key.tmux_key);
-    EXPECT_TRUE(tmux_->WaitForText(std::string("Last key: ") + key.shown + " ", &last)) << key.tmux_key << "\n"
-                                                                                       << last;
+    EXPECT_TRUE(tmux_->WaitForText(std::string("Last key: ") + key.shown + " ", &last))
+        << key.tmux_key << "\n"
+        << last;
   }
   tmux_->Send("C-F4");
   EXPECT_TRUE(tmux_->WaitForText(" No drive has more than one disk", &last)) << last;
@@ -140,8 +160,8 @@ TEST_F(TerminalSmokeTest, TheDemoDrawsInColoursAndNamesTheKeys) {
 }
 
 TEST_F(TerminalSmokeTest, DiskHotkeyAndATerminalTooSmall) {
-  tmux_->Start(DemoCommand("--drive A=" + temp_.MakeDir("one") + " --label A=ONE --drive A=" + temp_.MakeDir("two") +
-                           " --label A=TWO"));
+  tmux_->Start(DemoCommand("--drive A=" + temp_.MakeDir("one") +
+                           " --label A=ONE --drive A=" + temp_.MakeDir("two") + " --label A=TWO"));
   std::string last;
   ASSERT_TRUE(tmux_->WaitForText("Platform demo", &last)) << last;
   tmux_->Send("C-F4");

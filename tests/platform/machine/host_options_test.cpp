@@ -24,35 +24,43 @@ TEST(HostOptions, OptionsComeFirstAndTheRestBelongsToTheProgram) {
   };
   const Case kCases[] = {
       {{}, {}},
-      {{"-A", "X.CFG"}, with([](HostOptions& o) { o.dos_arguments = {"-A", "X.CFG"}; })},
+      {{"-A", "X.CFG"}, with([](HostOptions& o) {
+         o.dos_arguments = {"-A", "X.CFG"};
+       })},
       {{"--keys", "k.txt", "--screens=s.txt", "--screens-attrs"}, with([](HostOptions& o) {
          o.keys = "k.txt";
          o.screens = "s.txt";
          o.screens_attrs = true;
        })},
-      {{"--profile", "m.toml", "--set", "video.adapter=ega", "--set=cpu.processor=286"}, with([](HostOptions& o) {
+      {{"--profile", "m.toml", "--set", "video.adapter=ega", "--set=cpu.processor=286"},
+       with([](HostOptions& o) {
          o.profile = "m.toml";
          o.sets = {{"video.adapter", "ega"}, {"cpu.processor", "286"}};
        })},
       {{"--drive", "a=d1", "--label", "A=DISK 1", "--drive", "A:=d2", "--read-only", "a:", "--read-only=C"},
        with([](HostOptions& o) {
-         o.drive_options = {{Kind::kDisk, 'A', "d1"}, {Kind::kLabel, 'A', "DISK 1"}, {Kind::kDisk, 'A', "d2"}};
+         o.drive_options = {
+             {Kind::kDisk, 'A', "d1"}, {Kind::kLabel, 'A', "DISK 1"}, {Kind::kDisk, 'A', "d2"}};
          o.read_only = {'A', 'C'};
        })},
-      {{"--set", "environment.PATH=C:\\DOS;C:\\BIN"},
-       with([](HostOptions& o) { o.sets = {{"environment.PATH", "C:\\DOS;C:\\BIN"}}; })},
-      {{"--label", "A="}, with([](HostOptions& o) { o.drive_options = {{Kind::kLabel, 'A', ""}}; })},
+      {{"--set", "environment.PATH=C:\\DOS;C:\\BIN"}, with([](HostOptions& o) {
+         o.sets = {{"environment.PATH", "C:\\DOS;C:\\BIN"}};
+       })},
+      {{"--label", "A="}, with([](HostOptions& o) {
+         o.drive_options = {{Kind::kLabel, 'A', ""}};
+       })},
       {{"--program", "A:\\SETUP.EXE", "--", "--keys", "x"}, with([](HostOptions& o) {
          o.program = "A:\\SETUP.EXE";
          o.dos_arguments = {"--keys", "x"};
        })},
-      {{"--keys", "k", "SUB\\X.CFG", "--screens", "s"},
-       with([](HostOptions& o) {
+      {{"--keys", "k", "SUB\\X.CFG", "--screens", "s"}, with([](HostOptions& o) {
          o.keys = "k";
          o.dos_arguments = {"SUB\\X.CFG", "--screens", "s"};
        })},
       {{"--help"}, with([](HostOptions& o) { o.help = true; })},
-      {{"-", "--"}, with([](HostOptions& o) { o.dos_arguments = {"-", "--"}; })},
+      {{"-", "--"}, with([](HostOptions& o) {
+         o.dos_arguments = {"-", "--"};
+       })},
   };
   for (const Case& c : kCases) {
     const HostOptionsResult result = ParseHostOptions(c.args);

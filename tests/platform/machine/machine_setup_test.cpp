@@ -7,7 +7,8 @@
 namespace platform::machine {
 namespace {
 
-MachineSetupResult MachineFor(const std::vector<std::string>& args, const std::string& program_folder = "/bin") {
+MachineSetupResult MachineFor(const std::vector<std::string>& args,
+                              const std::string& program_folder = "/bin") {
   const HostOptionsResult options = ParseHostOptions(args);
   EXPECT_EQ(options.error, "");
   return BuildMachineSetup(options.options, program_folder);
@@ -44,8 +45,9 @@ TEST(MachineSetup, TheDefaultMachine) {
 }
 
 TEST(MachineSetup, RepeatedDrivesAddDisksAndLabelsNameTheLastOne) {
-  const MachineSetupResult result = MachineFor({"--drive", "a=d1", "--label", "A=ONE", "--drive", "A=d2", "--label",
-                                           "a=Disk Two", "--drive", "A=d3", "--drive", "C=c"});
+  const MachineSetupResult result =
+      MachineFor({"--drive", "a=d1", "--label", "A=ONE", "--drive", "A=d2", "--label", "a=Disk Two",
+                  "--drive", "A=d3", "--drive", "C=c"});
   ASSERT_EQ(result.error, "");
   EXPECT_EQ(Disks(Drive(result, 'A')), (DiskList{{"d1", "ONE"}, {"d2", "Disk Two"}, {"d3", ""}}));
   EXPECT_FALSE(Drive(result, 'A')->read_only);
@@ -64,8 +66,8 @@ TEST(MachineSetup, DrivesOfTheCommandLineReplaceThoseOfTheProfile) {
                                              "read_only = true\n"
                                              "[drives.C]\npath = \"c\"\ncreate = true\n"
                                              "[drives.D]\npath = \"d\"\n");
-  const MachineSetupResult result =
-      MachineFor({"--profile", profile, "--label", "D=DATA", "--drive", "A=x1", "--drive", "A=x2", "--read-only", "D"});
+  const MachineSetupResult result = MachineFor(
+      {"--profile", profile, "--label", "D=DATA", "--drive", "A=x1", "--drive", "A=x2", "--read-only", "D"});
   ASSERT_EQ(result.error, "");
   EXPECT_EQ(Disks(Drive(result, 'A')), (DiskList{{"x1", ""}, {"x2", ""}}));
   EXPECT_TRUE(Drive(result, 'A')->read_only);  // the profile's setting stays
@@ -88,11 +90,14 @@ TEST(MachineSetup, FaultsOfTheMachineOptions) {
   } kCases[] = {
       {{"--label", "B=X"}, "--label B: comes before any --drive B=DIR"},
       {{"--drive", "B=b", "--label", "B=TWELVE CHARS"}, "--label B: has more than 11 characters"},
-      {{"--drive", "B=b", "--label", "B=\xE2\x82\xAC"}, "--label B: has a character that code page 437 lacks"},
+      {{"--drive", "B=b", "--label", "B=\xE2\x82\xAC"},
+       "--label B: has a character that code page 437 lacks"},
       {{"--read-only", "E"}, "--read-only E: has no drive E:"},
       {{"--set", "current_drive=E"}, "the current drive E: has no folder"},
-      {{"--set", "video.adapter=xga"}, "--set: video.adapter: must be one of mda, hercules, cga, ega, vga, mcga"},
-      {{"--profile", "/nonexistent/m.toml"}, "cannot read the profile /nonexistent/m.toml: No such file or directory"},
+      {{"--set", "video.adapter=xga"},
+       "--set: video.adapter: must be one of mda, hercules, cga, ega, vga, mcga"},
+      {{"--profile", "/nonexistent/m.toml"},
+       "cannot read the profile /nonexistent/m.toml: No such file or directory"},
   };
   for (const auto& c : kCases) {
     std::string joined;

@@ -5,7 +5,8 @@
 namespace platform::machine {
 namespace {
 
-ProfileResult Parse(std::string_view text, const std::vector<std::pair<std::string, std::string>>& sets = {}) {
+ProfileResult Parse(std::string_view text,
+                    const std::vector<std::pair<std::string, std::string>>& sets = {}) {
   return ParseProfile(text, "/prof/m.toml", "/prof/m.toml", sets);
 }
 
@@ -131,7 +132,9 @@ TEST(Profile, OtherSpellingsOfValues) {
   static const struct {
     const char* text;
     int major, minor;
-  } kVersions[] = {{"dos.version = 6.2", 6, 20}, {"dos.version = 5.0", 5, 0}, {"dos.version = \"6.22\"", 6, 22},
+  } kVersions[] = {{"dos.version = 6.2", 6, 20},
+                   {"dos.version = 5.0", 5, 0},
+                   {"dos.version = \"6.22\"", 6, 22},
                    {"dos.version = \"4.1\"", 4, 10}};
   for (const auto& c : kVersions) {
     const ProfileResult result = Parse(c.text);
@@ -139,7 +142,8 @@ TEST(Profile, OtherSpellingsOfValues) {
     EXPECT_EQ(result.profile.config.dos_version.major, c.major) << c.text;
     EXPECT_EQ(result.profile.config.dos_version.minor, c.minor) << c.text;
   }
-  EXPECT_EQ(Parse("clock.start = 2000-01-02").profile.config.start_time, (time::LocalDateTime{2000, 1, 2, 0, 0, 0, 0}));
+  EXPECT_EQ(Parse("clock.start = 2000-01-02").profile.config.start_time,
+            (time::LocalDateTime{2000, 1, 2, 0, 0, 0, 0}));
   EXPECT_EQ(Parse("clock.start = \"2000-01-02 03:04:05\"").profile.config.start_time,
             (time::LocalDateTime{2000, 1, 2, 3, 4, 5, 0}));
   EXPECT_EQ(Parse("country.date_format = \"YMD\"").profile.config.country.date_format, 2);
@@ -156,9 +160,12 @@ TEST(Profile, FaultsNameWhereAndWhat) {
       {"video.adapter = \"xga\"",
        "/prof/m.toml:1: video.adapter: must be one of mda, hercules, cga, ega, vga, mcga"},
       {"cpu.processor = 586", "/prof/m.toml:1: cpu.processor: must be one of 8086, 286, 386, 486"},
-      {"memory.conventional_kb = 700", "/prof/m.toml:1: memory.conventional_kb: must be a whole number from 0 to 640"},
-      {"memory.extended_kb = -1", "/prof/m.toml:1: memory.extended_kb: must be a whole number from 0 to 65535"},
-      {"memory.extended_kb = \"lots\"", "/prof/m.toml:1: memory.extended_kb: must be a whole number from 0 to 65535"},
+      {"memory.conventional_kb = 700",
+       "/prof/m.toml:1: memory.conventional_kb: must be a whole number from 0 to 640"},
+      {"memory.extended_kb = -1",
+       "/prof/m.toml:1: memory.extended_kb: must be a whole number from 0 to 65535"},
+      {"memory.extended_kb = \"lots\"",
+       "/prof/m.toml:1: memory.extended_kb: must be a whole number from 0 to 65535"},
       {"cpu.coprocessor = \"maybe\"", "/prof/m.toml:1: cpu.coprocessor: must be true or false"},
       {"dos.version = \"six\"", "/prof/m.toml:1: dos.version: must be a DOS version such as \"6.22\""},
       {"dos.version = \"6.222\"", "/prof/m.toml:1: dos.version: must be a DOS version such as \"6.22\""},
@@ -172,7 +179,8 @@ TEST(Profile, FaultsNameWhereAndWhat) {
       {"environment.PATH = 3", "/prof/m.toml:1: environment.PATH: must be a text"},
       {"current_drive = \"CC\"", "/prof/m.toml:1: current_drive: must be a drive letter"},
       {"[drives.CD]\npath = \"x\"", "/prof/m.toml:1: drives.CD: is not a drive letter"},
-      {"[drives.C]\npath = \"x\"\ndisks = [{path = \"y\"}]", "/prof/m.toml:1: drives.C: give path or disks, not both"},
+      {"[drives.C]\npath = \"x\"\ndisks = [{path = \"y\"}]",
+       "/prof/m.toml:1: drives.C: give path or disks, not both"},
       {"[drives.C]\nread_only = true", "/prof/m.toml:1: drives.C: needs a path or disks"},
       {"[drives.C]\nlabel = \"X\"\ndisks = [{path = \"y\"}]",
        "/prof/m.toml:1: drives.C: label belongs to path; disks name their own"},
@@ -181,13 +189,16 @@ TEST(Profile, FaultsNameWhereAndWhat) {
        "/prof/m.toml:3: drives.C.label: must have 0 to 11 characters"},
       {"[drives.C]\ndisks = []", "/prof/m.toml:2: drives.C.disks: must be a list of disks"},
       {"[drives.C]\ndisks = [{label = \"L\"}]", "/prof/m.toml:2: drives.C.disks[1]: needs a path"},
-      {"[drives.C]\ndisks = [{path = \"p\", size = 1}]", "/prof/m.toml:2: drives.C.disks[1].size: unknown key"},
+      {"[drives.C]\ndisks = [{path = \"p\", size = 1}]",
+       "/prof/m.toml:2: drives.C.disks[1].size: unknown key"},
       {"[drives.C]\npath = \"x\"\n[drives.c]\npath = \"y\"", "/prof/m.toml:3: drives.c: drive given twice"},
       {"[programs.zip]\nargs = []", "/prof/m.toml:1: programs.zip: needs an executable"},
-      {"[programs.zip]\nexecutable = \"zip\"\nargs = [1]", "/prof/m.toml:3: programs.zip.args: must be a text"},
+      {"[programs.zip]\nexecutable = \"zip\"\nargs = [1]",
+       "/prof/m.toml:3: programs.zip.args: must be a text"},
       {"[[faults]]\nkind = \"not-ready\"", "/prof/m.toml:1: faults[1]: needs a drive"},
       {"[[faults]]\ndrive = \"A\"\nkind = \"on-fire\"",
-       "/prof/m.toml:3: faults[1].kind: must be one of not-ready, write-protected, data-error, general-failure"},
+       "/prof/m.toml:3: faults[1].kind: must be one of not-ready, write-protected, data-error, "
+       "general-failure"},
       {"faults = 1", "/prof/m.toml:1: faults: must be a list of faults"},
   };
   for (const auto& c : kCases) EXPECT_EQ(Parse(c.text).error, c.error) << c.text;
@@ -226,8 +237,9 @@ TEST(Profile, TextsForDosAreCp437) {
       "# caf\xC3\xA9\n[environment]\n\"NAME\xC3\xA9\" = \"\xC2\xA1s\\\"\xC3\xA9\"\n"
       "[drives.A]\npath = '\xC3\xA9t\xC3\xA9'\nlabel = \"DISQU\xC3\x89 \xE2\x95\x94\"\n");
   ASSERT_EQ(result.error, "");
-  EXPECT_EQ(result.profile.config.environment.back(),
-            (std::pair<std::string, std::string>{"NAME\x82", "\xAD" "s\"\x82"}));
+  EXPECT_EQ(result.profile.config.environment.back(), (std::pair<std::string, std::string>{"NAME\x82",
+                                                                                           "\xAD"
+                                                                                           "s\"\x82"}));
   const dos::DiskConfig& disk = result.profile.config.drives[0].disks[0];
   EXPECT_EQ(disk.label, "DISQU\x90 \xC9");
   EXPECT_EQ(disk.host_directory, "/prof/\xC3\xA9t\xC3\xA9");  // host paths stay UTF-8
@@ -236,21 +248,26 @@ TEST(Profile, TextsForDosAreCp437) {
   EXPECT_EQ(Parse("environment.X = \"\xE2\x82\xAC\"").error,
             "/prof/m.toml:1: environment.X: has a character that code page 437 lacks");
   // Eleven CP437 characters make a label, however many bytes of UTF-8 they take.
-  EXPECT_EQ(Parse("[drives.A]\npath = 'a'\nlabel = \"\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\"").error, "");
+  EXPECT_EQ(
+      Parse("[drives.A]\npath = 'a'\nlabel = "
+            "\"\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\"")
+          .error,
+      "");
 }
 
 TEST(Profile, SetOptionsOverrideAndAddKeys) {
   const char* profile = "[video]\nadapter = \"ega\"\n[drives.C]\npath = \"c\"\n";
-  const ProfileResult result = Parse(profile, {
-                                                  {"video.adapter", "cga"},
-                                                  {"memory.extended_kb", "8192"},
-                                                  {"cpu.coprocessor", "false"},
-                                                  {"drives.c.path", "elsewhere"},
-                                                  {"drives.B.disks", R"([{path = "b1"}, {path = "b2", label = "TWO"}])"},
-                                                  {"environment.GREETING", "\"a b\""},
-                                                  {"dos.version", "5.00"},
-                                                  {"clock.start", "2010-05-06T07:08:09"},
-                                              });
+  const ProfileResult result =
+      Parse(profile, {
+                         {"video.adapter", "cga"},
+                         {"memory.extended_kb", "8192"},
+                         {"cpu.coprocessor", "false"},
+                         {"drives.c.path", "elsewhere"},
+                         {"drives.B.disks", R"([{path = "b1"}, {path = "b2", label = "TWO"}])"},
+                         {"environment.GREETING", "\"a b\""},
+                         {"dos.version", "5.00"},
+                         {"clock.start", "2010-05-06T07:08:09"},
+                     });
   ASSERT_EQ(result.error, "");
   const MachineConfig& config = result.profile.config;
   EXPECT_EQ(config.adapter, video::Adapter::kCga);

@@ -21,7 +21,8 @@ struct RunResult {
   std::string err;
 };
 
-RunResult RunCaptured(const std::vector<std::string>& args, const DosProgram& program = platform_demo::RunDemo) {
+RunResult RunCaptured(const std::vector<std::string>& args,
+                      const DosProgram& program = platform_demo::RunDemo) {
   RunResult result;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
@@ -44,8 +45,8 @@ std::vector<std::string> Frames(const std::string& text) {
 class RunnerTest : public ::testing::Test {
  protected:
   std::vector<std::string> Headless(const std::string& keys) {
-    return {"--drive", "C=" + temp_.MakeDir("c"), "--keys", temp_.WriteFile("keys.txt", keys), "--screens",
-            temp_.Join("frames.txt")};
+    return {"--drive",   "C=" + temp_.MakeDir("c"), "--keys", temp_.WriteFile("keys.txt", keys),
+            "--screens", temp_.Join("frames.txt")};
   }
   std::string FramesText() const { return temp_.ReadFile("frames.txt"); }
 
@@ -104,7 +105,8 @@ TEST_F(RunnerTest, TheProgramGetsItsPathAndArguments) {
   args.back() = "\xE2\x82\xAC";
   const RunResult refused = RunCaptured(args, record);
   EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(refused.err, "platform-demo: the argument '\xE2\x82\xAC' has a character that code page 437 lacks\n");
+  EXPECT_EQ(refused.err,
+            "platform-demo: the argument '\xE2\x82\xAC' has a character that code page 437 lacks\n");
 }
 
 TEST_F(RunnerTest, AProgramExitFromDeepInsideIsItsStatus) {
@@ -146,7 +148,8 @@ TEST_F(RunnerTest, BadOptionsEndWithStatus2AndAClearMessage) {
   }
   const RunResult bad_script = RunCaptured(Headless("ok\n<Entr>"));
   EXPECT_EQ(bad_script.status, 2);
-  EXPECT_EQ(bad_script.err, "platform-demo: key script " + temp_.Join("keys.txt") + ", line 2: unknown key <Entr>\n");
+  EXPECT_EQ(bad_script.err,
+            "platform-demo: key script " + temp_.Join("keys.txt") + ", line 2: unknown key <Entr>\n");
 }
 
 TEST_F(RunnerTest, HelpPrintsTheUsage) {
@@ -174,7 +177,8 @@ TEST_F(RunnerTest, TheDefaultMachineLivesInItsOwnFolder) {
   ASSERT_TRUE(c_root);
   EXPECT_TRUE(std::filesystem::equivalent(*c_root, temp_.Join("work/machine/C")));
   ASSERT_TRUE(a_root);
-  EXPECT_TRUE(std::filesystem::equivalent(*a_root, std::filesystem::canonical("/proc/self/exe").parent_path()));
+  EXPECT_TRUE(
+      std::filesystem::equivalent(*a_root, std::filesystem::canonical("/proc/self/exe").parent_path()));
   EXPECT_EQ(write_on_a, dos::Error::kWriteProtected);
 }
 
