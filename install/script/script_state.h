@@ -13,16 +13,16 @@
 
 namespace install {
 
-inline constexpr std::size_t kScriptLineChars = 160;      // longer lines come in pieces
-inline constexpr std::size_t kBlockLineBytes = 200;       // one stored text-block line
-inline constexpr std::size_t kBlockLines = 25;            // lines per text block or group
+inline constexpr std::size_t kScriptLineChars = 160;  // longer lines come in pieces
+inline constexpr std::size_t kBlockLineBytes = 200;   // one stored text-block line
+inline constexpr std::size_t kBlockLines = 25;        // lines per text block or group
 inline constexpr std::size_t kPopMessageCount = 16;
 inline constexpr std::size_t kGroupCount = 16;
-inline constexpr std::size_t kGroupItems = 16;            // items per group
-inline constexpr std::size_t kItemNumbers = 100;          // item numbers 0-99
+inline constexpr std::size_t kGroupItems = 16;    // items per group
+inline constexpr std::size_t kItemNumbers = 100;  // item numbers 0-99
 inline constexpr std::size_t kDeferredBlockCount = 50;
-inline constexpr std::size_t kDeferredBlockLines = 50;    // lines per deferred block, IF and ENDIF included
-inline constexpr std::size_t kLocateNameBytes = 20;       // cached LOCATE file names
+inline constexpr std::size_t kDeferredBlockLines = 50;  // lines per deferred block, IF and ENDIF included
+inline constexpr std::size_t kLocateNameBytes = 20;     // cached LOCATE file names
 
 enum class IfState : std::uint16_t {
   kCarryOut = 0,     // lines are carried out
@@ -63,7 +63,7 @@ struct ItemTables {
   std::uint16_t count = 0;                                   // ordinals given so far
   std::array<std::uint8_t, kItemNumbers> selected{};         // by ordinal; set by the group selection
   std::array<std::optional<std::uint32_t>, kItemNumbers> amount_by_number;  // MINDISKSPACE per item
-  std::array<std::uint32_t, kItemNumbers> amount_by_ordinal{};  // after the directive pass
+  std::array<std::uint32_t, kItemNumbers> amount_by_ordinal{};              // after the directive pass
 };
 
 // An IF block whose condition depends on later choices, recorded by the scan pass and replayed
