@@ -12,7 +12,9 @@ constexpr std::size_t kExitCommandBytes = 200;
 
 }  // namespace
 
-int RunCommand(Installer& installer, std::string_view line) { return installer.machine.System(line); }
+int RunCommand(Installer& installer, std::string_view line) {
+  return installer.machine.System(line);
+}
 
 void RunExitCommands(Installer& installer) {
   RunCommand(installer, "cls");

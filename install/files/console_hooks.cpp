@@ -155,8 +155,8 @@ void VideoHook(Installer& installer, Registers& regs) {
 
 }  // namespace
 
-void InstallConsoleHooks(Installer& installer, std::uint8_t attribute, std::uint8_t left,
-                         std::uint8_t top, std::uint8_t right, std::uint8_t bottom) {
+void InstallConsoleHooks(Installer& installer, std::uint8_t attribute, std::uint8_t left, std::uint8_t top,
+                         std::uint8_t right, std::uint8_t bottom) {
   ConsoleHooks& hooks = installer.files.console_hooks;
   InterruptTable& interrupts = installer.machine.interrupts();
   if (hooks.installed) RemoveConsoleHooks(installer);

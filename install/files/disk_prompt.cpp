@@ -29,15 +29,16 @@ DiskView DiskAt(const Installer& installer, std::size_t index) {
     return {std::string(kDefaultDiskDescription), std::nullopt, -1};
   }
   const FileEntry& entry = entries[index];
-  return {entry.name.empty() ? std::string(kDefaultDiskDescription) : entry.name, entry.label,
-          entry.pop_id};
+  return {entry.name.empty() ? std::string(kDefaultDiskDescription) : entry.name, entry.label, entry.pop_id};
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Lower(x) == Lower(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 void ShowPopAgain(Installer& installer, std::int16_t pop_id) {
@@ -78,8 +79,7 @@ std::string DiskPromptLine(std::string_view prompt, std::string_view value) {
   const std::size_t head = prompt.size() + 1 + kEllipsis.size();
   if (head >= kPromptLineChars) return line.substr(0, kPromptLineChars);
   const std::size_t tail = kPromptLineChars - head;
-  return std::string(prompt) + " " + std::string(kEllipsis) +
-         std::string(value.substr(value.size() - tail));
+  return std::string(prompt) + " " + std::string(kEllipsis) + std::string(value.substr(value.size() - tail));
 }
 
 void PromptForDisk(Installer& installer, std::size_t index, std::optional<std::string_view> missing_name) {

@@ -57,8 +57,8 @@ std::string DecompressorCommandLine(Compression compression, EntryCompression ki
   const std::string target = std::string(destination) + "\\";
   if (compression == Compression::kLha) {
     if (kind == EntryCompression::kSelfExtract) return std::string(source) + " " + target;
-    return std::string("lha x ") + (overwrite == OverwriteMode::kYes ? "/c1 " : "") + std::string(source) + " " +
-           target;
+    return std::string("lha x ") + (overwrite == OverwriteMode::kYes ? "/c1 " : "") + std::string(source) +
+           " " + target;
   }
   const std::string options = " -d " + std::string(PkwarePolicy(overwrite)) + target;
   if (kind == EntryCompression::kSelfExtract) return std::string(source) + options;
@@ -67,8 +67,8 @@ std::string DecompressorCommandLine(Compression compression, EntryCompression ki
 
 void RunDecompressor(Installer& installer, const FileEntry& entry, std::string_view base,
                      std::string_view source, std::string_view destination) {
-  const std::string line =
-      DecompressorCommandLine(installer.settings.compression, entry.compression, entry.overwrite, source, destination);
+  const std::string line = DecompressorCommandLine(installer.settings.compression, entry.compression,
+                                                   entry.overwrite, source, destination);
   ShowInstalling(installer, base);
   SaveScreenState(installer);
   const ColorPair colours = installer.settings.colors.window;

@@ -7,6 +7,8 @@
 
 namespace install {
 
-inline bool ProgressCountsBytes(const Installer& installer) { return installer.ui.progress.byte_total != 0; }
+inline bool ProgressCountsBytes(const Installer& installer) {
+  return installer.ui.progress.byte_total != 0;
+}
 
 }  // namespace install

@@ -12,7 +12,7 @@
 #include "install/files/shrink_archive.h"
 #include "install/installer.h"
 #include "install/script/variables.h"
-#include "install/ui/destination.h"
+#include "install/ui/ensure_directory.h"
 #include "install/ui/exits.h"
 #include "install/ui/progress.h"
 #include "install/ui/screen.h"
@@ -24,15 +24,21 @@ namespace {
 using platform::dos::PackedDateTime;
 
 constexpr std::uint32_t kFinalDisplayMs = 250;
+// The progress window's rectangle; its top row is the window offset + 7.
+constexpr int kProgressColumn = 19, kProgressTop = 7, kProgressWidth = 44, kProgressHeight = 9;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+}
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
 }
 
-bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
 
 std::string WithTrailingBackslash(std::string_view path) {
   std::string result(path);
@@ -133,8 +139,8 @@ void InstallFromSource(Installer& installer, std::size_t entry_index, const std:
     return;
   }
   const std::string destination_path = WithTrailingBackslash(destination) + base;
-  if (ExtractArchive(installer, destination_path, source, entry.overwrite, entry.attributes, entry.no_display) !=
-      kNotAnArchive) {
+  if (ExtractArchive(installer, destination_path, source, entry.overwrite, entry.attributes,
+                     entry.no_display) != kNotAnArchive) {
     return;
   }
   CopyWithPolicy(installer, entry_index, base, destination_path);
@@ -173,7 +179,8 @@ void InstallEntry(Installer& installer, std::size_t index) {
   FileEntry& entry = installer.files.entries[index];
   SubstituteVariables(installer, entry.name);
   const std::size_t slash = entry.name.rfind('\\');
-  const std::string directory_part = slash == std::string::npos ? std::string() : entry.name.substr(0, slash + 1);
+  const std::string directory_part =
+      slash == std::string::npos ? std::string() : entry.name.substr(0, slash + 1);
   const std::string file_part = slash == std::string::npos ? entry.name : entry.name.substr(slash + 1);
   if (IsContinuationVolume(installer, file_part)) return;
 
@@ -227,7 +234,8 @@ std::string SourceName(Installer& installer, std::size_t entry_index, std::optio
   return path.substr(0, kSourceNameBytes - 1);
 }
 
-void InstallFile(Installer& installer, std::size_t entry_index, std::string_view name, std::string_view destination) {
+void InstallFile(Installer& installer, std::size_t entry_index, std::string_view name,
+                 std::string_view destination) {
   std::vector<std::string> files;
   for (;;) {
     files = LocateFiles(installer, SourceName(installer, entry_index, name), name);
@@ -239,7 +247,8 @@ void InstallFile(Installer& installer, std::size_t entry_index, std::string_view
   }
 
   std::optional<std::string> multi_volume_start;
-  for (const std::string& base : files) InstallFromSource(installer, entry_index, base, destination, multi_volume_start);
+  for (const std::string& base : files)
+    InstallFromSource(installer, entry_index, base, destination, multi_volume_start);
   if (multi_volume_start) {
     const FileEntry& entry = installer.files.entries[entry_index];
     ExtractArchive(installer, WithTrailingBackslash(destination) + *multi_volume_start,
@@ -271,7 +280,8 @@ void InstallationPass(Installer& installer) {
   DrawProgress(installer, 100, 100);
   WaitMilliseconds(installer, kFinalDisplayMs);
   installer.machine.text().SetCursorShape(kCursorHidden);
-  RemoveProgressWindow(installer);
+  PaintBackground(installer, kProgressColumn, installer.ui.progress.window_offset + kProgressTop,
+                  kProgressWidth, kProgressHeight);
 }
 
 }  // namespace install

@@ -21,7 +21,8 @@ void InstallationPass(Installer& installer);
 
 // One FILE entry's file part (a name or a pattern) into destination. A name found nowhere is
 // asked for on the current disk entry's disk, or ends the run when no disk entry came yet.
-void InstallFile(Installer& installer, std::size_t entry_index, std::string_view name, std::string_view destination);
+void InstallFile(Installer& installer, std::size_t entry_index, std::string_view name,
+                 std::string_view destination);
 
 // The full source path of name (none: of the directory) for the entry at entry_index. The entry's
 // SOURCE text has its variables substituted in place.

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t kFileExistChars = 80;
 constexpr int kQuestionWidth = 40;
+constexpr std::size_t kShownPathChars = 39;
 
 }  // namespace
 
@@ -22,11 +23,12 @@ bool AskOverwrite(Installer& installer, std::string_view path) {
   text.SetCursorShape(installer.startup.saved_cursor_shape);
   ShowMessage(installer, "%s", "");
 
-  const std::string question = installer.settings.prompts[PromptId::kFileExistPrompt].substr(0, kFileExistChars);
+  const std::string question =
+      installer.settings.prompts[PromptId::kFileExistPrompt].substr(0, kFileExistChars);
   WriteTwoLines(installer, 2, question.size() > 39 ? 1 : 2, question, kQuestionWidth);
   const int answer_column = text.WhereX();
   const int answer_row = text.WhereY();
-  WriteAt(installer, 2, 3, ShortenedPath(path));
+  WriteAt(installer, 2, 3, path.size() > kShownPathChars ? ShortenedName(path) : std::string(path));
   text.GotoXY(answer_column, answer_row);
 
   const char yes = installer.settings.yes_key;
@@ -46,7 +48,8 @@ void SkipFile(Installer& installer, std::string_view name, std::string_view exis
   ShowInstalling(installer, name);
   if (!ProgressCountsBytes(installer)) return;
   platform::dos::Dos& dos = installer.machine.dos();
-  const platform::dos::Result<platform::dos::Handle> existing = dos.Open(existing_path, platform::dos::OpenMode::kRead);
+  const platform::dos::Result<platform::dos::Handle> existing =
+      dos.Open(existing_path, platform::dos::OpenMode::kRead);
   if (!existing.ok()) return;
   const platform::dos::Result<std::uint32_t> length = dos.Length(existing.value);
   dos.Close(existing.value);

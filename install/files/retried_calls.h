@@ -29,7 +29,7 @@ void WriteDestination(Installer& installer, platform::dos::Handle handle, std::s
                       std::string_view path);
 
 // Ends the run through FatalExit with message after closing and deleting the partial destination.
-[[noreturn]] void AbandonDestination(Installer& installer, platform::dos::Handle handle, std::string_view path,
-                                     std::string_view message);
+[[noreturn]] void AbandonDestination(Installer& installer, platform::dos::Handle handle,
+                                     std::string_view path, std::string_view message);
 
 }  // namespace install

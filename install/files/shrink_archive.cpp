@@ -11,8 +11,8 @@
 #include "install/files/overwrite.h"
 #include "install/files/retried_calls.h"
 #include "install/installer.h"
-#include "install/ui/destination.h"
 #include "install/ui/dialogs.h"
+#include "install/ui/ensure_directory.h"
 #include "install/ui/exits.h"
 #include "install/ui/progress.h"
 #include "install/ui/timing.h"
@@ -64,7 +64,8 @@ void CloseOutput(Installer& installer, ShrinkExtraction& extraction) {
 
 // The read function of the decoder: the member's data, continued from the next volume when this
 // one ends first.
-std::size_t ReadMemberData(Installer& installer, ShrinkExtraction& extraction, std::span<std::uint8_t> buffer) {
+std::size_t ReadMemberData(Installer& installer, ShrinkExtraction& extraction,
+                           std::span<std::uint8_t> buffer) {
   const std::size_t wanted =
       std::min<std::size_t>(buffer.size(), extraction.member.compressed_size - extraction.data_count);
   std::size_t total = 0;
@@ -87,9 +88,26 @@ std::size_t ReadMemberData(Installer& installer, ShrinkExtraction& extraction, s
 }
 
 // The write function of the decoder.
-void WriteMemberData(Installer& installer, ShrinkExtraction& extraction, std::span<const std::uint8_t> block) {
+void WriteMemberData(Installer& installer, ShrinkExtraction& extraction,
+                     std::span<const std::uint8_t> block) {
   WriteDestination(installer, extraction.output, block, extraction.output_path);
   if (ProgressCountsBytes(installer)) AddProgress(installer, static_cast<std::uint32_t>(block.size()));
+}
+
+struct ExplodeContext {
+  Installer& installer;
+  ShrinkExtraction& extraction;
+};
+
+std::size_t ReadCallback(std::uint8_t* buffer, std::size_t size, void* context) {
+  auto& [installer, extraction] = *static_cast<ExplodeContext*>(context);
+  return ReadMemberData(installer, extraction, std::span(buffer, size));
+}
+
+bool WriteCallback(const std::uint8_t* buffer, std::size_t size, void* context) {
+  auto& [installer, extraction] = *static_cast<ExplodeContext*>(context);
+  WriteMemberData(installer, extraction, std::span(buffer, size));
+  return true;
 }
 
 // Passes over the member's data, without showing or counting anything.
@@ -101,12 +119,14 @@ int SkipMemberData(Installer& installer, ShrinkExtraction& extraction, bool coun
     const std::int32_t end = SeekSource(installer, archive, 0, SeekOrigin::kEnd);
     if (position < 0 || end < 0) return kExtractStopped;
     if (end - position >= remaining) {
-      if (count_existing && ProgressCountsBytes(installer)) AddProgress(installer, extraction.existing_length);
+      if (count_existing && ProgressCountsBytes(installer))
+        AddProgress(installer, extraction.existing_length);
       SeekSource(installer, archive, static_cast<std::int32_t>(position + remaining), SeekOrigin::kStart);
       return kExtracted;
     }
     remaining -= end - position;
-    if (extraction.volume.next_volume.empty() || NextVolume(installer, extraction) != 0) return kExtractStopped;
+    if (extraction.volume.next_volume.empty() || NextVolume(installer, extraction) != 0)
+      return kExtractStopped;
   }
 }
 
@@ -129,8 +149,8 @@ Decision DecideOverwrite(Installer& installer, ShrinkExtraction& extraction, Ove
     replace = AskOverwrite(installer, extraction.output_path);
   } else if (overwrite == OverwriteMode::kNew) {
     const platform::dos::Result<platform::dos::PackedDateTime> stamp = dos.GetFileDateTime(existing.value);
-    replace = stamp.ok() &&
-              Stamp(stamp.value.date, stamp.value.time) < Stamp(extraction.member.date, extraction.member.time);
+    replace = stamp.ok() && Stamp(stamp.value.date, stamp.value.time) <
+                                Stamp(extraction.member.date, extraction.member.time);
   }
   dos.Close(existing.value);
   return replace ? Decision::kCreate : Decision::kKeep;
@@ -142,7 +162,7 @@ void Release(Installer& installer, ShrinkExtraction& extraction) {
 }
 
 // One member whose header has been read: 0 to go on with the next member, -1 to stop.
-int ExtractMember(Installer& installer, ShrinkExtraction& extraction, std::span<std::uint8_t> work_area,
+int ExtractMember(Installer& installer, ShrinkExtraction& extraction, codec::ExplodeWorkArea& work_area,
                   OverwriteMode overwrite, std::uint16_t attributes, bool no_display) {
   platform::dos::Dos& dos = installer.machine.dos();
   const ShrinkMember& member = extraction.member;
@@ -155,7 +175,8 @@ int ExtractMember(Installer& installer, ShrinkExtraction& extraction, std::span<
   const std::string directory = PrefixOf(extraction.output_path);
   EnsureDirectory(installer, directory.substr(0, directory.size() - 1), extraction.output_path.substr(0, 3));
 
-  if (DecideOverwrite(installer, extraction, overwrite) == Decision::kKeep) return SkipMember(installer, extraction);
+  if (DecideOverwrite(installer, extraction, overwrite) == Decision::kKeep)
+    return SkipMember(installer, extraction);
   dos.SetAttributes(extraction.output_path, 0);
   const platform::dos::Result<Handle> created = CreateRetried(installer, extraction.output_path);
   if (!created.ok()) {
@@ -171,10 +192,10 @@ int ExtractMember(Installer& installer, ShrinkExtraction& extraction, std::span<
   }
 
   if (member.compressed_size != 0) {
-    const int result = codec::Explode(
-        [&](std::span<std::uint8_t> buffer) { return ReadMemberData(installer, extraction, buffer); },
-        [&](std::span<const std::uint8_t> block) { WriteMemberData(installer, extraction, block); }, work_area);
-    if (result > 0) return kExtractStopped;
+    ExplodeContext context{installer, extraction};
+    if (codec::Explode(ReadCallback, WriteCallback, work_area, &context) != codec::ExplodeResult::kOk) {
+      return kExtractStopped;
+    }
   }
 
   dos.SetFileDateTime(extraction.output, {member.date, member.time});
@@ -202,8 +223,9 @@ int ExtractArchive(Installer& installer, std::string_view destination_path, std:
     return kNotAnArchive;
   }
   extraction.members_to_come = extraction.volume.member_count;
-  std::optional<std::vector<std::uint8_t>> work_area =
-      AllocateBuffer(installer, kExplodeWorkAreaBytes, kExplodeWorkAreaBytes);
+  std::unique_ptr<codec::ExplodeWorkArea> work_area;
+  if (FreeHeapBytes(installer) >= kExplodeWorkAreaBytes)
+    work_area = std::make_unique<codec::ExplodeWorkArea>();
   if (!work_area) {
     CloseArchive(installer, extraction);
     FatalExit(installer, "Not enough memory unshrinking files");

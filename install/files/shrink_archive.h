@@ -17,7 +17,7 @@ namespace install {
 
 struct Installer;
 
-// The decoder's work area.
+// The decoder's work area, as the memory the extraction asks for.
 inline constexpr std::size_t kExplodeWorkAreaBytes = 12574;
 
 // One extraction.

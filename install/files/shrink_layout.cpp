@@ -10,8 +10,8 @@ std::uint16_t Word(std::span<const std::uint8_t> bytes, std::size_t offset) {
 }
 
 std::uint32_t DoubleWord(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(Word(bytes, offset)) |
-         static_cast<std::uint32_t>(Word(bytes, offset + 2)) << 16;
+  return static_cast<std::uint32_t>(Word(bytes, offset)) | static_cast<std::uint32_t>(Word(bytes, offset + 2))
+                                                               << 16;
 }
 
 // A zero-terminated field; a field without its zero ends at the field's last byte.

@@ -26,9 +26,7 @@ struct ShrinkArchive {
   std::uint16_t member_count = 0;  // of the whole set; read from the first volume only
   std::uint16_t volume_kind = 0;
 
-  bool IsVolume(std::uint16_t kind) const {
-    return format_mark == kShrinkFormatMark && volume_kind == kind;
-  }
+  bool IsVolume(std::uint16_t kind) const { return format_mark == kShrinkFormatMark && volume_kind == kind; }
 };
 
 // Member header.
