@@ -1,11 +1,10 @@
 #pragma once
 
 // What the screens and dialogs keep for the whole run: the one saved screen state, the
-// quit-declined flag, the line editor's drive-only switch, the destination drive facts shared with
-// the installation pass, and the progress display.
+// quit-declined flag, the line editor's drive-only switch, the free space of the destination drive
+// and the progress display.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/video/text_output.h"
@@ -43,13 +42,8 @@ struct UiState {
   // The destination drive box edits only the drive letter: the editor starts at index 0 in
   // overwrite mode.
   bool drive_only = false;
-  // The drive the installer made current last (1 = A:, 0 = none yet).
-  int current_drive = 0;
   // Free bytes of the destination drive, for the disk-space check.
   std::uint32_t destination_free_bytes = 0;
-  // Set by the external-program runner while its console hooks are installed; puts the DOS and
-  // video vectors back. The program's exits call it so that no hook outlives the program.
-  std::function<void()> remove_console_hooks;
   ProgressState progress;
 };
 

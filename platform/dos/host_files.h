@@ -9,6 +9,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/dos/types.h"
 
@@ -17,8 +18,13 @@ namespace platform::dos::host {
 // Attributes of a host file: read-only from the mode, hidden/system/archive from the extended
 // attribute, directory from the file type. None when the file does not exist.
 std::optional<std::uint8_t> ReadAttributes(const std::string& host_path);
-// false when the extended attribute cannot be written (ENOTSUP and the like); the read-only bit
-// is applied to the mode in any case.
+// Writes hidden, system and archive to the extended attribute and read-only to the mode (all write
+// bits off, or the owner's on). A read-only file is made writable for the change, so an ordinary
+// owner can change it too. kUnsupported: the file system refuses user extended attributes; the
+// mode is set in any case.
+enum class AttributeWrite : std::uint8_t { kDone, kUnsupported, kFailed };
+AttributeWrite StoreAttributes(const std::string& host_path, std::uint8_t attributes);
+// StoreAttributes, false unless everything was written.
 bool WriteAttributes(const std::string& host_path, std::uint8_t attributes);
 
 // Local time <-> packed words (2-second resolution; years before 1980 clamp to 1980-01-01 00:00).
@@ -29,6 +35,8 @@ bool WriteStamp(const std::string& host_path, PackedDateTime stamp);
 
 // Whether a name is a valid DOS 8.3 name (upper or lower case), and its upper-case form.
 bool IsValidShortName(std::string_view name);
+// Upper case as DOS's code page 437 has it (ASCII letters and the accented pairs of the code page).
+std::uint8_t ToUpperDos(std::uint8_t c);
 std::string ToUpperDos(std::string_view name);
 
 }  // namespace platform::dos::host
