@@ -336,4 +336,8 @@ std::string SourcePath(const Installer& installer, std::string_view name) {
   return CutToSourcePath(startup.source_directory + "\\" + std::string(name));
 }
 
+std::string DestPath(const Installer& installer, std::string_view name) {
+  return CutToSourcePath(installer.settings.default_dir.directory + "\\" + std::string(name));
+}
+
 }  // namespace install

@@ -18,6 +18,10 @@ std::string DirectoryOf(std::string_view path);
 // The name of a path without directory and extension ("A:\SUB\SETUP.EXE" gives "SETUP").
 std::string BaseNameOf(std::string_view path);
 
+// DEFAULTDIR when the script gives none: the current directory (a full path), or C:\NEWFILES
+// when that directory is on the source drive.
+std::string DefaultDestination(std::string_view current_directory, char source_drive);
+
 // Intensity mode instead of blinking, line wrapping off, cursor hidden.
 void PrepareScreen(Installer& installer);
 // Undoes PrepareScreen for the end of the run: the saved cursor shape back, blinking on.

@@ -69,12 +69,12 @@ struct ItemTables {
 // An IF block whose condition depends on later choices, recorded by the scan pass and replayed
 // after the group selection and the ASK questions.
 struct DeferredBlock {
-  std::uint16_t line_number = 0;   // of the IF line
+  std::uint32_t line_number = 0;   // of the IF line
   std::vector<std::string> lines;  // "IF " + condition, then the lines as read up to ENDIF
 };
 
 struct LocateCacheEntry {
-  std::string name;       // as given (at most kLocateNameBytes - 1 characters)
+  std::string name;       // as given, compared ignoring case
   std::string directory;  // where it was found; empty when not found
 };
 
@@ -107,7 +107,7 @@ struct ScriptState {
   ScriptPass pass = ScriptPass::kScan;
   IfState if_state = IfState::kCarryOut;
   OpenBlock open_block = OpenBlock::kNone;  // a block's end keyword is pending
-  std::uint16_t line_number = 0;            // shown by ScriptError
+  std::uint32_t line_number = 0;            // shown by ScriptError
   std::string current_line;                 // shown by ScriptError
   std::uint16_t file_entry_count = 0;       // FILE and INSERTDISK lines counted by the scan pass
 };
