@@ -38,7 +38,8 @@ class KeyQueueFrontEnd : public platform::FrontEnd {
 
   void WaitForKey() override;
   void Poll() override {}
-  void Sleep(std::uint32_t) override {}
+  // Idling lets virtual time pass, as a headless run does.
+  void Sleep(std::uint32_t ms) override;
   void ProgramEnded(int) override {}
 
  private:
