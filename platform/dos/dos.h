@@ -68,6 +68,8 @@ inline constexpr std::uint8_t kIgnore = 0;
 inline constexpr std::uint8_t kRetry = 1;
 inline constexpr std::uint8_t kAbort = 2;
 inline constexpr std::uint8_t kFail = 3;
+// Abort ends the program by throwing ProgramExit with this status.
+inline constexpr int kAbortExitStatus = 1;
 }  // namespace critical
 
 class Dos {

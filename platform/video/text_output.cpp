@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/video/control_characters.h"
+
 namespace platform::video {
 
 namespace {
 
-constexpr std::uint8_t kBell = 0x07;
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kCarriageReturn = 0x0D;
+using control::kBackspace;
+using control::kBell;
+using control::kCarriageReturn;
+using control::kLineFeed;
 
 constexpr int kBlinkColorBit = 0x10;
 constexpr std::uint8_t kBlinkAttributeBit = 0x80;

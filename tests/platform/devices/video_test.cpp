@@ -177,47 +177,39 @@ TEST(VideoMode, SettingAModeClearsAndHomesUnlessBit7IsSet) {
   EXPECT_TRUE(video.Blink());
 }
 
+// INT 10h with the given registers; returns them as the BIOS left them.
+cpu::Registers Int10(Video& video, std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                     std::uint16_t dx = 0) {
+  cpu::Registers regs;
+  regs.ax = ax;
+  regs.bx = bx;
+  regs.cx = cx;
+  regs.dx = dx;
+  video.Int10(regs);
+  return regs;
+}
+
 TEST(VideoInt10, CursorAndCellServices) {
   Video video(Adapter::kVga);
-  cpu::Registers regs;
-  regs.ax = 0x0200;
-  regs.dx = 0x0C22;  // row 12, column 34
-  video.Int10(regs);
-  regs.ax = 0x0100;
-  regs.cx = 0x0007;
-  video.Int10(regs);
-  regs = {};
-  regs.ax = 0x0300;
-  video.Int10(regs);
-  EXPECT_EQ(regs.dx, 0x0C22);
-  EXPECT_EQ(regs.cx, 0x0007);
+  Int10(video, 0x0200, 0, 0, 0x0C22);  // row 12, column 34
+  Int10(video, 0x0100, 0, 0x0007);
+  const cpu::Registers cursor = Int10(video, 0x0300);
+  EXPECT_EQ(cursor.dx, 0x0C22);
+  EXPECT_EQ(cursor.cx, 0x0007);
 
-  regs = {};
-  regs.ax = 0x0941;  // 'A'
-  regs.bx = 0x004E;
-  regs.cx = 3;
-  video.Int10(regs);
-  regs = {};
-  regs.ax = 0x0800;
-  video.Int10(regs);
-  EXPECT_EQ(regs.ax, 0x4E41);
+  Int10(video, 0x0941, 0x004E, 3);  // 'A' three times
+  EXPECT_EQ(Int10(video, 0x0800).ax, 0x4E41);
   EXPECT_EQ(video.At(36, 12), (Cell{'A', 0x4E}));
   EXPECT_EQ(video.At(37, 12), Cell{});
 
-  regs = {};
-  regs.ax = 0x0601;
-  regs.bx = 0x1700;
-  regs.cx = 0x0C22;  // top 12, left 34
-  regs.dx = 0x0D30;  // bottom 13, right 48
-  video.Int10(regs);
+  // Scroll rows 12-13, columns 34-48 up one line.
+  Int10(video, 0x0601, 0x1700, 0x0C22, 0x0D30);
   EXPECT_EQ(video.At(36, 12), (Cell{' ', 0x07})) << "row 13 moved up";
   EXPECT_EQ(video.At(36, 13), (Cell{' ', 0x17}));
 
-  regs = {};
-  regs.ax = 0x0F00;
-  video.Int10(regs);
-  EXPECT_EQ(regs.ax, 0x5003);
-  EXPECT_EQ(regs.bh(), 0);
+  const cpu::Registers mode = Int10(video, 0x0F00);
+  EXPECT_EQ(mode.ax, 0x5003);
+  EXPECT_EQ(mode.bh(), 0);
 }
 
 TEST(VideoInt10, AdapterQueriesAnswerOnlyWhereTheBiosHasThem) {
@@ -244,28 +236,16 @@ TEST(VideoInt10, AdapterQueriesAnswerOnlyWhereTheBiosHasThem) {
     EXPECT_EQ(video.monochrome(), c.monochrome) << c.name;
     EXPECT_EQ(video.Mode(), c.mode) << c.name;
 
-    cpu::Registers regs;
-    regs.ax = 0x1A00;
-    video.Int10(regs);
-    EXPECT_EQ(regs.ax, c.dcc_ax) << c.name;
-    EXPECT_EQ(regs.bl(), c.dcc_bl) << c.name;
+    const cpu::Registers dcc = Int10(video, 0x1A00);
+    EXPECT_EQ(dcc.ax, c.dcc_ax) << c.name;
+    EXPECT_EQ(dcc.bl(), c.dcc_bl) << c.name;
+    EXPECT_EQ(Int10(video, 0x1200, 0x0010).bl(), c.ega_bl) << c.name;
 
-    regs = {};
-    regs.ax = 0x1200;
-    regs.bx = 0x0010;
-    video.Int10(regs);
-    EXPECT_EQ(regs.bl(), c.ega_bl) << c.name;
-
-    regs = {};
-    regs.ax = 0x1003;
-    regs.bx = 0x0000;
-    video.Int10(regs);
+    Int10(video, 0x1003, 0x0000);
     EXPECT_EQ(video.Blink(), !c.blink_switch) << c.name;
-    if (c.blink_switch) {
-      regs.bx = 0x0001;
-      video.Int10(regs);
-      EXPECT_TRUE(video.Blink()) << c.name;
-    }
+    video.SetBlink(false);
+    Int10(video, 0x1003, 0x0001);
+    EXPECT_EQ(video.Blink(), c.blink_switch) << c.name;
   }
 }
 
