@@ -25,13 +25,14 @@ struct ConsoleHooks {
   bool busy = false;
   // A request to put the cursor into column 0 is taken as a new line.
   bool column_zero_newline = false;
+  bool installed = false;  // the vectors point at the hooks
 };
 
 // Stores the window and attribute, saves vectors 21h and 10h, points them at the hooks and puts
 // the BIOS cursor at (left, top). The caller sets installer.files.console_hooks_active.
 void InstallConsoleHooks(Installer& installer, std::uint8_t attribute, std::uint8_t left, std::uint8_t top,
                          std::uint8_t right, std::uint8_t bottom);
-// Puts the saved vectors back.
+// Puts the saved vectors back; does nothing when the hooks are not installed.
 void RemoveConsoleHooks(Installer& installer);
 void SetColumnZeroNewline(Installer& installer, bool flag);
 

@@ -25,6 +25,8 @@ int WindowRow(const ProgressState& progress) {
   return progress.window_offset + kWindowTop;
 }
 
+}  // namespace
+
 // drive + "\...\" + file name and extension.
 std::string ShortenedName(std::string_view name) {
   const std::string_view drive = name.size() >= 2 && name[1] == ':' ? name.substr(0, 2) : std::string_view{};
@@ -33,8 +35,6 @@ std::string ShortenedName(std::string_view name) {
       slash == std::string_view::npos ? name.substr(drive.size()) : name.substr(slash + 1);
   return std::string(drive) + "\\...\\" + std::string(file);
 }
-
-}  // namespace
 
 void AddProgress(Installer& installer, std::uint32_t n) {
   ProgressState& progress = installer.ui.progress;

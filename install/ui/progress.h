@@ -5,6 +5,7 @@
 // main sequence sets byte_total before the pass (0 = count the entries of the FILE list).
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace install {
@@ -27,6 +28,9 @@ void RequestProgressRedraw(Installer& installer);
 // "\...\" and its file name); an empty name shows the last one again. Leaves the text position
 // after the prompt.
 void ShowInstalling(Installer& installer, std::string_view name);
+
+// A path as the progress window shows a long one: its drive, "\...\" and its file name.
+std::string ShortenedName(std::string_view name);
 
 // Shows every pop message whose id is id, centred in the upper 15 rows, and moves the progress
 // window below it.

@@ -75,16 +75,16 @@ Directory ReadDirectory(std::FILE* file) {
   // Entries that do not overlap cannot outnumber this; more means headers inside one another.
   const std::uint64_t max_entries = file_size / header.size();
   while (offset != 0) {
-    if (directory.entries.size() >= max_entries) {
-      directory.error = "damaged entry chain: more headers than the file can hold";
-      return directory;
-    }
     if (offset > file_size || file_size - offset < header.size()) {
       directory.error = "damaged entry chain: a header at " + Hex(offset) + " lies outside the file";
       return directory;
     }
     if (!visited.insert(offset).second) {
       directory.error = "damaged entry chain: it loops back to the header at " + Hex(offset);
+      return directory;
+    }
+    if (directory.entries.size() >= max_entries) {
+      directory.error = "damaged entry chain: more headers than the file can hold";
       return directory;
     }
     if (!ReadAt(file, offset, header.data(), header.size())) {
