@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "install/installer.h"
+#include "platform/exit.h"
 #include "platform/frontend/front_end.h"
 #include "platform/machine/machine.h"
 #include "tests/support/temp_dir.h"
@@ -38,7 +39,8 @@ class KeyQueueFrontEnd : public platform::FrontEnd {
 
   void WaitForKey() override;
   void Poll() override {}
-  void Sleep(std::uint32_t) override {}
+  // Idling lets virtual time pass, as a headless run does.
+  void Sleep(std::uint32_t ms) override;
   void ProgramEnded(int) override {}
 
  private:
