@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "install/installer.h"
+#include "install/script/tokens.h"
 #include "platform/dos/dos.h"
 
 namespace install {
@@ -38,15 +39,6 @@ bool ReadAt(Dos& dos, Handle handle, std::uint32_t offset, std::span<std::uint8_
   if (!dos.Seek(handle, static_cast<std::int32_t>(offset), SeekOrigin::kStart)) return false;
   const auto read = dos.Read(handle, out);
   return read && read.value == out.size();
-}
-
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 // Base name and extension: drive and directory dropped.
@@ -109,7 +101,7 @@ std::optional<EntryHeader> FindEntry(Installer& installer, std::string_view key)
     if (file_size - offset - kPayloadEntryHeaderBytes < entry.size) return std::nullopt;
     const auto* name_bytes = reinterpret_cast<const char*>(header.data() + 20);
     const std::string_view name(name_bytes, strnlen(name_bytes, kPayloadEntryNameBytes));
-    if (EqualIgnoringCase(name, key)) return entry;
+    if (EqualsIgnoringCase(name, key)) return entry;
     offset = LoadU32(header, 0);
   }
   return std::nullopt;
@@ -176,9 +168,8 @@ bool PayloadGone(const Installer& installer) {
   return installer.payload.program_handle == -1;
 }
 
-std::string CutToSourcePath(std::string path) {
-  if (path.size() > kSourcePathSize - 1) path.resize(kSourcePathSize - 1);
-  return path;
+std::string CutToSourcePath(std::string_view path) {
+  return FitField(path, kSourcePathSize);
 }
 
 }  // namespace
@@ -344,10 +335,10 @@ void ClosePayload(Installer& installer) {
 
 std::string SourcePath(const Installer& installer, std::string_view name) {
   const StartupState& startup = installer.startup;
-  if (name.size() >= 2 && name[1] == ':') return CutToSourcePath(std::string(name));
+  if (name.size() >= 2 && name[1] == ':') return CutToSourcePath(name);
   if (!name.empty() && name[0] == '\\') {
     // Without a source drive the name stays on the current drive.
-    if (startup.source_drive == '\0') return CutToSourcePath(std::string(name));
+    if (startup.source_drive == '\0') return CutToSourcePath(name);
     return CutToSourcePath(std::string(1, startup.source_drive) + ":" + std::string(name));
   }
   return CutToSourcePath(startup.source_directory + "\\" + std::string(name));
