@@ -342,7 +342,7 @@ const Directive* FindDirective(std::string_view keyword) {
 
 }  // namespace
 
-void ExecuteDirective(Installer& installer, std::string& line) {
+void ExecuteDirective(Installer& installer, ScriptLine& line) {
   ScriptState& script = installer.script;
   if (script.open_block != OpenBlock::kNone && StoreBlockLine(installer, line)) return;
   const KeywordSplit split = SplitKeyword(line);

@@ -22,8 +22,8 @@ constexpr std::size_t kScriptLineSize = kScriptLineChars + 1;
 
 // The next line of the script; none at its end. A read that fails on a disk error is offered
 // again. A zero byte ends the line's text, as it ends any text of the program.
-std::optional<std::string> NextLine(Installer& installer, SourceFile& script_file) {
-  std::optional<std::string> line;
+std::optional<ScriptLine> NextLine(Installer& installer, SourceFile& script_file) {
+  std::optional<ScriptLine> line;
   do {
     line = ReadSourceLine(installer, script_file, kScriptLineSize);
   } while (!line && RetryOnDiskError(installer, 0, FailureConvention::kPointer) == 1);
@@ -126,7 +126,7 @@ void ScanPass(Installer& installer, SourceFile& script_file) {
   ScanCounters counters;
   while (true) {
     ++script.line_number;
-    std::optional<std::string> line = NextLine(installer, script_file);
+    std::optional<ScriptLine> line = NextLine(installer, script_file);
     if (!line) break;
     script.current_line = *line;
     const KeywordSplit split = SplitKeyword(*line);
@@ -159,7 +159,7 @@ void DirectivePass(Installer& installer, SourceFile& script_file) {
   installer.files.entries.reserve(script.file_entry_count);
   while (true) {
     ++script.line_number;
-    std::optional<std::string> line = NextLine(installer, script_file);
+    std::optional<ScriptLine> line = NextLine(installer, script_file);
     if (!line) break;
     script.current_line = *line;
     ExecuteDirective(installer, *line);
@@ -203,7 +203,7 @@ void RunDeferredPass(Installer& installer, const std::function<void(Installer&)>
     const DeferredBlock& block = script.deferred_blocks[index];
     script.line_number = block.line_number;
     for (const std::string& recorded : block.lines) {
-      std::string work = recorded;
+      ScriptLine work = recorded;
       script.current_line = recorded;
       ExecuteDirective(installer, work);
       ++script.line_number;

@@ -194,6 +194,7 @@ TEST_F(ScriptReaderTest, FloppySetFillsDiskEntries) {
 
 TEST_F(ScriptReaderTest, DecidedConditionsAndDeferredBlocks) {
   drive_c().WriteFile("DOS/EDIT.COM", "MZ");
+  drive_d().WriteFile("OLD/DOS/EDIT.COM", "MZ");  // LOCATE passes over the source drive C:
   machine().dos().SetVersion({6, 22});
   const std::string text = FixtureText("decisions.cfg");
   ASSERT_EQ(Read(text), 0);
@@ -216,7 +217,10 @@ TEST_F(ScriptReaderTest, DecidedConditionsAndDeferredBlocks) {
   ASSERT_EQ(entries.size(), 5u);
   EXPECT_EQ(entries[3].name, "FULL.SHR");
   EXPECT_EQ(entries[4].name, "NOEXTRAS.SHR");
-  EXPECT_EQ(settings().exit_commands, (install::TextList{"echo full"}));
+  EXPECT_EQ(settings().exit_commands, (install::TextList{"$LOCATEDIR$\\EDIT.COM", "echo full"}));
+  // Searched once for both passes.
+  ASSERT_EQ(script().locate_cache.size(), 1u);
+  EXPECT_EQ(script().locate_cache[0].directory, "D:\\OLD\\DOS");
   // A prompt keyword in a deferred block never takes effect.
   EXPECT_EQ(settings().prompts[PromptId::kCpuPrompt], "The program requires a processor no less than");
 }
