@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/video/control_characters.h"
+
 namespace platform::video {
 
 namespace {
@@ -10,10 +12,10 @@ namespace {
 constexpr std::uint8_t kBlankAttribute = 0x07;
 constexpr std::uint8_t kDontClearBit = 0x80;
 
-constexpr std::uint8_t kBell = 0x07;
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kCarriageReturn = 0x0D;
+using control::kBackspace;
+using control::kBell;
+using control::kCarriageReturn;
+using control::kLineFeed;
 
 // Display combination codes of interrupt 10h AX=1A00h.
 constexpr std::uint8_t kDccVgaColor = 0x08;
