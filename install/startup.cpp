@@ -1,7 +1,11 @@
 #include "install/startup.h"
 
+#include "install/files/commands.h"
+#include "install/files/disk_errors.h"
 #include "install/installer.h"
 #include "install/payload.h"
+#include "install/script/script_reader.h"
+#include "install/script/variables.h"
 #include "install/startup_arguments.h"
 #include "install/ui/color_scheme.h"
 #include "install/ui/screen.h"
@@ -21,6 +25,18 @@ std::string CurrentDirectory(Installer& installer) {
   const auto directory = dos.GetCurrentDirectory(0);
   return std::string(1, static_cast<char>('A' + dos.GetCurrentDrive())) + ":\\" +
          (directory ? directory.value : std::string());
+}
+
+// RUNATSTART runs from the source drive, in whatever directory that drive has.
+void RunStartCommand(Installer& installer) {
+  const char source_drive = installer.startup.source_drive;
+  if (source_drive != '\0') {
+    installer.machine.dos().SetCurrentDrive(static_cast<std::uint8_t>(UpperAscii(source_drive) - 'A'));
+  }
+  std::string command = installer.settings.start_command;
+  SubstituteVariables(installer, command);
+  RunCommand(installer, "cls");
+  RunCommand(installer, command);
 }
 
 }  // namespace
@@ -68,21 +84,25 @@ void StartUp(Installer& installer, const std::vector<std::string>& argv) {
   RememberProgramPath(installer, program_path);
   const auto version = installer.machine.dos().GetVersion();
   startup.dos_version = version.major + version.minor / 100.0;
-  // Step 4, the critical-error hook, waits for the disk-error handling.
+  InstallCriticalErrorHook(installer);
   startup.source_directory = DirectoryOf(program_path).substr(0, kStartupTextSize - 1);
   startup.saved_cursor_shape = installer.machine.text().CursorShape();
   std::string script_path = BaseNameOf(program_path) + ".cfg";
   HandleArguments(installer, {argv.begin() + (argv.empty() ? 0 : 1), argv.end()}, script_path);
   startup.source_drive = startup.source_directory.empty() ? '\0' : startup.source_directory[0];
   PrepareScreen(installer);
-  // Step 11, reading the script, waits for the script passes.
+  if (ReadScript(installer, script_path) != 0) {
+    RestoreScreen(installer);
+    ReportNotFound(installer, script_path);
+  }
   startup.interface_active = true;
   DirectorySetting& destination = installer.settings.default_dir;
   if (destination.directory.empty()) {
     destination.directory = DefaultDestination(CurrentDirectory(installer), startup.source_drive);
   }
-  // Steps 14 and 15 (RUNATSTART, the introduction picture) wait for variable substitution, the
-  // external commands and the picture.
+  const bool exit_pending = !installer.script.exit_message.lines.empty();
+  if (!installer.settings.start_command.empty() && !exit_pending) RunStartCommand(installer);
+  // Step 15, the introduction picture, waits for the picture's display.
   PrepareColours(installer);
   PrepareScreen(installer);
   PaintBackground(installer, 1, 1, platform::video::kColumns, platform::video::kRows);

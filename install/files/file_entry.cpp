@@ -19,11 +19,16 @@ std::optional<OverwriteMode> OverwriteOption(std::string_view word) {
 
 std::uint16_t AttributeBit(char letter) {
   switch (letter) {
-    case 'A': return platform::dos::attr::kArchive;
-    case 'H': return platform::dos::attr::kHidden;
-    case 'R': return platform::dos::attr::kReadOnly;
-    case 'S': return platform::dos::attr::kSystem;
-    default: return 0;
+    case 'A':
+      return platform::dos::attr::kArchive;
+    case 'H':
+      return platform::dos::attr::kHidden;
+    case 'R':
+      return platform::dos::attr::kReadOnly;
+    case 'S':
+      return platform::dos::attr::kSystem;
+    default:
+      return 0;
   }
 }
 
@@ -35,7 +40,8 @@ std::string_view ReadGroups(Installer& installer, FileEntry& entry, std::string_
     std::string word;
     rest = NextWord(word, rest);
     const std::int32_t number = ParseWholeNumber(word);
-    if (number >= static_cast<std::int32_t>(kItemNumbers) || count == kFileEntryGroups) ScriptError(installer);
+    if (number >= static_cast<std::int32_t>(kItemNumbers) || count == kFileEntryGroups)
+      ScriptError(installer);
     const std::int16_t ordinal = items.ordinal_by_number[static_cast<std::size_t>(number)];
     if (ordinal < 0) ScriptError(installer);
     entry.groups[count++] = ordinal;

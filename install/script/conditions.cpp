@@ -12,7 +12,17 @@ namespace install {
 
 namespace {
 
-enum class Test : std::uint8_t { kIsFile, kLocate, kMemory, kSystemText, kVideo, kSearch, kGroup, kAnswer, kDosVersion };
+enum class Test : std::uint8_t {
+  kIsFile,
+  kLocate,
+  kMemory,
+  kSystemText,
+  kVideo,
+  kSearch,
+  kGroup,
+  kAnswer,
+  kDosVersion
+};
 
 struct ConditionName {
   std::string_view name;
@@ -39,7 +49,9 @@ constexpr std::array<ConditionName, 15> kConditionNames = {{
     {"DOSVER", Test::kDosVersion, 0},
 }};
 
-ConditionResult Truth(bool value) { return value ? ConditionResult::kTrue : ConditionResult::kFalse; }
+ConditionResult Truth(bool value) {
+  return value ? ConditionResult::kTrue : ConditionResult::kFalse;
+}
 
 std::string_view WithoutLineEnd(std::string_view text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
@@ -55,7 +67,8 @@ Digits ReadDigits(std::string_view text) {
   Digits digits;
   std::size_t i = 0;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    if (digits.value < 100000000) digits.value = digits.value * 10 + static_cast<std::uint32_t>(text[i] - '0');
+    if (digits.value < 100000000)
+      digits.value = digits.value * 10 + static_cast<std::uint32_t>(text[i] - '0');
     ++i;
   }
   digits.rest = text.substr(i);
@@ -105,11 +118,15 @@ int PresentVideoClass(platform::video::Adapter adapter) {
   using platform::video::Adapter;
   switch (adapter) {
     case Adapter::kMda:
-    case Adapter::kHercules: return 0;
-    case Adapter::kCga: return 1;
-    case Adapter::kEga: return 2;
+    case Adapter::kHercules:
+      return 0;
+    case Adapter::kCga:
+      return 1;
+    case Adapter::kEga:
+      return 2;
     case Adapter::kVga:
-    case Adapter::kMcga: return 3;
+    case Adapter::kMcga:
+      return 3;
   }
   return -1;
 }
@@ -120,7 +137,8 @@ int RequiredVideoClass(std::uint32_t colours, std::uint32_t width, std::uint32_t
     int video_class;
   };
   static constexpr Row kRows[] = {
-      {2, 720, 350, 0}, {4, 320, 200, 1}, {16, 320, 200, 2}, {16, 640, 350, 2}, {16, 640, 480, 3}, {256, 320, 200, 3},
+      {2, 720, 350, 0},  {4, 320, 200, 1},  {16, 320, 200, 2},
+      {16, 640, 350, 2}, {16, 640, 480, 3}, {256, 320, 200, 3},
   };
   for (const Row& row : kRows) {
     if (colours <= row.colours && width <= row.width && height <= row.height) return row.video_class;
@@ -152,14 +170,29 @@ Evaluation EvaluateCondition(Installer& installer, std::string_view value) {
     ConditionResult result = ConditionResult::kFalse;
     switch (entry.test) {
       case Test::kGroup:
-      case Test::kAnswer: return {ConditionResult::kDeferred, entry.index};
-      case Test::kIsFile: result = IsFileTest(installer, argument); break;
-      case Test::kLocate: result = LocateTest(installer, argument); break;
-      case Test::kMemory: result = MemoryTest(installer, argument); break;
-      case Test::kSystemText: result = SystemTextTest(installer, entry.index, argument); break;
-      case Test::kVideo: result = VideoTest(installer, argument); break;
-      case Test::kSearch: result = SearchTest(installer, argument); break;
-      case Test::kDosVersion: result = DosVersionTest(installer, argument); break;
+      case Test::kAnswer:
+        return {ConditionResult::kDeferred, entry.index};
+      case Test::kIsFile:
+        result = IsFileTest(installer, argument);
+        break;
+      case Test::kLocate:
+        result = LocateTest(installer, argument);
+        break;
+      case Test::kMemory:
+        result = MemoryTest(installer, argument);
+        break;
+      case Test::kSystemText:
+        result = SystemTextTest(installer, entry.index, argument);
+        break;
+      case Test::kVideo:
+        result = VideoTest(installer, argument);
+        break;
+      case Test::kSearch:
+        result = SearchTest(installer, argument);
+        break;
+      case Test::kDosVersion:
+        result = DosVersionTest(installer, argument);
+        break;
     }
     return {result, 0};
   }

@@ -210,15 +210,20 @@ void If(Installer& installer, DirectiveValue value) {
       script.if_state = IfState::kSkipToEndif;
       return;
     }
-    result = evaluation.deferred_kind == kGroupCondition
-                 ? GroupTest(installer, condition)
-                 : AnswerTest(installer, installer.settings.asks[evaluation.deferred_kind - 1].answer, condition);
+    result =
+        evaluation.deferred_kind == kGroupCondition
+            ? GroupTest(installer, condition)
+            : AnswerTest(installer, installer.settings.asks[evaluation.deferred_kind - 1].answer, condition);
   }
   script.if_state = result == ConditionResult::kTrue ? IfState::kCarryOut : IfState::kSkipToElse;
 }
 
-void Else(Installer& installer, DirectiveValue) { installer.script.if_state = IfState::kSkipToEndif; }
-void EndIf(Installer& installer, DirectiveValue) { installer.script.if_state = IfState::kCarryOut; }
+void Else(Installer& installer, DirectiveValue) {
+  installer.script.if_state = IfState::kSkipToEndif;
+}
+void EndIf(Installer& installer, DirectiveValue) {
+  installer.script.if_state = IfState::kCarryOut;
+}
 
 void Ask(Installer& installer, DirectiveValue value, std::size_t index) {
   std::string answer;

@@ -29,7 +29,8 @@ ConditionResult IsFileTest(Installer& installer, std::string_view argument) {
   StripNewline(path);
   SubstituteVariables(installer, path);
   if (path.ends_with('\\')) path += "*.*";
-  return installer.machine.dos().FindFirst(path, kAnyEntry) ? ConditionResult::kTrue : ConditionResult::kFalse;
+  return installer.machine.dos().FindFirst(path, kAnyEntry) ? ConditionResult::kTrue
+                                                            : ConditionResult::kFalse;
 }
 
 ConditionResult SearchTest(Installer& installer, std::string_view argument) {
@@ -52,7 +53,8 @@ ConditionResult SearchTest(Installer& installer, std::string_view argument) {
   if (rest) NextQuoted(prefix, *rest);
 
   SubstituteVariables(installer, file_name);
-  std::unique_ptr<platform::dos::Stream> file = platform::dos::Stream::Open(installer.machine.dos(), file_name, "rt");
+  std::unique_ptr<platform::dos::Stream> file =
+      platform::dos::Stream::Open(installer.machine.dos(), file_name, "rt");
   if (!file) return ConditionResult::kFalse;
   SubstituteVariables(installer, search_text);
 

@@ -37,7 +37,8 @@ std::optional<std::string> SearchDrive(platform::dos::Dos& dos, char drive, std:
     while (found) {
       const platform::dos::FindData& entry = found.value;
       const std::string sub = directory + "\\" + entry.name;
-      if ((entry.attributes & kDirectories) != 0 && !entry.name.starts_with('.') && sub.size() <= kDirectoryChars) {
+      if ((entry.attributes & kDirectories) != 0 && !entry.name.starts_with('.') &&
+          sub.size() <= kDirectoryChars) {
         queue.push_back(sub);
       }
       if (dos.FindNext(found.value) != platform::dos::Error::kNone) break;

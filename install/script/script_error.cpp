@@ -9,7 +9,8 @@ namespace install {
 
 void ScriptError(Installer& installer) {
   const ScriptState& script = installer.script;
-  FatalExit(installer, "Script error, line " + std::to_string(script.line_number) + ":\n" + script.current_line);
+  FatalExit(installer,
+            "Script error, line " + std::to_string(script.line_number) + ":\n" + script.current_line);
 }
 
 void ScriptErrorAtLine(Installer& installer, std::uint32_t line_number) {

@@ -139,7 +139,9 @@ void ScanPass(Installer& installer, SourceFile& script_file) {
         RecordDeferredLine(installer, script.current_line);
         if (is_endif) script.if_state = IfState::kCarryOut;
         break;
-      case IfState::kCarryOut: ScanLine(installer, counters, split); break;
+      case IfState::kCarryOut:
+        ScanLine(installer, counters, split);
+        break;
     }
   }
   script.current_line.clear();

@@ -10,12 +10,18 @@ namespace {
 
 std::string_view EndKeyword(OpenBlock block) {
   switch (block) {
-    case OpenBlock::kFirstScreen: return "ENDFIRSTSCREEN";
-    case OpenBlock::kLastScreen: return "ENDLASTSCREEN";
-    case OpenBlock::kGroup: return "ENDGROUP";
-    case OpenBlock::kPopMessage: return "ENDPOP";
-    case OpenBlock::kExitMessage: return "EXIT";
-    case OpenBlock::kNone: break;
+    case OpenBlock::kFirstScreen:
+      return "ENDFIRSTSCREEN";
+    case OpenBlock::kLastScreen:
+      return "ENDLASTSCREEN";
+    case OpenBlock::kGroup:
+      return "ENDGROUP";
+    case OpenBlock::kPopMessage:
+      return "ENDPOP";
+    case OpenBlock::kExitMessage:
+      return "EXIT";
+    case OpenBlock::kNone:
+      break;
   }
   return {};
 }
@@ -28,8 +34,10 @@ struct BlockStorage {
 
 BlockStorage OpenStorage(ScriptState& script) {
   switch (script.open_block) {
-    case OpenBlock::kLastScreen: return {script.last_screen.lines, script.last_screen.width};
-    case OpenBlock::kExitMessage: return {script.exit_message.lines, script.exit_message.width};
+    case OpenBlock::kLastScreen:
+      return {script.last_screen.lines, script.last_screen.width};
+    case OpenBlock::kExitMessage:
+      return {script.exit_message.lines, script.exit_message.width};
     case OpenBlock::kPopMessage: {
       TextBlock& pop = script.pop_messages[script.pop_count];
       return {pop.lines, pop.width};
@@ -39,7 +47,8 @@ BlockStorage OpenStorage(ScriptState& script) {
       return {group.lines, group.width};
     }
     case OpenBlock::kFirstScreen:
-    case OpenBlock::kNone: break;
+    case OpenBlock::kNone:
+      break;
   }
   return {script.first_screen.lines, script.first_screen.width};
 }
@@ -113,9 +122,15 @@ void BeginGroup(Installer& installer, std::optional<std::string_view> value) {
   group.first_ordinal = script.items.count;
 }
 
-void EndFirstScreen(Installer& installer) { RequireText(installer, installer.script.first_screen); }
-void EndLastScreen(Installer& installer) { RequireText(installer, installer.script.last_screen); }
-void EndExitMessage(Installer& installer) { RequireText(installer, installer.script.exit_message); }
+void EndFirstScreen(Installer& installer) {
+  RequireText(installer, installer.script.first_screen);
+}
+void EndLastScreen(Installer& installer) {
+  RequireText(installer, installer.script.last_screen);
+}
+void EndExitMessage(Installer& installer) {
+  RequireText(installer, installer.script.exit_message);
+}
 
 void EndPopMessage(Installer& installer) {
   ScriptState& script = installer.script;

@@ -11,7 +11,9 @@ namespace install {
 
 namespace {
 
-std::string DriveText(char drive) { return drive == '\0' ? std::string() : std::string(1, drive); }
+std::string DriveText(char drive) {
+  return drive == '\0' ? std::string() : std::string(1, drive);
+}
 
 struct Variable {
   std::string_view name;

@@ -87,7 +87,8 @@ bool IsFullPath(std::string_view path) {
 
 // Substitutes and upper-cases a directory setting, then asks it (or only creates it in mode 3).
 void EnterDirectory(Installer& installer, DirectorySetting& setting) {
-  setting.directory = ToUpper(SubstituteVariables(installer, setting.directory));
+  SubstituteVariables(installer, setting.directory);
+  setting.directory = ToUpper(setting.directory);
   if (setting.ask_mode == kAskNothing) {
     EnsureDirectory(installer, setting.directory,
                     std::string_view(setting.directory).substr(0, kDriveRootLength));

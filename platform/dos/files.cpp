@@ -72,9 +72,7 @@ Result<Handle> Dos::Open(std::string_view path, OpenMode mode) {
   const char drive = dos_path.value.drive;
   const Access access = AccessOf(mode);
   return state_->Guarded(drive, access, [&]() -> R {
-    const Result<DriveBackend> backend = state_->Ready(drive, access);
-    if (!backend) return R::Fail(backend.error);
-    const Result<HostLocation> location = backend.value.Locate(dos_path.value.names);
+    const Result<HostLocation> location = state_->Locate(dos_path.value, access);
     if (!location) return R::Fail(location.error);
     const std::optional<HostEntry>& entry = location.value.entry;
     if (!entry) return R::Fail(Error::kFileNotFound);
@@ -96,9 +94,7 @@ Result<Handle> Dos::Create(std::string_view path, std::uint8_t attributes) {
   const char drive = dos_path.value.drive;
   if ((attributes & (attr::kVolumeLabel | attr::kDirectory)) != 0) return R::Fail(Error::kAccessDenied);
   return state_->Guarded(drive, Access::kWrite, [&]() -> R {
-    const Result<DriveBackend> backend = state_->Ready(drive, Access::kWrite);
-    if (!backend) return R::Fail(backend.error);
-    const Result<HostLocation> location = backend.value.Locate(dos_path.value.names);
+    const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
     if (!location) return R::Fail(location.error);
     const std::optional<HostEntry>& entry = location.value.entry;
     if (entry && entry->directory()) return R::Fail(Error::kAccessDenied);
@@ -280,9 +276,7 @@ Result<std::uint8_t> Dos::GetAttributes(std::string_view path) {
   if (!dos_path) return R::Fail(dos_path.error);
   const char drive = dos_path.value.drive;
   return state_->Guarded(drive, Access::kRead, [&]() -> R {
-    const Result<DriveBackend> backend = state_->Ready(drive, Access::kRead);
-    if (!backend) return R::Fail(backend.error);
-    const Result<HostLocation> location = backend.value.Locate(dos_path.value.names);
+    const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kRead);
     if (!location) return R::Fail(location.error);
     // The root has no directory entry to read attributes from.
     if (!location.value.entry || dos_path.value.names.empty()) return R::Fail(Error::kFileNotFound);
@@ -298,9 +292,7 @@ Error Dos::SetAttributes(std::string_view path, std::uint8_t attributes) {
   const char drive = dos_path.value.drive;
   if ((attributes & attr::kVolumeLabel) != 0) return Error::kAccessDenied;
   return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
-    const Result<DriveBackend> backend = state_->Ready(drive, Access::kWrite);
-    if (!backend) return backend.error;
-    const Result<HostLocation> location = backend.value.Locate(dos_path.value.names);
+    const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
     if (!location) return location.error;
     const std::optional<HostEntry>& entry = location.value.entry;
     if (!entry || dos_path.value.names.empty()) return Error::kFileNotFound;
@@ -314,9 +306,7 @@ Error Dos::Delete(std::string_view path) {
   if (!dos_path) return dos_path.error;
   const char drive = dos_path.value.drive;
   return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
-    const Result<DriveBackend> backend = state_->Ready(drive, Access::kWrite);
-    if (!backend) return backend.error;
-    const Result<HostLocation> location = backend.value.Locate(dos_path.value.names);
+    const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
     if (!location) return location.error;
     const std::optional<HostEntry>& entry = location.value.entry;
     if (!entry) return Error::kFileNotFound;

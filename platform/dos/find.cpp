@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/dos/dos_state.h"
@@ -87,6 +88,7 @@ Result<FindData> Dos::FindFirst(std::string_view pattern, std::uint8_t attribute
           matches->push_back(MatchOf("..", attr::kDirectory, info));
         }
       }
+      const std::size_t first_file = matches->size();
       for (const DosName& name : backend.value.Names(directory.value)) {
         if (!MatchesPattern(wanted, name.dos_name)) continue;
         const std::optional<HostEntry> entry = backend.value.Entry(directory.value, name);
@@ -95,6 +97,9 @@ Result<FindData> Dos::FindFirst(std::string_view pattern, std::uint8_t attribute
         if (!found || !MatchesAttributes(attributes, *found)) continue;
         matches->push_back(MatchOf(name.dos_name, *found, entry->info));
       }
+      // In DOS-name order, whatever order the host lists them in.
+      std::sort(matches->begin() + static_cast<std::ptrdiff_t>(first_file), matches->end(),
+                [](const FindData& a, const FindData& b) { return a.name < b.name; });
     }
     FindData first;
     if (Advance(first, Search{drive, std::move(matches), 0}) != Error::kNone)
