@@ -29,14 +29,14 @@ class ConsoleHooksTest : public ::testing::Test {
     }
   }
 
-  std::string WindowRow(int row) const {
+  std::string WindowRow(int row) {
     std::string text;
     for (int column = kLeft; column <= kRight; ++column) text += static_cast<char>(machine_.video().At(column, row).character);
     return text;
   }
 
   // Everything outside the window still shows the fill.
-  bool OutsideUntouched() const {
+  bool OutsideUntouched() {
     for (int row = 0; row < platform::video::kRows; ++row) {
       for (int column = 0; column < platform::video::kColumns; ++column) {
         const bool inside = column >= kLeft && column <= kRight && row >= kTop && row <= kBottom;

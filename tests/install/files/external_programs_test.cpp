@@ -102,18 +102,15 @@ TEST(ExternalPrograms, AnUnmappedDecompressorShowsTheInterpretersMessageAndThePa
 
 TEST(ExternalPrograms, ExitCommandsRunAfterClsInScriptOrderWithVariables) {
   Scenario s;
-  const std::string record = s.temp.Join("record.txt");
-  s.config.programs["note"] = {"/bin/sh", {"-c", "echo \"$0\" \"$@\" >> '" + record + "'"}, {}};
   s.Start();
-  s.MakeDistribution(std::string(kHeader) + "RUNATEXIT: \"note first $DEFAULTDIR$\"\n" +
-                         "RUNATEXIT: \"note second\"\nFILE: AFTER.TXT\n",
-                     {{"AFTER.TXT", "after"}});
-  ASSERT_FALSE(s.Install().ended_early);
-  s.machine->video().Put(0, 3, {'#', 0x07});
+  s.MakeDistribution(std::string(kHeader) + "RUNATEXIT: \"echo first $DEFAULTDIR$\"\nRUNATEXIT: \"echo second\"\n", {});
+  s.Prepare();
+  s.machine->video().Put(40, 12, {'#', 0x07});
   install::RunExitCommands(*s.installer);
-  EXPECT_EQ(s.front_end->Screen()[3][0], ' ') << "cls ran first";
-  const std::string destination = s.machine->dos().HostPath("C:\\APP").value_or("?");
-  EXPECT_EQ(s.temp.ReadFile("record.txt"), "first " + destination + "\nsecond\n");
+  const Frame screen = s.front_end->Screen();
+  EXPECT_EQ(screen[0].substr(0, 13), "first C:\\APP ") << Describe(screen);
+  EXPECT_EQ(screen[1].substr(0, 7), "second ");
+  EXPECT_EQ(screen[12][40], ' ') << "cls ran first";
 }
 
 }  // namespace

@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
-#include "install/edits/install_log.h"
-#include "install/files/disk_errors.h"
-#include "install/files/installation_pass.h"
-#include "install/script/script_reader.h"
+#include "install/main_sequence.h"
+#include "install/payload.h"
 #include "install/startup.h"
-#include "install/ui/destination.h"
-#include "install/ui/group_selection.h"
 #include "platform/exit.h"
 #include "tools/mkdist/distribution_writer.h"
 
@@ -22,18 +18,6 @@ constexpr std::string_view kProgramPath = "A:\\INSTALL.EXE";
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
   return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-}
-
-// The disk-space step's total: the main sequence hands the progress 0 when an outside program
-// expands a file (progress by entries), else the PROGRESSBAR amount.
-std::uint32_t ProgressTotal(const install::Installer& installer) {
-  if (installer.files.compressed_present) return 0;
-  return installer.settings.progress_amount;
-}
-
-// The main group, when the script has one.
-void SelectGroups(install::Installer& installer) {
-  if (!installer.script.groups[0].lines.empty()) install::SelectGroup(installer, 0);
 }
 
 }  // namespace
@@ -107,24 +91,18 @@ void Scenario::MakeDistribution(std::string_view script, const std::vector<DosFi
 void Scenario::Prepare(std::string_view keys) {
   front_end->SetKeys(keys);
   install::StartUp(*installer, {std::string(kProgramPath)});
-  install::InstallCriticalErrorHook(*installer);
-  if (install::ReadScript(*installer, "INSTALL.cfg") != 0) ADD_FAILURE() << "the script was not found";
 }
 
 RunResult Scenario::Install(std::string_view keys) {
-  install::Installer& run = *installer;
   RunResult result;
   try {
     Prepare(keys);
-    SelectGroups(run);
-    install::AskDestinations(run);
-    run.ui.progress.byte_total = ProgressTotal(run);
-    run.machine.dos().ChangeDirectory(run.settings.default_dir.directory);
-    install::InstallationPass(run);
+    result.status = install::RunMainSequence(*installer);
   } catch (const platform::ProgramExit& exit) {
     result.status = exit.status;
     result.ended_early = true;
   }
+  install::ClosePayload(*installer);
   return result;
 }
 

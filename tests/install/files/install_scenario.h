@@ -51,10 +51,9 @@ class Scenario {
   // script entry is INSTALL.CFG with script as text.
   void MakeDistribution(std::string_view script, const std::vector<DosFile>& payload);
 
-  // Runs the installation from A:\INSTALL.EXE with the key script: start-up, script, group
-  // selection, destination, the installation pass.
+  // Runs the installation from A:\INSTALL.EXE with the key script, start-up and main sequence.
   RunResult Install(std::string_view keys = "");
-  // Only the start-up and the script, for tests of single operations (which catch the exits).
+  // Only the start-up (the script read), for tests of single operations (which catch the exits).
   void Prepare(std::string_view keys = "");
 
   // Read back through DOS (the drive's current disk). None when the file cannot be opened.

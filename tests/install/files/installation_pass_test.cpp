@@ -60,11 +60,15 @@ TEST(InstallationPass, PayloadArchiveIsUnpackedIntoDefaultDir) {
     EXPECT_EQ(s.Attributes(path), member.attributes) << path;
   }
   EXPECT_EQ(s.Read("C:\\APP\\DATA.SHR"), std::nullopt) << "the archive itself is not copied";
-  const std::vector<std::string> expected = {
-      "DIRECTORY: C:\\APP",       "DEFAULTDIR: C:\\APP",          "FILE: C:\\APP\\README.TXT",
-      "DIRECTORY: C:\\APP\\SUB", "FILE: C:\\APP\\SUB\\FILE.DAT", "FILE: C:\\APP\\EMPTY.TXT",
-  };
-  EXPECT_EQ(s.LogLines(), expected) << Lines(s.LogLines());
+  const std::vector<std::string> log = s.LogLines();
+  ASSERT_GE(log.size(), 2u) << Lines(log);
+  EXPECT_EQ(log[0], "DIRECTORY: C:\\APP");
+  EXPECT_EQ(log[1], "DEFAULTDIR: C:\\APP");
+  // After the removal program's texts, the pass's records in the order of the members.
+  const std::vector<std::string> pass(log.end() - 4, log.end());
+  const std::vector<std::string> expected = {"FILE: C:\\APP\\README.TXT", "DIRECTORY: C:\\APP\\SUB",
+                                             "FILE: C:\\APP\\SUB\\FILE.DAT", "FILE: C:\\APP\\EMPTY.TXT"};
+  EXPECT_EQ(pass, expected) << Lines(log);
 }
 
 TEST(InstallationPass, AttributeOptionOverridesTheMembersAttributes) {
