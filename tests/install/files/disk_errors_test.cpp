@@ -80,10 +80,10 @@ TEST_F(DiskErrorTest, ConventionsDecideWhatFailed) {
     FailureConvention convention;
     bool failed;
   } kCases[] = {
-      {-1, FailureConvention::kMinusOne, true},  {0, FailureConvention::kMinusOne, false},
-      {5, FailureConvention::kMinusOne, false},  {18, FailureConvention::kNonZero, true},
-      {-1, FailureConvention::kNonZero, true},   {0, FailureConvention::kNonZero, false},
-      {0, FailureConvention::kPointer, true},    {1, FailureConvention::kPointer, false},
+      {-1, FailureConvention::kMinusOne, true}, {0, FailureConvention::kMinusOne, false},
+      {5, FailureConvention::kMinusOne, false}, {18, FailureConvention::kNonZero, true},
+      {-1, FailureConvention::kNonZero, true},  {0, FailureConvention::kNonZero, false},
+      {0, FailureConvention::kPointer, true},   {1, FailureConvention::kPointer, false},
   };
   for (const auto& row : kCases) {
     s.front_end->SetKeys("r");
@@ -137,7 +137,8 @@ TEST_F(DiskErrorTest, OtherKeysFlashTheWindowAndAbortEndsWithStatusOne) {
   }
   ASSERT_EQ(s.front_end->key_frames().size(), 3u);
   for (const install_test::Frame& frame : s.front_end->key_frames()) {
-    EXPECT_TRUE(Shows(frame, "Drive not ready error reading drive A. Abort, Retry ?")) << install_test::Describe(frame);
+    EXPECT_TRUE(Shows(frame, "Drive not ready error reading drive A. Abort, Retry ?"))
+        << install_test::Describe(frame);
   }
 }
 

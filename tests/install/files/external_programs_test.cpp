@@ -26,8 +26,9 @@ bool InsideInterior(int column, int row) {
 std::string InteriorRow(const Frame& frame, int row) {
   const std::string& text = frame[static_cast<std::size_t>(row)];
   const std::size_t end = text.find_last_not_of(' ', kRight);
-  return end < static_cast<std::size_t>(kLeft) || end == std::string::npos ? std::string()
-                                                                           : text.substr(kLeft, end - kLeft + 1);
+  return end < static_cast<std::size_t>(kLeft) || end == std::string::npos
+             ? std::string()
+             : text.substr(kLeft, end - kLeft + 1);
 }
 
 // The screen as the video BIOS leaves it after each call made while the console hooks are in
@@ -51,14 +52,15 @@ TEST(ExternalPrograms, MappedDecompressorOutputStaysInsideTheWindow) {
   Scenario s;
   // pkunzip is a shell printing ten lines, a long one and one on standard error; the DOS
   // arguments follow the script as $0, $1, ...
-  s.config.programs["pkunzip"] = {
-      "/bin/sh",
-      {"-c", "i=1; while [ $i -le 10 ]; do echo \"line $i of $0\"; i=$((i+1)); done; "
-             "printf '%0100d\\n' 7; echo 'to stderr' >&2"},
-      {}};
+  s.config.programs["pkunzip"] = {"/bin/sh",
+                                  {"-c",
+                                   "i=1; while [ $i -le 10 ]; do echo \"line $i of $0\"; i=$((i+1)); done; "
+                                   "printf '%0100d\\n' 7; echo 'to stderr' >&2"},
+                                  {}};
   s.Start();
   s.PutFile('A', 0, {"DATA.ZIP", "zip bytes"});
-  s.MakeDistribution(std::string(kHeader) + "FILE: DATA.ZIP COMPRESSED\nFILE: AFTER.TXT\n", {{"AFTER.TXT", "after"}});
+  s.MakeDistribution(std::string(kHeader) + "FILE: DATA.ZIP COMPRESSED\nFILE: AFTER.TXT\n",
+                     {{"AFTER.TXT", "after"}});
   HookedScreens screens(s);
   const RunResult run = s.Install();
   ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
@@ -90,8 +92,9 @@ TEST(ExternalPrograms, AnUnmappedDecompressorShowsTheInterpretersMessageAndThePa
   Scenario s;
   s.Start();
   s.PutFile('A', 0, {"DATA.LZH", "lzh bytes"});
-  s.MakeDistribution(std::string(kHeader) + "COMPRESSION: LHA\nFILE: DATA.LZH COMPRESSED OVERWRITE=YES\nFILE: AFTER.TXT\n",
-                     {{"AFTER.TXT", "after"}});
+  s.MakeDistribution(
+      std::string(kHeader) + "COMPRESSION: LHA\nFILE: DATA.LZH COMPRESSED OVERWRITE=YES\nFILE: AFTER.TXT\n",
+      {{"AFTER.TXT", "after"}});
   HookedScreens screens(s);
   const RunResult run = s.Install();
   ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
@@ -103,7 +106,8 @@ TEST(ExternalPrograms, AnUnmappedDecompressorShowsTheInterpretersMessageAndThePa
 TEST(ExternalPrograms, ExitCommandsRunAfterClsInScriptOrderWithVariables) {
   Scenario s;
   s.Start();
-  s.MakeDistribution(std::string(kHeader) + "RUNATEXIT: \"echo first $DEFAULTDIR$\"\nRUNATEXIT: \"echo second\"\n", {});
+  s.MakeDistribution(
+      std::string(kHeader) + "RUNATEXIT: \"echo first $DEFAULTDIR$\"\nRUNATEXIT: \"echo second\"\n", {});
   s.Prepare();
   s.machine->video().Put(40, 12, {'#', 0x07});
   install::RunExitCommands(*s.installer);

@@ -36,8 +36,9 @@ void Scenario::AddDrive(char letter, const std::vector<std::string>& labels) {
 
 void Scenario::Start() {
   for (const char letter : {'A', 'C'}) {
-    const bool present = std::any_of(config.drives.begin(), config.drives.end(),
-                                     [letter](const platform::dos::DriveConfig& d) { return d.letter == letter; });
+    const bool present =
+        std::any_of(config.drives.begin(), config.drives.end(),
+                    [letter](const platform::dos::DriveConfig& d) { return d.letter == letter; });
     if (!present) AddDrive(letter);
   }
   config.current_drive = 'C';
@@ -53,7 +54,8 @@ void Scenario::PutFile(char drive, std::size_t disk, const DosFile& file) {
   dos.InsertDisk(drive, disk);
   const std::string path = std::string(1, drive) + ":" + (file.name.front() == '\\' ? "" : "\\") + file.name;
   // Missing folders of the path first.
-  for (std::size_t slash = path.find('\\', 3); slash != std::string::npos; slash = path.find('\\', slash + 1)) {
+  for (std::size_t slash = path.find('\\', 3); slash != std::string::npos;
+       slash = path.find('\\', slash + 1)) {
     dos.MakeDirectory(path.substr(0, slash));
   }
   const platform::dos::Result<Handle> handle = dos.Create(path);

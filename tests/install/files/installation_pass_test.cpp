@@ -23,7 +23,9 @@ constexpr std::string_view kHeader =
     "DEFAULTDIR: C:\\APP NOASKDIR NOASKDRIVE\n"
     "UNINSTALL: yes\n";
 
-std::string Script(std::string_view body) { return std::string(kHeader) + std::string(body); }
+std::string Script(std::string_view body) {
+  return std::string(kHeader) + std::string(body);
+}
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
@@ -46,7 +48,10 @@ TEST(InstallationPass, PayloadArchiveIsUnpackedIntoDefaultDir) {
   s.Start();
   const std::vector<ArchiveMember> members = {
       {"README.TXT", "Read me first.\r\n", {0x1C4F, 0x5A20}, attr::kArchive},
-      {"SUB\\FILE.DAT", Repeated("binary\x01\x02\x03", 500), {0x1D01, 0x4000}, attr::kArchive | attr::kReadOnly},
+      {"SUB\\FILE.DAT",
+       Repeated("binary\x01\x02\x03", 500),
+       {0x1D01, 0x4000},
+       attr::kArchive | attr::kReadOnly},
       {"EMPTY.TXT", "", {0x1C21, 0x0001}, attr::kHidden},
   };
   s.MakeDistribution(Script("FILE: DATA.SHR\n"), ShrinkVolumes("DATA.SHR", members));
@@ -97,8 +102,9 @@ TEST(InstallationPass, RelativeAndAbsoluteDirectories) {
   EXPECT_EQ(s.Read("C:\\ROOTED\\C.TXT"), "c");
   EXPECT_EQ(s.Read("C:\\APP\\D.TXT"), "d");
   const std::vector<std::string> log = s.LogLines();
-  for (const char* line : {"DIRECTORY: C:\\APP\\SUB", "DIRECTORY: C:\\APP\\SUB\\DEEP", "FILE: C:\\APP\\SUB\\DEEP\\A.TXT",
-                           "DIRECTORY: C:\\OTHER", "FILE: C:\\OTHER\\B.TXT", "FILE: C:\\APP\\D.TXT"}) {
+  for (const char* line :
+       {"DIRECTORY: C:\\APP\\SUB", "DIRECTORY: C:\\APP\\SUB\\DEEP", "FILE: C:\\APP\\SUB\\DEEP\\A.TXT",
+        "DIRECTORY: C:\\OTHER", "FILE: C:\\OTHER\\B.TXT", "FILE: C:\\APP\\D.TXT"}) {
     EXPECT_TRUE(Contains(log, line)) << line << " missing from\n" << Lines(log);
   }
 }
@@ -124,7 +130,7 @@ TEST(InstallationPass, MissingFileBeforeAnyDiskEntryEndsTheRun) {
   Scenario s;
   s.Start();
   s.MakeDistribution(Script("FILE: NOWHERE.TXT\n"), {});
-  const RunResult run = s.Install("\r");
+  const RunResult run = s.Install("<Enter>");
   EXPECT_TRUE(run.ended_early);
   EXPECT_EQ(run.status, 1);
   ASSERT_FALSE(s.front_end->key_frames().empty());
@@ -133,7 +139,7 @@ TEST(InstallationPass, MissingFileBeforeAnyDiskEntryEndsTheRun) {
 }
 
 // One row of the overwrite table: the file is there already with existing_stamp; the source
-// (a payload file, or a member of a payload archive) has kOlder.
+// (a payload file, or a member of a payload archive) has kNewer.
 struct OverwriteCase {
   const char* policy;
   PackedDateTime existing_stamp;
@@ -142,27 +148,33 @@ struct OverwriteCase {
 };
 
 constexpr OverwriteCase kOverwriteCases[] = {
-    {"YES", kOlder, "", true},
+    {"YES", kNewer, "", true},
     {"NO", kOlder, "", false},
     {"ASK", kOlder, "y", true},
-    {"ASK", kOlder, "xn", false},  // another key is not an answer
-    {"NEW", {0x1C21, 0x5FFF}, "", true},  // the existing file is older: replaced
-    {"NEW", kOlder, "", false},           // the same stamp: kept
-    {"NEW", kNewer, "", false},
+    {"ASK", kOlder, "xn", false},          // another key is not an answer
+    {"NEW", kOlder, "", true},             // the existing file is two seconds older: replaced
+    {"NEW", kNewer, "", false},            // the same stamp: kept
+    {"NEW", {0x1C21, 0x6002}, "", false},  // newer: kept
+    {"NEW", {0x1B9F, 0x6002}, "", true},   // the day before, a later time: the date word decides
 };
 
 void CheckOverwrite(const OverwriteCase& row, bool from_archive) {
-  const std::string name = std::string(row.policy) + "/" + row.keys + (from_archive ? " (archive)" : " (copy)");
+  const std::string name =
+      std::string(row.policy) + "/" + row.keys + "/" + std::to_string(row.existing_stamp.date) + ":" +
+      std::to_string(row.existing_stamp.time) + (from_archive ? " (archive)" : " (copy)");
   Scenario s;
   s.Start();
   s.PutFile('C', 0, {"APP\\F.TXT", "old contents", row.existing_stamp});
-  const std::string script = Script(std::string("PROGRESSBAR: 1000\nFILE: ") + (from_archive ? "DATA.SHR" : "F.TXT") +
-                                    " OVERWRITE=" + row.policy + "\n");
+  const std::string script =
+      Script(std::string("PROGRESSBAR: 1000\nFILE: ") + (from_archive ? "DATA.SHR" : "F.TXT") +
+             " OVERWRITE=" + row.policy + "\n");
   if (from_archive) {
-    s.MakeDistribution(script, ShrinkVolumes("DATA.SHR", {{"F.TXT", "new", kOlder}}));
+    s.MakeDistribution(script, ShrinkVolumes("DATA.SHR", {{"F.TXT", "new", kNewer}}));
   } else {
-    s.MakeDistribution(script, {{"F.TXT", "new", kOlder}});
+    s.MakeDistribution(script, {{"F.TXT", "new", kNewer}});
   }
+  const std::optional<PackedDateTime> existing = s.Stamp("C:\\APP\\F.TXT");
+  ASSERT_EQ(existing, row.existing_stamp) << name;
   const RunResult run = s.Install(row.keys);
   ASSERT_FALSE(run.ended_early) << name << "\n" << Describe(s.front_end->Screen());
   EXPECT_EQ(s.Read("C:\\APP\\F.TXT"), row.replaced ? "new" : "old contents") << name;
@@ -186,19 +198,19 @@ TEST(InstallationPass, OverwritePoliciesOfArchiveMembers) {
 TEST(InstallationPass, GroupSelectionDecidesWhatIsInstalled) {
   Scenario s;
   s.Start();
-  s.MakeDistribution(Script("BEGINGROUP\n"
-                            "Choose the parts:\n"
-                            "01 [X] Program files\n"
-                            "02 [ ] Examples\n"
-                            "03 [ ] Fonts\n"
-                            "ENDGROUP\n"
-                            "FILE: PROG.TXT GROUP=1\n"
-                            "FILE: EXAMPLE.TXT GROUP=2\n"
-                            "FILE: FONT.TXT GROUP=3\n"
-                            "FILE: EITHER.TXT GROUP=2 3\n"
-                            "FILE: COMMON.TXT\n"),
-                     {{"PROG.TXT", "p"}, {"EXAMPLE.TXT", "e"}, {"FONT.TXT", "f"}, {"EITHER.TXT", "x"},
-                      {"COMMON.TXT", "c"}});
+  s.MakeDistribution(
+      Script("BEGINGROUP\n"
+             "Choose the parts:\n"
+             "01 [X] Program files\n"
+             "02 [ ] Examples\n"
+             "03 [ ] Fonts\n"
+             "ENDGROUP\n"
+             "FILE: PROG.TXT GROUP=1\n"
+             "FILE: EXAMPLE.TXT GROUP=2\n"
+             "FILE: FONT.TXT GROUP=3\n"
+             "FILE: EITHER.TXT GROUP=2 3\n"
+             "FILE: COMMON.TXT\n"),
+      {{"PROG.TXT", "p"}, {"EXAMPLE.TXT", "e"}, {"FONT.TXT", "f"}, {"EITHER.TXT", "x"}, {"COMMON.TXT", "c"}});
   // Down to Fonts, check it, confirm: Program files and Fonts are selected.
   const RunResult run = s.Install("<Down><Down> <Enter>");
   ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
@@ -217,7 +229,8 @@ class TwoVolumeArchive : public ::testing::Test {
     s.AddDrive('A', {"DISK1", "DISK2"});
     s.Start();
     std::string big;
-    for (int i = 0; big.size() < 60000; ++i) big += "line " + std::to_string(i * 7919 % 10007) + " of the big file\r\n";
+    for (int i = 0; big.size() < 60000; ++i)
+      big += "line " + std::to_string(i * 7919 % 10007) + " of the big file\r\n";
     members = {{"FIRST.TXT", "first"}, {"BIG.TXT", big, kNewer}, {"LAST.TXT", "last"}};
     // Volumes of 60 % of the whole archive: BIG.TXT's data runs from the first into the second.
     const std::size_t whole = ShrinkVolumes("DATA.SHR", members).front().bytes.size();
@@ -226,9 +239,12 @@ class TwoVolumeArchive : public ::testing::Test {
     s.PutFile('A', 0, volumes[0]);
     s.PutFile('A', 1, volumes[1]);
     s.MakeDistribution(Script("INSERTDISK: \"Disk 1\" \"DISK1\"\n"
-                              "FILE: " + volumes[0].name + "\n"
+                              "FILE: " +
+                              volumes[0].name +
+                              "\n"
                               "INSERTDISK: \"Disk 2\" \"DISK2\"\n"
-                              "FILE: " + volumes[1].name + "\n"),
+                              "FILE: " +
+                              volumes[1].name + "\n"),
                        {});
   }
 
@@ -241,7 +257,8 @@ class TwoVolumeArchive : public ::testing::Test {
 
   int PromptsShowing(std::string_view text) {
     const std::vector<Frame>& frames = s.front_end->key_frames();
-    return static_cast<int>(std::count_if(frames.begin(), frames.end(), [text](const Frame& f) { return Shows(f, text); }));
+    return static_cast<int>(
+        std::count_if(frames.begin(), frames.end(), [text](const Frame& f) { return Shows(f, text); }));
   }
 
   Scenario s;
@@ -314,7 +331,8 @@ TEST_F(NotReadyDrive, RetryAgainThenAbortEndsWithStatusOneAndKeepsTheLog) {
   EXPECT_EQ(run.status, 1);
   const std::vector<Frame>& frames = s.front_end->key_frames();
   ASSERT_EQ(frames.size(), 4u) << "disk prompt, the window, the window again after r, and after x";
-  for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_TRUE(Shows(frames[i], kMessage)) << Describe(frames[i]);
+  for (std::size_t i = 1; i < frames.size(); ++i)
+    EXPECT_TRUE(Shows(frames[i], kMessage)) << Describe(frames[i]);
   EXPECT_EQ(s.Read("C:\\APP\\SECOND.TXT"), std::nullopt);
   EXPECT_EQ(s.Read("C:\\APP\\FIRST.TXT"), "first");
   EXPECT_TRUE(Contains(s.LogLines(), "FILE: C:\\APP\\FIRST.TXT")) << Lines(s.LogLines());
@@ -338,11 +356,14 @@ TEST(InstallationPass, MemberNamesLeavingTheDestinationAreRefused) {
     EXPECT_EQ(s.Read(path), std::nullopt) << path;
   }
   const std::vector<Frame>& idle = s.front_end->idle_frames();
-  const bool said = std::any_of(idle.begin(), idle.end(),
-                                [](const Frame& f) { return Shows(f, "Unsafe name, not installed: ..\\EVIL.TXT"); });
+  const bool said = std::any_of(idle.begin(), idle.end(), [](const Frame& f) {
+    return Shows(f, "Unsafe name, not installed: ..\\EVIL.TXT");
+  });
   EXPECT_TRUE(said) << "the progress window says so";
   const std::vector<std::string> log = s.LogLines();
-  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("FILE: ", 0) == 0; }), 2)
+  EXPECT_EQ(
+      std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("FILE: ", 0) == 0; }),
+      2)
       << Lines(log);
 }
 

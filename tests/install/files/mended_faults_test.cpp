@@ -19,7 +19,9 @@ constexpr std::string_view kHeader =
     "DEFAULTDIR: C:\\APP NOASKDIR NOASKDRIVE\n"
     "UNINSTALL: yes\n";
 
-std::string Script(std::string_view body) { return std::string(kHeader) + std::string(body); }
+std::string Script(std::string_view body) {
+  return std::string(kHeader) + std::string(body);
+}
 
 bool LogHas(Scenario& s, std::string_view line) {
   const std::vector<std::string> lines = s.LogLines();

@@ -33,7 +33,8 @@ bool WriteOutput(const std::uint8_t* buffer, std::size_t size, void* context) {
 std::string Imploded(std::string_view bytes) {
   auto work = std::make_unique<codec::ImplodeWorkArea>();
   Stream stream{bytes, 0, {}};
-  codec::Implode(ReadInput, WriteOutput, *work, &stream, codec::LiteralMode::kBinary, codec::DictionarySize::k4096);
+  codec::Implode(ReadInput, WriteOutput, *work, &stream, codec::LiteralMode::kBinary,
+                 codec::DictionarySize::k4096);
   return stream.output;
 }
 
