@@ -28,10 +28,11 @@ bool LogHas(Scenario& s, std::string_view line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// The message box FatalExit waits in.
-const Frame& LastFrame(Scenario& s) {
-  EXPECT_FALSE(s.front_end->key_frames().empty());
-  return s.front_end->key_frames().back();
+// The message box FatalExit waits in (an empty frame when the program never waited).
+Frame LastFrame(Scenario& s) {
+  const std::vector<Frame>& frames = s.front_end->key_frames();
+  EXPECT_FALSE(frames.empty()) << "the program never waited for a key";
+  return frames.empty() ? Frame() : frames.back();
 }
 
 std::string Filler(std::size_t bytes) {
