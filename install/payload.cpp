@@ -262,8 +262,25 @@ int ReadSource(Installer& installer, SourceFile& file, std::span<std::uint8_t> b
 
 std::optional<std::string> ReadSourceLine(Installer& installer, SourceFile& file, std::size_t size) {
   if (size == 0) return std::nullopt;
+  const std::size_t limit = size - 1;
   std::string line;
-  while (line.size() < size - 1) {
+  while (line.size() < limit) {
+    if (IsPayloadEntry(file) && PayloadGone(installer)) return std::nullopt;
+    // Bytes already read ahead are taken from the buffer directly, as byte-wise ReadSource calls
+    // would hand them out: up to the next CR or LF within what the line may still hold.
+    const auto pending = Buffered(file);
+    if (!pending.empty()) {
+      const auto window = pending.first(std::min(pending.size(), limit - line.size()));
+      const auto stop =
+          std::find_if(window.begin(), window.end(), [](std::uint8_t c) { return c == '\r' || c == '\n'; });
+      line.append(window.begin(), stop);
+      Consume(file, static_cast<std::size_t>(stop - window.begin()) + (stop == window.end() ? 0 : 1));
+      if (stop != window.end() && *stop == '\n') {
+        line.push_back('\n');
+        break;
+      }
+      continue;
+    }
     std::uint8_t byte = 0;
     const int read = ReadSource(installer, file, std::span(&byte, 1));
     if (read < 0) return std::nullopt;

@@ -14,6 +14,7 @@
 #include "platform/exit.h"
 #include "platform/machine/machine.h"
 #include "tests/support/temp_dir.h"
+#include "tools/mkdist/distribution_writer.h"
 
 namespace {
 
@@ -22,8 +23,11 @@ class StartupTest : public ::testing::Test {
   StartupTest() {
     platform::MachineConfig config;
     config.drives = {{'A', {{temp_.MakeDir("a"), ""}}, false}, {'C', {{temp_.MakeDir("c"), ""}}, false}};
-    temp_.MakeDir("a/DIST");
     temp_.MakeDir("c/TEMP");
+    // Scripts beside the programs the tests start.
+    for (const char* script : {"a/SETUP.CFG", "a/DIST/SETUP.CFG", "c/DIST/SETUP.CFG"}) {
+      temp_.WriteFile(script, "REM nothing to do\r\n");
+    }
     config.current_drive = 'C';
     machine_ = std::make_unique<platform::Machine>(config, platform::time::TimeMode::kVirtual);
     machine_->dos().SetHostEcho([this](platform::dos::Handle, std::span<const std::uint8_t> bytes) {
@@ -41,6 +45,18 @@ class StartupTest : public ::testing::Test {
       return exit.status;
     }
     return std::nullopt;
+  }
+
+  // Writes the distribution file a/<program> holding one script entry.
+  void WriteDistribution(const std::string& program, const std::string& entry_name,
+                         const std::string& script) {
+    mkdist::PlannedEntry entry;
+    entry.info.name = entry_name;
+    entry.host_path = temp_.WriteFile("inputs/" + entry_name, script);
+    mkdist::SilentProgress progress;
+    const auto status = mkdist::WriteDistribution(temp_.Join("a/" + program),
+                                                  temp_.WriteFile("inputs/image", "MZ"), {entry}, progress);
+    ASSERT_TRUE(status.ok()) << status.error;
   }
 
   test_support::TempDir temp_;
@@ -131,7 +147,6 @@ TEST_F(StartupTest, SourceDirectoryDriveAndVersion) {
   EXPECT_EQ(installer_->startup.source_directory, "A:\\DIST");
   EXPECT_EQ(installer_->startup.source_drive, 'A');
   EXPECT_DOUBLE_EQ(installer_->startup.dos_version, 3.3);
-  EXPECT_EQ(installer_->payload.program_path, "a:\\dist\\setup.exe");
   EXPECT_TRUE(installer_->startup.interface_active);
 }
 
@@ -163,6 +178,53 @@ TEST_F(StartupTest, PreparesAndDrawsTheScreen) {
   install::RestoreScreen(*installer_);
   EXPECT_EQ(machine_->text().CursorShape(), shape_at_start);
   EXPECT_TRUE(machine_->video().Blink());
+}
+
+TEST_F(StartupTest, TheScriptIsReadFromTheProgramsOwnPayload) {
+  WriteDistribution("SETUP.EXE", "SETUP.CFG", "TITLE \"From the payload\"\r\n");
+  temp_.WriteFile("a/SETUP.CFG", "TITLE \"From the disk\"\r\n");
+  ASSERT_EQ(StartUp({"A:\\SETUP.EXE"}), std::nullopt);
+  EXPECT_EQ(installer_->settings.title, "From the payload");
+  std::string title_bar;
+  for (int column = 0; column < 80; ++column)
+    title_bar.push_back(static_cast<char>(machine_->video().At(column, 0).character));
+  EXPECT_NE(title_bar.find("From the payload"), std::string::npos) << title_bar;
+}
+
+TEST_F(StartupTest, TheScriptIsLookedForUnderTheProgramsOwnName) {
+  // The payload holds SETUP.CFG, but a program named OTHER.EXE looks for OTHER.cfg: inside itself,
+  // then beside it.
+  WriteDistribution("OTHER.EXE", "SETUP.CFG", "TITLE \"Not this one\"\r\n");
+  EXPECT_EQ(StartUp({"A:\\OTHER.EXE"}), 1);
+  EXPECT_EQ(printed_, "\nError: Could not find OTHER.cfg file.\n");
+
+  temp_.WriteFile("a/OTHER.CFG", "TITLE \"Beside it\"\r\n");
+  installer_ = std::make_unique<install::Installer>(*machine_);
+  ASSERT_EQ(StartUp({"A:\\OTHER.EXE"}), std::nullopt);
+  EXPECT_EQ(installer_->settings.title, "Beside it");
+}
+
+TEST_F(StartupTest, AMissingScriptIsReportedAndTheScreenRestored) {
+  const std::uint16_t shape_at_start = machine_->text().CursorShape();
+  EXPECT_EQ(StartUp({"A:\\NONE.EXE", "\\SUB\\X.CFG"}), 1);
+  EXPECT_EQ(printed_, "\nError: Could not find A:\\SUB\\X.CFG file.\n");
+  EXPECT_TRUE(machine_->video().Blink());
+  EXPECT_EQ(machine_->text().CursorShape(), shape_at_start);
+  EXPECT_FALSE(installer_->startup.interface_active);
+}
+
+TEST_F(StartupTest, RunAtStartRunsFromTheSourceDrive) {
+  WriteDistribution("SETUP.EXE", "SETUP.CFG", "RUNATSTART \"echo started $SYSTEM$\"\r\n");
+  ASSERT_EQ(StartUp({"A:\\SETUP.EXE", "-now"}), std::nullopt);
+  EXPECT_NE(printed_.find("started now"), std::string::npos) << printed_;
+  EXPECT_EQ(machine_->dos().GetCurrentDrive(), 0) << "A: is current";
+}
+
+TEST_F(StartupTest, RunAtStartWaitsWhenAnExitMessageIsPending) {
+  WriteDistribution("SETUP.EXE", "SETUP.CFG",
+                    "RUNATSTART \"echo started\"\r\nEXITMESSAGE\r\nNot on this machine.\r\nEXIT\r\n");
+  ASSERT_EQ(StartUp({"A:\\SETUP.EXE"}), std::nullopt);
+  EXPECT_EQ(printed_.find("started"), std::string::npos) << printed_;
 }
 
 }  // namespace

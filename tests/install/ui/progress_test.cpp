@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "install/ui/screen.h"
 #include "tests/install/ui/ui_fixture.h"
 
 namespace install_test {

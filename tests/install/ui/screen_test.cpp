@@ -52,7 +52,7 @@ TEST_F(ScreenTest, FillPatternIsAnchoredAtColumnOneRowTwoAndShiftsPerRow) {
       {"ab", 1, 1, 3, 'b'},
       {"ab", 1, 1, 4, 'a'},
       {"abc", 2, 1, 3, 'c'},
-      {"abc", 2, 5, 4, 'b'},
+      {"abc", 2, 5, 4, 'c'},
       // A negative shift starts every row at the first character (the clamped start).
       {"abc", -1, 1, 3, 'a'},
       {"abc", -1, 2, 3, 'b'},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "install/installer.h"
+#include "platform/exit.h"
 #include "platform/frontend/front_end.h"
 #include "platform/machine/machine.h"
 #include "tests/support/temp_dir.h"
