@@ -31,23 +31,6 @@ std::string InteriorRow(const Frame& frame, int row) {
              : text.substr(kLeft, end - kLeft + 1);
 }
 
-// The screen as the video BIOS leaves it after each call made while the console hooks are in
-// place: the window as the child program sees it.
-class HookedScreens {
- public:
-  explicit HookedScreens(Scenario& s) : s_(s) {
-    const platform::cpu::InterruptHandler bios = s.machine->interrupts().Get(0x10);
-    s.machine->interrupts().Set(0x10, [this, bios](platform::cpu::Registers& regs) {
-      bios(regs);
-      if (s_.installer->files.console_hooks_active) frames.push_back(s_.front_end->Screen());
-    });
-  }
-  std::vector<Frame> frames;
-
- private:
-  Scenario& s_;
-};
-
 TEST(ExternalPrograms, MappedDecompressorOutputStaysInsideTheWindow) {
   Scenario s;
   // pkunzip is a shell printing ten lines, a long one and one on standard error; the DOS

@@ -153,4 +153,16 @@ std::vector<std::string> Scenario::LogLines(std::string_view log_path) {
   return lines;
 }
 
+HookedScreens::HookedScreens(Scenario& s) {
+  const platform::cpu::InterruptHandler bios = s.machine->interrupts().Get(0x10);
+  s.machine->interrupts().Set(0x10, [this, &s, bios](platform::cpu::Registers& regs) {
+    bios(regs);
+    if (s.installer->files.console_hooks_active) frames.push_back(s.front_end->Screen());
+  });
+}
+
+bool HookedScreens::AnyShows(std::string_view text) const {
+  return std::any_of(frames.begin(), frames.end(), [text](const Frame& frame) { return Shows(frame, text); });
+}
+
 }  // namespace install_test

@@ -70,6 +70,15 @@ class Scenario {
   std::unique_ptr<install::Installer> installer;
 };
 
+// The screen as the video BIOS leaves it after each call made while the console hooks are in
+// place: the decompressor window as the child program sees it. Install before the run.
+class HookedScreens {
+ public:
+  explicit HookedScreens(Scenario& s);
+  bool AnyShows(std::string_view text) const;
+  std::vector<Frame> frames;
+};
+
 // A shrink archive member.
 struct ArchiveMember {
   std::string name;  // stored as given (a relative directory part allowed)
