@@ -22,16 +22,19 @@ bool StartsWith(const std::vector<std::string>& path, const std::vector<std::str
   return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
 }
 
+// A malformed last name of a folder path is a path that cannot be found.
+Error FolderError(Error parse_error) {
+  return parse_error == Error::kFileNotFound ? Error::kPathNotFound : parse_error;
+}
+
 }  // namespace
 
 Error Dos::MakeDirectory(std::string_view path) {
   const Result<DosPath> dos_path = state_->Parse(path);
-  if (!dos_path) return dos_path.error == Error::kFileNotFound ? Error::kPathNotFound : dos_path.error;
+  if (!dos_path) return FolderError(dos_path.error);
   const char drive = dos_path.value.drive;
   return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
-    const Result<DriveBackend> backend = state_->Ready(drive, Access::kWrite);
-    if (!backend) return backend.error;
-    const Result<HostLocation> location = backend.value.Locate(dos_path.value.names);
+    const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
     if (!location) return location.error;
     if (location.value.entry) return Error::kAccessDenied;
     const std::string host_path = location.value.NewHostPath();
@@ -46,12 +49,10 @@ Error Dos::MakeDirectory(std::string_view path) {
 
 Error Dos::RemoveDirectory(std::string_view path) {
   const Result<DosPath> dos_path = state_->Parse(path);
-  if (!dos_path) return dos_path.error == Error::kFileNotFound ? Error::kPathNotFound : dos_path.error;
+  if (!dos_path) return FolderError(dos_path.error);
   const char drive = dos_path.value.drive;
   return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
-    const Result<DriveBackend> backend = state_->Ready(drive, Access::kWrite);
-    if (!backend) return backend.error;
-    const Result<HostLocation> location = backend.value.Locate(dos_path.value.names);
+    const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
     if (!location) return location.error;
     const std::optional<HostEntry>& entry = location.value.entry;
     if (!entry || !entry->directory()) return Error::kPathNotFound;
@@ -70,7 +71,7 @@ Error Dos::RemoveDirectory(std::string_view path) {
 
 Error Dos::ChangeDirectory(std::string_view path) {
   const Result<DosPath> dos_path = state_->Parse(path);
-  if (!dos_path) return dos_path.error == Error::kFileNotFound ? Error::kPathNotFound : dos_path.error;
+  if (!dos_path) return FolderError(dos_path.error);
   const char drive = dos_path.value.drive;
   return state_->Guarded(drive, Access::kRead, [&]() -> Error {
     const Result<DriveBackend> backend = state_->Ready(drive, Access::kRead);

@@ -71,6 +71,12 @@ Result<DriveBackend> Dos::State::Ready(char drive, Access access, Error unmounte
   return R{std::move(*backend)};
 }
 
+Result<HostLocation> Dos::State::Locate(const DosPath& path, Access access) {
+  const Result<DriveBackend> backend = Ready(path.drive, access);
+  if (!backend) return Result<HostLocation>::Fail(backend.error);
+  return backend.value.Locate(path.names);
+}
+
 Error Dos::State::HandleReady(char drive, Access access) {
   if (const Error fault = TakeFault(drive, access); fault != Error::kNone) return fault;
   const Drive* d = DriveOf(drive);

@@ -78,6 +78,8 @@ struct Dos::State {
   // The inserted disk, ready for the access: kDriveNotReady without a disk, kWriteProtected for a
   // write to a read-only drive, an injected fault; `unmounted` when there is no such drive.
   Result<DriveBackend> Ready(char drive, Access access, Error unmounted = Error::kPathNotFound);
+  // Ready, then where the path lands on the disk.
+  Result<HostLocation> Locate(const DosPath& path, Access access);
   // The same checks for calls on an open handle, without touching the host.
   Error HandleReady(char drive, Access access);
   time::LocalDateTime Now() const;

@@ -59,7 +59,7 @@ std::optional<HostEntry> DriveBackend::Admit(const std::string& host_path, std::
   return entry;
 }
 
-std::vector<DosName> DriveBackend::Names(const std::string& directory) const {
+std::vector<std::string> DriveBackend::VisibleHostNames(const std::string& directory) const {
   std::vector<std::string> host_names;
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
   if (!dir) return {};
@@ -71,7 +71,11 @@ std::vector<DosName> DriveBackend::Names(const std::string& directory) const {
     const bool check = item->d_type == DT_LNK || item->d_type == DT_UNKNOWN;
     if (plain || (check && Admit(Join(directory, name), {}))) host_names.emplace_back(name);
   }
-  return AssignDosNames(std::move(host_names));
+  return host_names;
+}
+
+std::vector<DosName> DriveBackend::Names(const std::string& directory) const {
+  return AssignDosNames(VisibleHostNames(directory));
 }
 
 std::optional<HostEntry> DriveBackend::Entry(const std::string& directory, const DosName& name) const {
@@ -84,6 +88,17 @@ std::optional<HostEntry> DriveBackend::Find(const std::string& directory, std::s
   const std::string exact = Cp437ToUtf8(dos_name);
   if (DirectDosName(exact) == dos_name) {
     if (std::optional<HostEntry> entry = Admit(Join(directory, exact), std::string(dos_name))) return entry;
+  }
+  // Without a '~' the name can only be a host name's own, in another spelling: the first in
+  // sorted order owns it. Looking for that spares generating every short name of the folder.
+  if (dos_name.find('~') == std::string_view::npos) {
+    std::optional<std::string> owner;
+    for (std::string& host_name : VisibleHostNames(directory)) {
+      if ((!owner || host_name < *owner) && DirectDosName(host_name) == dos_name)
+        owner = std::move(host_name);
+    }
+    if (!owner) return std::nullopt;
+    return Admit(Join(directory, *owner), std::string(dos_name));
   }
   for (const DosName& name : Names(directory)) {
     if (name.dos_name == dos_name) return Entry(directory, name);

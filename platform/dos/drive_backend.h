@@ -56,6 +56,7 @@ class DriveBackend {
 
  private:
   explicit DriveBackend(std::string root) : root_(std::move(root)) {}
+  std::vector<std::string> VisibleHostNames(const std::string& directory) const;
   // The entry at a host path when DOS may see it: symlinks followed only while they stay inside.
   std::optional<HostEntry> Admit(const std::string& host_path, std::string dos_name) const;
 

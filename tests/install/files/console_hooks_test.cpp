@@ -21,7 +21,8 @@ constexpr int kWidth = kRight - kLeft + 1;
 
 class ConsoleHooksTest : public ::testing::Test {
  protected:
-  ConsoleHooksTest() : machine_(platform::MachineConfig{}, platform::time::TimeMode::kVirtual), installer_(machine_) {
+  ConsoleHooksTest()
+      : machine_(platform::MachineConfig{}, platform::time::TimeMode::kVirtual), installer_(machine_) {
     for (int row = 0; row < platform::video::kRows; ++row) {
       for (int column = 0; column < platform::video::kColumns; ++column) {
         machine_.video().Put(column, row, {'#', 0x07});
@@ -29,14 +30,15 @@ class ConsoleHooksTest : public ::testing::Test {
     }
   }
 
-  std::string WindowRow(int row) const {
+  std::string WindowRow(int row) {
     std::string text;
-    for (int column = kLeft; column <= kRight; ++column) text += static_cast<char>(machine_.video().At(column, row).character);
+    for (int column = kLeft; column <= kRight; ++column)
+      text += static_cast<char>(machine_.video().At(column, row).character);
     return text;
   }
 
   // Everything outside the window still shows the fill.
-  bool OutsideUntouched() const {
+  bool OutsideUntouched() {
     for (int row = 0; row < platform::video::kRows; ++row) {
       for (int column = 0; column < platform::video::kColumns; ++column) {
         const bool inside = column >= kLeft && column <= kRight && row >= kTop && row <= kBottom;
@@ -46,7 +48,8 @@ class ConsoleHooksTest : public ::testing::Test {
     return true;
   }
 
-  void Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx, std::string_view bytes = {}) {
+  void Dos(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx,
+           std::string_view bytes = {}) {
     Registers regs;
     regs.ax = ax;
     regs.bx = bx;
@@ -84,30 +87,58 @@ TEST_F(ConsoleHooksTest, ConsoleWriteRules) {
   } kCases[] = {
       {"plain text", "abc", {"abc         ", "            ", "            "}, kLeft + 3, kTop},
       {"bell writes nothing", "a\ab", {"ab          ", "            ", "            "}, kLeft + 2, kTop},
-      {"tab at left + 3 goes to left + 8", "abc\tX", {"abc     X   ", "            ", "            "}, kLeft + 9,
+      {"tab at left + 3 goes to left + 8",
+       "abc\tX",
+       {"abc     X   ", "            ", "            "},
+       kLeft + 9,
        kTop},
-      {"a tab at left + 8 writes eight blanks, wrapping", "12345678\tX",
-       {"12345678    ", "    X       ", "            "}, kLeft + 5, kTop + 1},
-      {"backspace at the left edge does nothing", "\bA", {"A           ", "            ", "            "},
-       kLeft + 1, kTop},
-      {"backspace blanks the cell before", "AB\b", {"A           ", "            ", "            "}, kLeft + 1,
-       kTop},
-      {"line feed keeps the column", "ab\ncd", {"ab          ", "  cd        ", "            "}, kLeft + 4,
+      {"a tab at left + 8 writes eight blanks, wrapping",
+       "12345678\tX",
+       {"12345678    ", "    X       ", "            "},
+       kLeft + 5,
        kTop + 1},
-      {"carriage return goes to the left edge", "abc\rX", {"Xbc         ", "            ", "            "},
-       kLeft + 1, kTop},
-      {"a long line wraps at the right edge", "abcdefghijklmno",
-       {"abcdefghijkl", "mno         ", "            "}, kLeft + 3, kTop + 1},
-      {"line feeds at the bottom scroll the window", "1\r\n2\r\n3\r\n4",
-       {"2           ", "3           ", "4           "}, kLeft + 1, kBottom},
-      {"writing past the bottom-right cell scrolls", "abcdefghijklmnopqrstuvwxyz0123456789Z",
-       {"mnopqrstuvwx", "yz0123456789", "Z           "}, kLeft + 1, kBottom},
+      {"backspace at the left edge does nothing",
+       "\bA",
+       {"A           ", "            ", "            "},
+       kLeft + 1,
+       kTop},
+      {"backspace blanks the cell before",
+       "AB\b",
+       {"A           ", "            ", "            "},
+       kLeft + 1,
+       kTop},
+      {"line feed keeps the column",
+       "ab\ncd",
+       {"ab          ", "  cd        ", "            "},
+       kLeft + 4,
+       kTop + 1},
+      {"carriage return goes to the left edge",
+       "abc\rX",
+       {"Xbc         ", "            ", "            "},
+       kLeft + 1,
+       kTop},
+      {"a long line wraps at the right edge",
+       "abcdefghijklmno",
+       {"abcdefghijkl", "mno         ", "            "},
+       kLeft + 3,
+       kTop + 1},
+      {"line feeds at the bottom scroll the window",
+       "1\r\n2\r\n3\r\n4",
+       {"2           ", "3           ", "4           "},
+       kLeft + 1,
+       kBottom},
+      {"writing past the bottom-right cell scrolls",
+       "abcdefghijklmnopqrstuvwxyz0123456789Z",
+       {"mnopqrstuvwx", "yz0123456789", "Z           "},
+       kLeft + 1,
+       kBottom},
   };
   for (const auto& row : kCases) {
     ClearWindow(machine_);
     InstallConsoleHooks(installer_, kAttribute, kLeft, kTop, kRight, kBottom);
     for (const char c : row.input) ConsoleWrite(installer_, static_cast<std::uint8_t>(c));
-    for (int r = 0; r < 3; ++r) EXPECT_EQ(WindowRow(kTop + r), row.rows[r]) << row.name << ", window row " << r;
+    for (int r = 0; r < 3; ++r)
+      EXPECT_EQ(WindowRow(kTop + r), row.rows[r]) << row.name << ", window row " << r;
     EXPECT_EQ(GetConsoleCursor(installer_).column, row.column) << row.name;
     EXPECT_EQ(GetConsoleCursor(installer_).row, row.row) << row.name;
     EXPECT_EQ(machine_.video().CursorColumn(), row.column) << row.name << ": the BIOS cursor follows";
@@ -139,7 +170,7 @@ TEST_F(ConsoleHooksTest, DosOutputFunctionsGoToTheWindow) {
   Dos(0x0241, 0, 0, 'A');  // display output: DL
   EXPECT_FALSE(last_.carry);
   EXPECT_EQ(last_.ax, 0x0241);
-  Dos(0x0600, 0, 0, 'B');             // direct console output
+  Dos(0x0600, 0, 0, 'B');              // direct console output
   Dos(0x0900, 0, 0, 0, "cd$ignored");  // the string stops at "$"
   Dos(0x4000, 1, 2, 0, "efGH");        // standard output, CX bytes of the buffer
   EXPECT_EQ(last_.ax, 2);
@@ -163,9 +194,9 @@ TEST_F(ConsoleHooksTest, OtherCallsReachTheOldHandlers) {
   InstallConsoleHooks(installer_, kAttribute, kLeft, kTop, kRight, kBottom);
   video_calls.clear();
 
-  Dos(0x06FF, 0, 0, 0xFF);          // an input request
-  Dos(0x4000, 5, 3, 0, "abc");      // a file handle
-  Dos(0x3D00, 0, 0, 0);             // open: not console output
+  Dos(0x06FF, 0, 0, 0xFF);      // an input request
+  Dos(0x4000, 5, 3, 0, "abc");  // a file handle
+  Dos(0x3D00, 0, 0, 0);         // open: not console output
   EXPECT_EQ(dos_calls, (std::vector<std::uint16_t>{0x06FF, 0x4000, 0x3D00}));
   EXPECT_EQ(WindowRow(kTop), std::string(kWidth, ' ')) << "nothing of these is shown";
 

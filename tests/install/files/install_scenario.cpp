@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
-#include "install/edits/install_log.h"
-#include "install/files/disk_errors.h"
-#include "install/files/installation_pass.h"
-#include "install/script/script_reader.h"
+#include "install/main_sequence.h"
+#include "install/payload.h"
 #include "install/startup.h"
-#include "install/ui/destination.h"
-#include "install/ui/group_selection.h"
 #include "platform/exit.h"
 #include "tools/mkdist/distribution_writer.h"
 
@@ -24,63 +20,42 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
   return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
-// The disk-space step's total: the main sequence hands the progress 0 when an outside program
-// expands a file (progress by entries), else the PROGRESSBAR amount.
-std::uint32_t ProgressTotal(const install::Installer& installer) {
-  if (installer.files.compressed_present) return 0;
-  return installer.settings.progress_amount;
-}
-
-// Group 0 and the groups of its selected items, as the main sequence runs them.
-void SelectGroups(install::Installer& installer) {
-  const install::ScriptState& script = installer.script;
-  if (script.groups[0].lines.empty()) return;
-  install::SelectGroup(installer, 0);
-  const install::GroupEntry& first = script.groups[0];
-  for (std::size_t item = 0; item < first.items.size(); ++item) {
-    if (!script.items.selected[first.first_ordinal + item]) continue;
-    for (std::size_t k = 1; k < script.group_count; ++k) {
-      if (script.groups[k].number == static_cast<std::int16_t>(item + 1) && !script.groups[k].lines.empty()) {
-        install::SelectGroup(installer, k);
-      }
-    }
-  }
-}
-
 }  // namespace
 
-InstallScenario::InstallScenario() = default;
-InstallScenario::~InstallScenario() = default;
+Scenario::Scenario() = default;
+Scenario::~Scenario() = default;
 
-void InstallScenario::AddDrive(char letter, const std::vector<std::string>& labels) {
+void Scenario::AddDrive(char letter, const std::vector<std::string>& labels) {
   platform::dos::DriveConfig drive;
   drive.letter = letter;
   for (std::size_t i = 0; i < labels.size(); ++i) {
-    drive.disks.push_back({temp_.MakeDir(std::string(1, letter) + std::to_string(i + 1)), labels[i]});
+    drive.disks.push_back({temp.MakeDir(std::string(1, letter) + std::to_string(i + 1)), labels[i]});
   }
-  config_.drives.push_back(drive);
+  config.drives.push_back(drive);
 }
 
-void InstallScenario::Start() {
+void Scenario::Start() {
   for (const char letter : {'A', 'C'}) {
-    const bool present = std::any_of(config_.drives.begin(), config_.drives.end(),
-                                     [letter](const platform::dos::DriveConfig& d) { return d.letter == letter; });
+    const bool present =
+        std::any_of(config.drives.begin(), config.drives.end(),
+                    [letter](const platform::dos::DriveConfig& d) { return d.letter == letter; });
     if (!present) AddDrive(letter);
   }
-  config_.current_drive = 'C';
-  machine_ = std::make_unique<platform::Machine>(config_, platform::time::TimeMode::kVirtual);
-  front_end_ = std::make_unique<ScriptedFrontEnd>(*machine_);
-  machine_->SetFrontEnd(front_end_.get());
-  installer_ = std::make_unique<install::Installer>(*machine_);
+  config.current_drive = 'C';
+  machine = std::make_unique<platform::Machine>(config, platform::time::TimeMode::kVirtual);
+  front_end = std::make_unique<ScriptedFrontEnd>(*machine);
+  machine->SetFrontEnd(front_end.get());
+  installer = std::make_unique<install::Installer>(*machine);
 }
 
-void InstallScenario::PutFile(char drive, std::size_t disk, const DosFile& file) {
-  platform::dos::Dos& dos = machine_->dos();
+void Scenario::PutFile(char drive, std::size_t disk, const DosFile& file) {
+  platform::dos::Dos& dos = machine->dos();
   const std::size_t current = dos.CurrentDisk(drive);
   dos.InsertDisk(drive, disk);
   const std::string path = std::string(1, drive) + ":" + (file.name.front() == '\\' ? "" : "\\") + file.name;
   // Missing folders of the path first.
-  for (std::size_t slash = path.find('\\', 3); slash != std::string::npos; slash = path.find('\\', slash + 1)) {
+  for (std::size_t slash = path.find('\\', 3); slash != std::string::npos;
+       slash = path.find('\\', slash + 1)) {
     dos.MakeDirectory(path.substr(0, slash));
   }
   const platform::dos::Result<Handle> handle = dos.Create(path);
@@ -92,7 +67,7 @@ void InstallScenario::PutFile(char drive, std::size_t disk, const DosFile& file)
   dos.InsertDisk(drive, current);
 }
 
-void InstallScenario::MakeDistribution(std::string_view script, const std::vector<DosFile>& payload) {
+void Scenario::MakeDistribution(std::string_view script, const std::vector<DosFile>& payload) {
   std::vector<mkdist::PlannedEntry> entries;
   std::vector<DosFile> all = {DosFile{"INSTALL.CFG", std::string(script)}};
   all.insert(all.end(), payload.begin(), payload.end());
@@ -102,40 +77,39 @@ void InstallScenario::MakeDistribution(std::string_view script, const std::vecto
     entry.info.name = file.name;
     entry.info.attributes = file.attributes;
     entry.info.stamp = file.stamp;
-    entry.host_path = temp_.WriteFile("staging/" + std::to_string(staged++), file.bytes);
+    entry.host_path = temp.WriteFile("staging/" + std::to_string(staged++), file.bytes);
     entries.push_back(entry);
   }
-  const std::string image = temp_.WriteFile("staging/image", std::string(512, 'M'));
-  const std::string output = config_.drives.front().letter == 'A'
-                                 ? config_.drives.front().disks.front().host_directory + "/INSTALL.EXE"
-                                 : temp_.Join("A1/INSTALL.EXE");
+  const std::string image = temp.WriteFile("staging/image", std::string(512, 'M'));
+  const auto drive_a = std::find_if(config.drives.begin(), config.drives.end(),
+                                    [](const platform::dos::DriveConfig& d) { return d.letter == 'A'; });
+  ASSERT_NE(drive_a, config.drives.end());
+  const std::string output = drive_a->disks.front().host_directory + "/INSTALL.EXE";
   mkdist::SilentProgress progress;
   const mkdist::Status status = mkdist::WriteDistribution(output, image, entries, progress);
   ASSERT_TRUE(status.ok()) << status.error;
 }
 
-RunResult InstallScenario::Install(std::string_view keys) {
-  front_end_->SetKeys(keys);
-  install::Installer& installer = *installer_;
+void Scenario::Prepare(std::string_view keys) {
+  front_end->SetKeys(keys);
+  install::StartUp(*installer, {std::string(kProgramPath)});
+}
+
+RunResult Scenario::Install(std::string_view keys) {
   RunResult result;
   try {
-    install::StartUp(installer, {std::string(kProgramPath)});
-    install::InstallCriticalErrorHook(installer);
-    if (install::ReadScript(installer, "INSTALL.cfg") != 0) ADD_FAILURE() << "the script was not found";
-    SelectGroups(installer);
-    install::AskDestinations(installer);
-    installer.ui.progress.byte_total = ProgressTotal(installer);
-    installer.machine.dos().ChangeDirectory(installer.settings.default_dir.directory);
-    install::InstallationPass(installer);
+    Prepare(keys);
+    result.status = install::RunMainSequence(*installer);
   } catch (const platform::ProgramExit& exit) {
     result.status = exit.status;
     result.ended_early = true;
   }
+  install::ClosePayload(*installer);
   return result;
 }
 
-std::optional<std::string> InstallScenario::Read(std::string_view dos_path) {
-  platform::dos::Dos& dos = machine_->dos();
+std::optional<std::string> Scenario::Read(std::string_view dos_path) {
+  platform::dos::Dos& dos = machine->dos();
   const platform::dos::Result<Handle> handle = dos.Open(dos_path, OpenMode::kRead);
   if (!handle.ok()) return std::nullopt;
   std::string bytes;
@@ -149,8 +123,8 @@ std::optional<std::string> InstallScenario::Read(std::string_view dos_path) {
   return bytes;
 }
 
-std::optional<platform::dos::PackedDateTime> InstallScenario::Stamp(std::string_view dos_path) {
-  platform::dos::Dos& dos = machine_->dos();
+std::optional<platform::dos::PackedDateTime> Scenario::Stamp(std::string_view dos_path) {
+  platform::dos::Dos& dos = machine->dos();
   const platform::dos::Result<Handle> handle = dos.Open(dos_path, OpenMode::kRead);
   if (!handle.ok()) return std::nullopt;
   const platform::dos::Result<platform::dos::PackedDateTime> stamp = dos.GetFileDateTime(handle.value);
@@ -159,13 +133,13 @@ std::optional<platform::dos::PackedDateTime> InstallScenario::Stamp(std::string_
   return stamp.value;
 }
 
-std::optional<std::uint8_t> InstallScenario::Attributes(std::string_view dos_path) {
-  const platform::dos::Result<std::uint8_t> attributes = machine_->dos().GetAttributes(dos_path);
+std::optional<std::uint8_t> Scenario::Attributes(std::string_view dos_path) {
+  const platform::dos::Result<std::uint8_t> attributes = machine->dos().GetAttributes(dos_path);
   if (!attributes.ok()) return std::nullopt;
   return attributes.value;
 }
 
-std::vector<std::string> InstallScenario::LogLines(std::string_view log_path) {
+std::vector<std::string> Scenario::LogLines(std::string_view log_path) {
   std::vector<std::string> lines;
   const std::optional<std::string> text = Read(log_path);
   if (!text) return lines;
@@ -177,6 +151,18 @@ std::vector<std::string> InstallScenario::LogLines(std::string_view log_path) {
     start = end + 2;
   }
   return lines;
+}
+
+HookedScreens::HookedScreens(Scenario& s) {
+  const platform::cpu::InterruptHandler bios = s.machine->interrupts().Get(0x10);
+  s.machine->interrupts().Set(0x10, [this, &s, bios](platform::cpu::Registers& regs) {
+    bios(regs);
+    if (s.installer->files.console_hooks_active) frames.push_back(s.front_end->Screen());
+  });
+}
+
+bool HookedScreens::AnyShows(std::string_view text) const {
+  return std::any_of(frames.begin(), frames.end(), [text](const Frame& frame) { return Shows(frame, text); });
 }
 
 }  // namespace install_test

@@ -33,10 +33,12 @@ struct RunResult {
   bool ended_early = false;  // through an exit (FatalExit, PlainExit, a quit) rather than by finishing
 };
 
-class InstallScenario : public ::testing::Test {
- protected:
-  InstallScenario();
-  ~InstallScenario() override;
+class Scenario {
+ public:
+  Scenario();
+  ~Scenario();
+  Scenario(const Scenario&) = delete;
+  Scenario& operator=(const Scenario&) = delete;
 
   // Before Start: a drive with one disk per label ("" = no label).
   void AddDrive(char letter, const std::vector<std::string>& labels = {""});
@@ -49,9 +51,10 @@ class InstallScenario : public ::testing::Test {
   // script entry is INSTALL.CFG with script as text.
   void MakeDistribution(std::string_view script, const std::vector<DosFile>& payload);
 
-  // Runs the installation from A:\INSTALL.EXE with the key script: start-up, script, group
-  // selection, destination, the installation pass.
+  // Runs the installation from A:\INSTALL.EXE with the key script, start-up and main sequence.
   RunResult Install(std::string_view keys = "");
+  // Only the start-up (the script read), for tests of single operations (which catch the exits).
+  void Prepare(std::string_view keys = "");
 
   // Read back through DOS (the drive's current disk). None when the file cannot be opened.
   std::optional<std::string> Read(std::string_view dos_path);
@@ -60,19 +63,34 @@ class InstallScenario : public ::testing::Test {
   // The install log's lines (C:\APP\install.log), without their line ends.
   std::vector<std::string> LogLines(std::string_view log_path = "C:\\APP\\install.log");
 
-  test_support::TempDir temp_;
-  platform::MachineConfig config_;
-  std::unique_ptr<platform::Machine> machine_;
-  std::unique_ptr<ScriptedFrontEnd> front_end_;
-  std::unique_ptr<install::Installer> installer_;
+  test_support::TempDir temp;
+  platform::MachineConfig config;
+  std::unique_ptr<platform::Machine> machine;
+  std::unique_ptr<ScriptedFrontEnd> front_end;
+  std::unique_ptr<install::Installer> installer;
 };
 
-// A shrink archive member for BuildShrinkArchive.
+// The screen as the video BIOS leaves it after each call made while the console hooks are in
+// place: the decompressor window as the child program sees it. Install before the run.
+class HookedScreens {
+ public:
+  explicit HookedScreens(Scenario& s);
+  bool AnyShows(std::string_view text) const;
+  std::vector<Frame> frames;
+};
+
+// A shrink archive member.
 struct ArchiveMember {
-  std::string name;
+  std::string name;  // stored as given (a relative directory part allowed)
   std::string bytes;
   platform::dos::PackedDateTime stamp{0x1C21, 0x6000};
   std::uint16_t attributes = platform::dos::attr::kArchive;
 };
+
+// The volumes of a shrink archive named first_volume ("DATA.SHR") holding members, split so that
+// no volume's data exceeds volume_bytes (0: one volume); the next volumes are named by the
+// archiver. Each result is the volume's name and its bytes.
+std::vector<DosFile> ShrinkVolumes(std::string_view first_volume, const std::vector<ArchiveMember>& members,
+                                   std::size_t volume_bytes = 0);
 
 }  // namespace install_test

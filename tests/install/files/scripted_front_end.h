@@ -32,7 +32,7 @@ class ScriptedFrontEnd : public platform::FrontEnd {
   // earlier waits is passed.
   void OnWait(std::function<void(int wait)> action) { on_wait_ = std::move(action); }
 
-  const std::vector<Frame>& key_frames() const { return key_frames_; }   // at each key wait
+  const std::vector<Frame>& key_frames() const { return key_frames_; }    // at each key wait
   const std::vector<Frame>& idle_frames() const { return idle_frames_; }  // while idling, when changed
   Frame Screen() const;
   int waits() const { return waits_; }

@@ -16,7 +16,7 @@ TEST(VolumeLabel, FoundNamesAgainstTheExpectedLabel) {
       {"DISK2", "DISK2", true},
       {"DISK2", "disk2", true},
       {"disk2", "DISK2", true},
-      {"INSTALLD.ISK", "INSTALLDISK", true},   // longer than the label: its dot goes
+      {"INSTALLD.ISK", "INSTALLDISK", true},  // longer than the label: its dot goes
       {"INSTALLD.ISK", "installdisk", true},
       {"INSTALLD.ISK", "INSTALLD.ISK", true},  // as long as the label: compared as it is
       {"DISK1", "DISK2", false},

@@ -91,12 +91,12 @@ TEST_F(DirectiveTest, FillTextShift) {
 }
 
 TEST_F(DirectiveTest, LongValuesAreCutToTheirFields) {
-  const std::string long_name(150, 'N');
+  const std::string long_name(140, 'N');
   ASSERT_EQ(Read("DEFAULTDIR: " + long_name + "\nTITLE: \"" + long_name + "\"\nRUNATSTART: \"" + long_name +
                  "\"\n"),
             0);
   EXPECT_EQ(settings().default_dir.directory, std::string(119, 'N'));
-  EXPECT_EQ(settings().title, long_name);  // 320-byte field
+  EXPECT_EQ(settings().title, long_name);  // a 320-byte field
   EXPECT_EQ(settings().start_command, std::string(119, 'N'));
 }
 

@@ -7,6 +7,8 @@
 
 #include <sstream>
 
+#include "install/files/disk_errors.h"
+#include "platform/frontend/front_end.h"
 #include "tests/install/script/script_fixture.h"
 
 namespace install_test {
@@ -192,6 +194,7 @@ TEST_F(ScriptReaderTest, FloppySetFillsDiskEntries) {
 
 TEST_F(ScriptReaderTest, DecidedConditionsAndDeferredBlocks) {
   drive_c().WriteFile("DOS/EDIT.COM", "MZ");
+  drive_d().WriteFile("OLD/DOS/EDIT.COM", "MZ");  // LOCATE passes over the source drive C:
   machine().dos().SetVersion({6, 22});
   const std::string text = FixtureText("decisions.cfg");
   ASSERT_EQ(Read(text), 0);
@@ -214,7 +217,10 @@ TEST_F(ScriptReaderTest, DecidedConditionsAndDeferredBlocks) {
   ASSERT_EQ(entries.size(), 5u);
   EXPECT_EQ(entries[3].name, "FULL.SHR");
   EXPECT_EQ(entries[4].name, "NOEXTRAS.SHR");
-  EXPECT_EQ(settings().exit_commands, (install::TextList{"echo full"}));
+  EXPECT_EQ(settings().exit_commands, (install::TextList{"$LOCATEDIR$\\EDIT.COM", "echo full"}));
+  // Searched once for both passes.
+  ASSERT_EQ(script().locate_cache.size(), 1u);
+  EXPECT_EQ(script().locate_cache[0].directory, "D:\\OLD\\DOS");
   // A prompt keyword in a deferred block never takes effect.
   EXPECT_EQ(settings().prompts[PromptId::kCpuPrompt], "The program requires a processor no less than");
 }
@@ -224,9 +230,10 @@ TEST_F(ScriptReaderTest, DeferredPassFollowsTheChoicesMade) {
   settings().asks[0].answer = "small";
   script().items.selected[1] = 1;
   install::RunDeferredPass(installer(), NoExitCheck);
+  // No C:\DOS\EDIT.COM here: BASE.SHR and TAIL.SHR, then the group block's entry.
   const std::vector<install::FileEntry>& entries = installer().files.entries;
-  ASSERT_EQ(entries.size(), 4u);
-  EXPECT_EQ(entries[3].name, "EXTRAS.SHR");
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[2].name, "EXTRAS.SHR");
   EXPECT_TRUE(settings().exit_commands.empty());
 }
 
@@ -322,6 +329,46 @@ TEST_F(ScriptReaderTest, CarriageReturnsAndZeroBytesEndNothingButTheText) {
   EXPECT_EQ(settings().title, "dos");
   EXPECT_EQ(settings().default_dir.directory, "C:\\A");
   EXPECT_TRUE(settings().border_off);
+}
+
+// Answers every key wait with one key, counting the waits.
+class AnswerKey : public platform::FrontEnd {
+ public:
+  AnswerKey(platform::Machine& machine, char key) : machine_(machine), key_(key) {
+    machine_.SetFrontEnd(this);
+  }
+  ~AnswerKey() override { machine_.SetFrontEnd(nullptr); }
+  void WaitForKey() override {
+    ++waits;
+    machine_.keyboard().Push({static_cast<std::uint8_t>(key_), 0});
+  }
+  void Poll() override {}
+  void Sleep(std::uint32_t) override {}
+  void ProgramEnded(int) override {}
+  int waits = 0;
+
+ private:
+  platform::Machine& machine_;
+  char key_;
+};
+
+TEST_F(ScriptReaderTest, DiskErrorsWhileReadingAreOfferedAgain) {
+  drive_c().WriteFile("SETUP.CFG", "TITLE: \"after a retry\"\n");
+  install::InstallCriticalErrorHook(installer());
+  machine().dos().InjectFault({'C', platform::dos::FaultKind::kNotReady, 1});
+  AnswerKey retry(machine(), 'r');
+  ASSERT_EQ(install::ReadScript(installer(), "C:\\SETUP.CFG"), 0);
+  EXPECT_EQ(settings().title, "after a retry");
+  EXPECT_EQ(retry.waits, 1) << "one Abort/Retry question";
+}
+
+TEST_F(ScriptReaderTest, AbortAfterADiskErrorEndsTheProgram) {
+  drive_c().WriteFile("SETUP.CFG", "TITLE: \"never read\"\n");
+  install::InstallCriticalErrorHook(installer());
+  machine().dos().InjectFault({'C', platform::dos::FaultKind::kNotReady, 1});
+  AnswerKey abort(machine(), 'a');
+  EXPECT_THROW(install::ReadScript(installer(), "C:\\SETUP.CFG"), platform::ProgramExit);
+  EXPECT_EQ(settings().title, "");
 }
 
 struct ErrorFixture {

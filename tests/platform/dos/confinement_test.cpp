@@ -57,11 +57,7 @@ TEST_F(ConfinementTest, SymlinksOutOfTheDriveAreNotFollowed) {
   EXPECT_EQ(dos_.Create("OUTDIR\\NEW.TXT").error, Error::kPathNotFound);
   EXPECT_EQ(dos_.MakeDirectory("OUTDIR\\NEW"), Error::kPathNotFound);
   // Not listed either.
-  Result<FindData> found = dos_.FindFirst("*.*", 0x16);
-  std::string names;
-  do names += found.value.name + " ";
-  while (dos_.FindNext(found.value) == Error::kNone);
-  EXPECT_EQ(names, "INSIDE.TXT SUB ");
+  EXPECT_EQ(FindNames("*.*", 0x16), "INSIDE.TXT SUB");
   // Creating over the link's name must not write through it.
   EXPECT_FALSE(dos_.Create("OUTFILE.TXT").ok());
   EXPECT_EQ(outer_.ReadFile("OUTSIDE.TXT"), "secret");

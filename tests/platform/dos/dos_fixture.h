@@ -60,6 +60,15 @@ class DosTest : public ::testing::Test {
     return content;
   }
 
+  // The names find first / find next give, space-separated; "<error N>" when none is found.
+  std::string FindNames(std::string_view pattern, std::uint8_t attributes) {
+    Result<FindData> found = dos_.FindFirst(pattern, attributes);
+    if (!found) return "<error " + std::to_string(int(found.error)) + ">";
+    std::string names = found.value.name;
+    while (dos_.FindNext(found.value) == Error::kNone) names += " " + found.value.name;
+    return names;
+  }
+
   test_support::TempDir c_;
   cpu::InterruptTable interrupts_;
   time::Clock clock_;

@@ -8,17 +8,6 @@ namespace {
 
 using testing::DosTest;
 
-std::string FindAll(Dos& dos, std::string_view pattern, std::uint8_t attributes) {
-  Result<FindData> found = dos.FindFirst(pattern, attributes);
-  if (!found) return "<error " + std::to_string(int(found.error)) + ">";
-  std::string names;
-  do {
-    if (!names.empty()) names += ' ';
-    names += found.value.name;
-  } while (dos.FindNext(found.value) == Error::kNone);
-  return names;
-}
-
 class FindTest : public DosTest {
  protected:
   FindTest() {
@@ -57,7 +46,7 @@ TEST_F(FindTest, AttributeMasksAndWildcards) {
       {"*.*", attr::kVolumeLabel, "<error 18>"},  // no label on this disk
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(FindAll(dos_, c.pattern, c.attributes), c.names)
+    EXPECT_EQ(FindNames(c.pattern, c.attributes), c.names)
         << c.pattern << " with attributes " << int(c.attributes);
   }
 }
@@ -84,21 +73,20 @@ TEST_F(FindTest, VolumeLabelsAreKeptExactlyAndReportedIn83Form) {
   for (const auto& c : kCases) {
     dos_.Mount(DriveConfig{'A', {DiskConfig{c_.path(), c.label}}, false});
     EXPECT_EQ(dos_.DiskLabel('A'), c.label);
-    EXPECT_EQ(FindAll(dos_, "A:\\*.*", attr::kVolumeLabel), c.found) << c.label;
+    EXPECT_EQ(FindNames("A:\\*.*", attr::kVolumeLabel), c.found) << c.label;
     const Result<FindData> found = dos_.FindFirst("A:\\*.*", attr::kVolumeLabel);
     EXPECT_EQ(found.value.attributes, attr::kVolumeLabel);
   }
   // With other bits the label comes first, then the files; below the root there is none.
-  EXPECT_EQ(FindAll(dos_, "A:\\*.TXT", attr::kVolumeLabel | attr::kArchive), "README.TXT");
-  EXPECT_EQ(FindAll(dos_, "A:\\*.*", attr::kVolumeLabel | attr::kArchive),
-            "MY DISK NOEXT README.TXT SETUP.EXE");
-  EXPECT_EQ(FindAll(dos_, "A:\\SUB\\*.*", attr::kVolumeLabel), "<error 18>");
+  EXPECT_EQ(FindNames("A:\\*.TXT", attr::kVolumeLabel | attr::kArchive), "README.TXT");
+  EXPECT_EQ(FindNames("A:\\*.*", attr::kVolumeLabel | attr::kArchive), "MY DISK NOEXT README.TXT SETUP.EXE");
+  EXPECT_EQ(FindNames("A:\\SUB\\*.*", attr::kVolumeLabel), "<error 18>");
 }
 
 TEST_F(FindTest, LongHostNamesAppearUnderGeneratedShortNames) {
   c_.WriteFile("Sub/Release Notes.html", "notes");
   c_.WriteFile("Sub/Release Notes 2.html", "more");
-  EXPECT_EQ(FindAll(dos_, "SUB\\*.HTM", 0), "RELEAS~1.HTM RELEAS~2.HTM");
+  EXPECT_EQ(FindNames("SUB\\*.HTM", 0), "RELEAS~1.HTM RELEAS~2.HTM");
   EXPECT_EQ(ReadDosFile("SUB\\RELEAS~1.HTM"), "more");  // "Release Notes 2" sorts first
   EXPECT_EQ(ReadDosFile("sub\\releas~2.htm"), "notes");
 }
