@@ -157,6 +157,24 @@ TEST_F(DistributionRunTest, AnExitMessageEndsTheRunBeforeAnythingIsAsked) {
   EXPECT_TRUE(std::filesystem::is_empty(temp_.Join("c")));
 }
 
+TEST_F(DistributionRunTest, SpaceNeedsBeyond4GBTogetherAreRefused) {
+  // 4000M twice would wrap round to about 3.7 GB in 32 bits.
+  const std::string script = temp_.WriteFile("in/SETUP.CFG",
+                                             "DEFAULTDIR \"C:\\APP\", NOASKDIR, NOASKDRIVE\r\n"
+                                             "MINDISKSPACE 4000M\r\n"
+                                             "MINDISKSPACE 4000M, 1\r\n"
+                                             "BEGINGROUP\r\n"
+                                             "   Parts:\r\n"
+                                             "01 [X] Everything\r\n"
+                                             "ENDGROUP\r\n"
+                                             "FILE \"HELLO.TXT\"\r\n");
+  WriteDistribution("SETUP.EXE", {script, SAMPLES_DIR "/files/HELLO.TXT"});
+  const RunResult run = Run("SETUP.EXE", "<Enter><Enter>");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.frames.find("Not enough disk space"), std::string::npos) << run.frames;
+  EXPECT_FALSE(Installed("APP/HELLO.TXT"));
+}
+
 TEST_F(DistributionRunTest, AProgramWithoutItsScriptSaysSo) {
   WriteDistribution("SETUP.EXE", {SAMPLES_DIR "/files/HELLO.TXT"});
   const RunResult run = Run("SETUP.EXE", "");
