@@ -201,6 +201,19 @@ TEST(DirectiveErrors, MalformedDeferredConditionsNameTheirLine) {
   }
 }
 
+TEST(DirectiveErrors, OnceTheInterfaceIsActiveTheErrorIsShownInAWindow) {
+  ScriptRun run;
+  ASSERT_EQ(run.Read("BEGINGROUP\n01 [ ] One\nENDGROUP\nIF GROUP = 7\nENDIF\n"), 0);
+  run.installer->startup.interface_active = true;
+  {
+    AnswerKey any_key(*run.machine, ' ');
+    run.PrintedExit([&] { install::RunDeferredPass(*run.installer, [](auto&) {}); });
+    ASSERT_EQ(any_key.screens.size(), 1u) << "the message waits for a key";
+    EXPECT_NE(any_key.screens[0].find("Script error, line 4:"), std::string::npos) << any_key.screens[0];
+  }
+  EXPECT_EQ(run.output, "") << "nothing printed";
+}
+
 TEST(DirectiveErrors, CapacitiesAreScriptErrors) {
   std::string long_block = "BEGINFIRSTSCREEN\n";
   for (int i = 1; i <= 26; ++i) long_block += "line " + std::to_string(i) + "\n";

@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "install/files/disk_errors.h"
-#include "platform/frontend/front_end.h"
 #include "tests/install/script/script_fixture.h"
 
 namespace install_test {
@@ -331,27 +330,6 @@ TEST_F(ScriptReaderTest, CarriageReturnsAndZeroBytesEndNothingButTheText) {
   EXPECT_TRUE(settings().border_off);
 }
 
-// Answers every key wait with one key, counting the waits.
-class AnswerKey : public platform::FrontEnd {
- public:
-  AnswerKey(platform::Machine& machine, char key) : machine_(machine), key_(key) {
-    machine_.SetFrontEnd(this);
-  }
-  ~AnswerKey() override { machine_.SetFrontEnd(nullptr); }
-  void WaitForKey() override {
-    ++waits;
-    machine_.keyboard().Push({static_cast<std::uint8_t>(key_), 0});
-  }
-  void Poll() override {}
-  void Sleep(std::uint32_t) override {}
-  void ProgramEnded(int) override {}
-  int waits = 0;
-
- private:
-  platform::Machine& machine_;
-  char key_;
-};
-
 TEST_F(ScriptReaderTest, DiskErrorsWhileReadingAreOfferedAgain) {
   drive_c().WriteFile("SETUP.CFG", "TITLE: \"after a retry\"\n");
   install::InstallCriticalErrorHook(installer());
@@ -359,7 +337,8 @@ TEST_F(ScriptReaderTest, DiskErrorsWhileReadingAreOfferedAgain) {
   AnswerKey retry(machine(), 'r');
   ASSERT_EQ(install::ReadScript(installer(), "C:\\SETUP.CFG"), 0);
   EXPECT_EQ(settings().title, "after a retry");
-  EXPECT_EQ(retry.waits, 1) << "one Abort/Retry question";
+  ASSERT_EQ(retry.screens.size(), 1u) << "one Abort/Retry question";
+  EXPECT_NE(retry.screens[0].find("Drive not ready"), std::string::npos) << retry.screens[0];
 }
 
 TEST_F(ScriptReaderTest, AbortAfterADiskErrorEndsTheProgram) {
