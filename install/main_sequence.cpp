@@ -92,8 +92,9 @@ void LogUninstallTexts(Installer& installer) {
   }
 }
 
+// A README name with a directory is substituted in place: the viewer's title shows it so.
 std::unique_ptr<SourceFile> OpenReadme(Installer& installer) {
-  std::string name = installer.settings.readme_name;
+  std::string& name = installer.settings.readme_name;
   if (name.find('\\') != std::string::npos) {
     SubstituteVariables(installer, name);
     return OpenSource(installer, name);

@@ -175,6 +175,28 @@ TEST_F(DistributionRunTest, SpaceNeedsBeyond4GBTogetherAreRefused) {
   EXPECT_FALSE(Installed("APP/HELLO.TXT"));
 }
 
+TEST_F(DistributionRunTest, AReadmeWithADirectoryIsReadFromTheSource) {
+  const std::string script = temp_.WriteFile("in/SETUP.CFG",
+                                             "DEFAULTDIR \"C:\\APP\", NOASKDIR, NOASKDRIVE\r\n"
+                                             "SHOWREADME \"$SOURCEDIR$\\NOTES.TXT\"\r\n");
+  const std::string notes = temp_.WriteFile("in/NOTES.TXT", "Notes from the payload.\r\n");
+  WriteDistribution("SETUP.EXE", {script, notes});
+  const RunResult run = Run("SETUP.EXE", "<Enter>");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(Frame(run, 1).find("A:\\NOTES.TXT"), std::string::npos) << "substituted title: " << Frame(run, 1);
+  EXPECT_NE(Frame(run, 1).find("Notes from the payload."), std::string::npos) << Frame(run, 1);
+}
+
+TEST_F(DistributionRunTest, AReadmeThatCannotBeOpenedIsNotShown) {
+  const std::string script = temp_.WriteFile("in/SETUP.CFG",
+                                             "DEFAULTDIR \"C:\\APP\", NOASKDIR, NOASKDRIVE\r\n"
+                                             "SHOWREADME \"MISSING.TXT\"\r\n");
+  WriteDistribution("SETUP.EXE", {script});
+  const RunResult run = Run("SETUP.EXE", "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(Frame(run, 1).find("exit 0"), std::string::npos) << "no viewer waited for a key: " << run.frames;
+}
+
 TEST_F(DistributionRunTest, AProgramWithoutItsScriptSaysSo) {
   WriteDistribution("SETUP.EXE", {SAMPLES_DIR "/files/HELLO.TXT"});
   const RunResult run = Run("SETUP.EXE", "");
