@@ -25,23 +25,32 @@ class Hardware {
   Hardware(Processor processor, MemoryConfig memory, bool coprocessor);
 
   Processor processor() const;
-  std::uint16_t MachineStatusWord() const;  // bit 0 = protected mode; 0 on an 8086
+  // The real-mode value: bit 0 (protected mode) clear; FFF0h on a 286, 0010h on a 486 or a 386
+  // with a coprocessor, 0 otherwise (an 8086 has none).
+  std::uint16_t MachineStatusWord() const;
   bool coprocessor() const;
   const MemoryConfig& memory() const;
 
-  // Port I/O as far as the speaker: timer channel 2 (42h, 43h) and port 61h bits 0-1.
+  // Port I/O as far as the speaker: timer channel 2 (42h, 43h; the divisor loaded low byte then
+  // high byte after a control byte selecting channel 2 with that access, such as B6h) and port 61h
+  // bits 0-1. Other ports read FFh.
   void OutPort(std::uint16_t port, std::uint8_t value);
   std::uint8_t InPort(std::uint16_t port) const;
-  // Called when the speaker is switched on with a tone programmed; the terminal rings its bell.
+  // Called with 1193182 / divisor Hz when the speaker is switched on (both bits of port 61h set)
+  // with a divisor programmed, and when a new divisor is loaded while it sounds; the terminal rings
+  // its bell.
   void SetSpeakerSink(std::function<void(std::uint32_t frequency_hz)> sink);
 
  private:
+  void Sound();
+
   Processor processor_;
   MemoryConfig memory_;
   bool coprocessor_;
   std::uint8_t port61_ = 0;
   std::uint16_t divisor_ = 0;
   bool divisor_high_next_ = false;
+  bool divisor_programmed_ = false;
   std::function<void(std::uint32_t)> speaker_;
 };
 

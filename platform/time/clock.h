@@ -34,8 +34,9 @@ class Clock {
   // look.
   std::uint32_t Ticks();
   LocalDateTime Now();
-  bool SetDate(int year, int month, int day);  // false for an invalid date
-  bool SetTime(int hour, int minute, int second, int hundredths);
+  // DOS accepts 1980-01-01 to 2099-12-31; false (and nothing changes) for any other date.
+  bool SetDate(int year, int month, int day);
+  bool SetTime(int hour, int minute, int second, int hundredths);  // false when out of range
 
   // Virtual mode: let ms of time pass, calling 1Ch for each tick on the way. Real mode: no effect
   // (time passes by itself).
@@ -43,14 +44,27 @@ class Clock {
   // Milliseconds of machine time since power-on.
   std::uint64_t ElapsedMs();
 
+  // Interrupt 1Ah functions 00h (tick count in CX:DX, AL = midnight passed since the last read)
+  // and 01h (set the tick count); installed as vector 1Ah by the machine.
+  void Int1A(cpu::Registers& regs);
+
  private:
-  struct State;
+  // Machine time in milliseconds from the civil epoch 1970-01-01 00:00 local time.
+  std::int64_t MachineMs() const;
+  std::uint64_t MsSincePowerOn() const;
+  // The running tick number since the midnight before power-on, for counting 1Ch calls.
+  std::uint64_t TickNumber(std::uint64_t ms_since_power_on) const;
+  // Calls 1Ch for each tick number between the last one delivered and ticks_now.
+  void DeliverTicks(std::uint64_t ticks_now);
+
   cpu::InterruptTable& interrupts_;
   TimeMode mode_;
-  std::int64_t offset_ms_ = 0;        // machine time minus the base time
-  std::uint64_t virtual_ms_ = 0;      // virtual mode: time since power-on
-  std::int64_t base_ms_ = 0;          // milliseconds since midnight of day 0 at power-on
-  std::uint64_t last_tick_seen_ = 0;  // for calling 1Ch once per tick
+  std::int64_t base_ms_ = 0;        // machine time at power-on
+  std::int64_t offset_ms_ = 0;      // moved by SetDate, SetTime and Int1A 01h
+  std::uint64_t virtual_ms_ = 0;    // virtual mode: time since power-on
+  std::int64_t real_start_ns_ = 0;  // real mode: host steady clock at power-on
+  std::uint64_t last_tick_delivered_ = 0;
+  std::int64_t day_of_last_tick_read_ = 0;  // for the midnight flag of Int1A 00h
 };
 
 }  // namespace platform::time

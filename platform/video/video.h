@@ -30,7 +30,9 @@ class Video {
   Adapter adapter() const;
   bool monochrome() const;  // MDA and Hercules
 
-  // Function 00h/0Fh. Setting a text mode clears the screen and homes the cursor.
+  // Function 00h/0Fh. Setting a mode clears the screen (unless bit 7 is set), homes the cursor and
+  // puts back the adapter's cursor shape and blinking. One page of video memory is emulated, so
+  // the page is always 0 (function 05h accepts only it).
   void SetMode(std::uint8_t mode);
   std::uint8_t Mode() const;
   std::uint8_t Page() const;
@@ -46,31 +48,43 @@ class Video {
   // attribute; lines 0 clears the window.
   void ScrollUp(int lines, std::uint8_t attribute, int left, int top, int right, int bottom);
   void ScrollDown(int lines, std::uint8_t attribute, int left, int top, int right, int bottom);
-  // Function 09h: character and attribute count times from the cursor, which does not move.
+  // Function 09h: character and attribute count times from the cursor, which does not move; the
+  // cells run on into the following rows and stop at the end of the screen.
   void WriteCharAttr(std::uint8_t character, std::uint8_t attribute, int count);
-  // Function 0Ah: character only, the cells keep their attributes.
+  // Function 0Ah: character only, the cells keep their attributes; same extent as 09h.
   void WriteChar(std::uint8_t character, int count);
   // Function 0Eh: teletype; keeps each cell's attribute, handles BEL, BS, LF and CR, wraps and
-  // scrolls the whole screen.
+  // scrolls the whole screen (the new row takes the attribute of the cell under the cursor).
   void Teletype(std::uint8_t character);
-  // Function 1003h: true = blinking, false = bright backgrounds.
+  // The intensity/blink switch of the adapter: true = blinking, false = bright backgrounds.
+  // Interrupt 10h AX=1003h reaches it only on adapters whose BIOS has the function (EGA, VGA,
+  // MCGA).
   void SetBlink(bool blink);
   bool Blink() const;
 
   // The whole interrupt 10h at register level (the functions above plus 08h, 0Fh, 1003h, 1A00h,
-  // 12h/BL=10h adapter queries); installed as vector 10h by the machine.
+  // 12h/BL=10h adapter queries); installed as vector 10h by the machine. Functions the adapter's
+  // BIOS lacks leave the registers as they were, so that callers detect the adapter as on a PC.
   void Int10(cpu::Registers& regs);
 
-  const Cell& At(int column, int row) const;  // 0-based
-  void Put(int column, int row, Cell cell);   // direct video memory write at B800h
+  const Cell& At(int column, int row) const;  // 0-based, on the screen
+  void Put(int column, int row, Cell cell);   // direct video memory write; off the screen: nothing
   // Grows with every change, so that a front end redraws only when something happened.
   std::uint64_t generation() const;
 
  private:
+  enum class ScrollDirection : std::uint8_t { kUp, kDown };
+  void Scroll(ScrollDirection direction, int lines, std::uint8_t attribute, int left, int top, int right,
+              int bottom);
+  Cell& CellAt(int column, int row);
+  void Fill(int left, int top, int right, int bottom, Cell cell);
+  void LineFeed();
+  void Changed();
+
   Adapter adapter_;
   std::array<Cell, kColumns * kRows> cells_{};
-  std::uint8_t mode_ = 3;
-  std::uint16_t cursor_shape_ = 0x0607;
+  std::uint8_t mode_;
+  std::uint16_t cursor_shape_;
   int cursor_column_ = 0;
   int cursor_row_ = 0;
   bool blink_ = true;

@@ -1,0 +1,61 @@
+#include "platform/dos/attribute_store.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+namespace platform::dos {
+
+namespace {
+
+constexpr std::uint8_t kKeptBits = attr::kHidden | attr::kSystem | attr::kArchive;
+
+}  // namespace
+
+AttributeStore::AttributeStore()
+    : AttributeStore(host::StoreAttributes, [](std::string_view text) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+      }) {}
+
+AttributeStore::AttributeStore(StoreFunction store, Notice notice)
+    : store_(std::move(store)), notice_(std::move(notice)) {}
+
+std::optional<AttributeStore::Inode> AttributeStore::InodeOf(const std::string& host_path) {
+  struct stat info {};
+  if (stat(host_path.c_str(), &info) != 0) return std::nullopt;
+  return Inode{info.st_dev, info.st_ino};
+}
+
+std::optional<std::uint8_t> AttributeStore::Read(const std::string& host_path) const {
+  std::optional<std::uint8_t> attributes = host::ReadAttributes(host_path);
+  if (!attributes || kept_.empty()) return attributes;
+  if (const std::optional<Inode> inode = InodeOf(host_path)) {
+    if (const auto kept = kept_.find(*inode); kept != kept_.end()) {
+      *attributes = static_cast<std::uint8_t>((*attributes & ~kKeptBits) | kept->second);
+    }
+  }
+  return attributes;
+}
+
+Error AttributeStore::Write(const std::string& host_path, std::uint8_t attributes) {
+  switch (store_(host_path, attributes)) {
+    case host::AttributeWrite::kDone:
+      return Error::kNone;
+    case host::AttributeWrite::kFailed:
+      return Error::kAccessDenied;
+    case host::AttributeWrite::kUnsupported:
+      break;
+  }
+  const std::optional<Inode> inode = InodeOf(host_path);
+  if (!inode) return Error::kFileNotFound;
+  kept_[*inode] = attributes & kKeptBits;
+  if (!told_) {
+    told_ = true;
+    notice_(
+        "Note: the host's file system cannot keep DOS file attributes (hidden, system, archive); "
+        "they are kept only until the program ends.");
+  }
+  return Error::kNone;
+}
+
+}  // namespace platform::dos

@@ -1,0 +1,45 @@
+#pragma once
+
+// DOS attributes of host files as the drives keep them. Where the host's file system refuses user
+// extended attributes, hidden, system and archive are kept in memory for the run instead (by
+// inode, so a rename keeps them), and the user is told once.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/dos/host_files.h"
+#include "platform/dos/types.h"
+
+namespace platform::dos {
+
+class AttributeStore {
+ public:
+  using StoreFunction = std::function<host::AttributeWrite(const std::string& host_path, std::uint8_t)>;
+  using Notice = std::function<void(std::string_view text)>;
+
+  // The defaults write to the host and tell the user on standard error.
+  AttributeStore();
+  AttributeStore(StoreFunction store, Notice notice);
+
+  std::optional<std::uint8_t> Read(const std::string& host_path) const;
+  // kAccessDenied when the host refuses the change (a file of another user, for example).
+  Error Write(const std::string& host_path, std::uint8_t attributes);
+
+ private:
+  using Inode = std::pair<dev_t, ino_t>;
+  static std::optional<Inode> InodeOf(const std::string& host_path);
+
+  StoreFunction store_;
+  Notice notice_;
+  std::map<Inode, std::uint8_t> kept_;  // hidden, system and archive of files the host cannot mark
+  bool told_ = false;
+};
+
+}  // namespace platform::dos

@@ -1,0 +1,123 @@
+// Folders, the current drive and directory, and free space (functions 0Eh, 19h, 36h, 39h-3Bh, 47h).
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/dos_state.h"
+#include "platform/dos/free_space.h"
+#include "platform/dos/host_files.h"
+
+namespace platform::dos {
+
+namespace {
+
+// Drive letters DOS reports (LASTDRIVE=Z).
+constexpr std::uint8_t kLastDrive = 26;
+
+bool StartsWith(const std::vector<std::string>& path, const std::vector<std::string>& prefix) {
+  return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+}
+
+// A malformed last name of a folder path is a path that cannot be found.
+Error FolderError(Error parse_error) {
+  return parse_error == Error::kFileNotFound ? Error::kPathNotFound : parse_error;
+}
+
+}  // namespace
+
+Error Dos::MakeDirectory(std::string_view path) {
+  const Result<DosPath> dos_path = state_->Parse(path);
+  if (!dos_path) return FolderError(dos_path.error);
+  const char drive = dos_path.value.drive;
+  return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
+    const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
+    if (!location) return location.error;
+    if (location.value.entry) return Error::kAccessDenied;
+    const std::string host_path = location.value.NewHostPath();
+    if (mkdir(host_path.c_str(), 0777) != 0) {
+      return errno == EEXIST ? Error::kAccessDenied : ErrorFromHost(errno, Access::kWrite);
+    }
+    // The new entry carries the DOS clock's date, as the files written do.
+    host::WriteStamp(host_path, state_->PackedNow());
+    return Error::kNone;
+  });
+}
+
+Error Dos::RemoveDirectory(std::string_view path) {
+  const Result<DosPath> dos_path = state_->Parse(path);
+  if (!dos_path) return FolderError(dos_path.error);
+  const char drive = dos_path.value.drive;
+  return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
+    const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
+    if (!location) return location.error;
+    const std::optional<HostEntry>& entry = location.value.entry;
+    if (!entry || !entry->directory()) return Error::kPathNotFound;
+    if (dos_path.value.names.empty()) return Error::kAccessDenied;
+    if (StartsWith(state_->DriveOf(drive)->current_directory, dos_path.value.names)) {
+      return Error::kRemoveCurrentDirectory;
+    }
+    // Also for a folder that holds only names DOS does not see.
+    if (rmdir(entry->entry_path.c_str()) != 0) {
+      return errno == ENOTEMPTY || errno == EEXIST ? Error::kAccessDenied
+                                                   : ErrorFromHost(errno, Access::kWrite);
+    }
+    return Error::kNone;
+  });
+}
+
+Error Dos::ChangeDirectory(std::string_view path) {
+  const Result<DosPath> dos_path = state_->Parse(path);
+  if (!dos_path) return FolderError(dos_path.error);
+  const char drive = dos_path.value.drive;
+  return state_->Guarded(drive, Access::kRead, [&]() -> Error {
+    const Result<DriveBackend> backend = state_->Ready(drive, Access::kRead);
+    if (!backend) return backend.error;
+    const Result<std::string> directory = backend.value.Directory(dos_path.value.names);
+    if (!directory) return directory.error;
+    state_->DriveOf(drive)->current_directory = dos_path.value.names;
+    return Error::kNone;
+  });
+}
+
+Result<std::string> Dos::GetCurrentDirectory(std::uint8_t drive) const {
+  using R = Result<std::string>;
+  const std::optional<char> letter = state_->DriveLetter(drive);
+  if (!letter) return R::Fail(Error::kInvalidDrive);
+  std::string path;
+  for (const std::string& name : state_->DriveOf(*letter)->current_directory) {
+    if (!path.empty()) path += '\\';
+    path += name;
+  }
+  return R{std::move(path)};
+}
+
+std::uint8_t Dos::GetCurrentDrive() const {
+  return static_cast<std::uint8_t>(state_->current_drive - 'A');
+}
+
+std::uint8_t Dos::SetCurrentDrive(std::uint8_t drive) {
+  const char letter = static_cast<char>('A' + drive);
+  if (drive < kDriveLetters && state_->DriveOf(letter) != nullptr) state_->current_drive = letter;
+  return kLastDrive;
+}
+
+Result<FreeSpace> Dos::GetFreeSpace(std::uint8_t drive) {
+  using R = Result<FreeSpace>;
+  const std::optional<char> letter = state_->DriveLetter(drive);
+  if (!letter) return R::Fail(Error::kInvalidDrive);
+  return state_->Guarded(*letter, Access::kRead, [&]() -> R {
+    const Result<DriveBackend> backend = state_->Ready(*letter, Access::kRead, Error::kInvalidDrive);
+    if (!backend) return R::Fail(backend.error);
+    struct statvfs info {};
+    if (statvfs(backend.value.root().c_str(), &info) != 0)
+      return R::Fail(ErrorFromHost(errno, Access::kRead));
+    return R{DosFreeSpace(std::uint64_t{info.f_blocks} * info.f_frsize,
+                          std::uint64_t{info.f_bavail} * info.f_frsize)};
+  });
+}
+
+}  // namespace platform::dos

@@ -1,0 +1,133 @@
+#pragma once
+
+// The inside of Dos, shared by the files that implement its services (one per concern).
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/attribute_store.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/drive_backend.h"
+#include "platform/dos/host_errors.h"
+#include "platform/exit.h"
+#include "platform/time/clock.h"
+
+namespace platform::dos {
+
+inline constexpr std::size_t kDriveLetters = 26;
+// The job file table of a DOS process: 20 handles, 0-4 opened by DOS.
+inline constexpr std::size_t kMaxHandles = 20;
+
+struct Drive {
+  DriveConfig config;
+  std::size_t current_disk = 0;
+  std::vector<std::string> current_directory;  // names from the root
+};
+
+struct OpenFile {
+  enum class Kind : std::uint8_t { kConsole, kNullDevice, kFile };
+  Kind kind = Kind::kFile;
+  int fd = -1;
+  char drive = 'C';
+  OpenMode mode = OpenMode::kRead;
+  bool touched = false;                 // created or written: gets the DOS date and time at close
+  std::optional<PackedDateTime> stamp;  // set through function 5701h: kept whatever comes after
+
+  static OpenFile Device(Kind kind) {
+    OpenFile file;
+    file.kind = kind;
+    return file;
+  }
+  static OpenFile HostFile(int fd, char drive, OpenMode mode, bool touched) {
+    OpenFile file;
+    file.fd = fd;
+    file.drive = drive;
+    file.mode = mode;
+    file.touched = touched;
+    return file;
+  }
+};
+
+struct Dos::State {
+  State(cpu::InterruptTable& interrupts, time::Clock& clock);
+
+  cpu::InterruptTable& interrupts;
+  time::Clock& clock;
+  std::array<std::optional<Drive>, kDriveLetters> drives;
+  char current_drive = 'C';
+  std::array<std::optional<OpenFile>, kMaxHandles> handles;
+  std::vector<Fault> faults;
+  AttributeStore attributes;
+  HostEcho echo;
+  Version version;
+  CountryInfo country;
+  std::vector<std::pair<std::string, std::string>> environment;
+  int console_column = 0;  // for expanding tabs, as DOS counts the characters it prints
+
+  // --- drives (dos.cpp) ---
+  Drive* DriveOf(char letter);
+  const Drive* DriveOf(char letter) const;
+  // drive: 0 = current, 1 = A:.
+  std::optional<char> DriveLetter(std::uint8_t drive) const;
+  Result<DosPath> Parse(std::string_view path, Wildcards wildcards = Wildcards::kRefused) const;
+  // The inserted disk, ready for the access: kDriveNotReady without a disk, kWriteProtected for a
+  // write to a read-only drive, an injected fault; `unmounted` when there is no such drive.
+  Result<DriveBackend> Ready(char drive, Access access, Error unmounted = Error::kPathNotFound);
+  // Ready, then where the path lands on the disk.
+  Result<HostLocation> Locate(const DosPath& path, Access access);
+  // The same checks for calls on an open handle, without touching the host.
+  Error HandleReady(char drive, Access access);
+  time::LocalDateTime Now() const;
+  PackedDateTime PackedNow() const;
+
+  // --- critical errors (critical_error.cpp) ---
+  // The injected fault that hits this call, counted down; kNone when none does.
+  Error TakeFault(char drive, Access access);
+  // Interrupt 24h: the handler's answer, kFail when no handler is installed.
+  std::uint8_t RaiseCriticalError(char drive, std::uint8_t code, Access access);
+  // Makes a call on a drive; while it fails with a hardware-kind error, raises interrupt 24h and
+  // repeats it when the handler answers retry. Abort ends the program as DOS does.
+  template <typename Call>
+  auto Guarded(char drive, Access access, Call call) -> decltype(call());
+
+  // --- handles (files.cpp) ---
+  OpenFile* HandleOf(Handle handle);
+  Result<Handle> AddHandle(OpenFile file);
+  Result<std::uint32_t> WriteFile(Handle handle, std::span<const std::uint8_t> bytes);
+
+  // --- console (console.cpp) ---
+  void Int21(cpu::Registers& regs);
+  void ConsoleWrite(Handle handle, std::span<const std::uint8_t> bytes);
+};
+
+inline Error ErrorOf(Error error) {
+  return error;
+}
+template <typename T>
+Error ErrorOf(const Result<T>& result) {
+  return result.error;
+}
+
+template <typename Call>
+auto Dos::State::Guarded(char drive, Access access, Call call) -> decltype(call()) {
+  for (;;) {
+    auto result = call();
+    const std::optional<std::uint8_t> code = CriticalErrorCode(ErrorOf(result));
+    if (!code) return result;
+    switch (RaiseCriticalError(drive, *code, access)) {
+      case critical::kRetry:
+        continue;
+      case critical::kAbort:
+        throw ProgramExit{critical::kAbortExitStatus};
+      default:
+        return result;  // fail, and ignore, which cannot be honoured without a result
+    }
+  }
+}
+
+}  // namespace platform::dos

@@ -1,0 +1,66 @@
+#pragma once
+
+// The host side of one inserted disk: its folder is the root of a DOS drive. DOS names are found
+// ignoring case among the real host names (generated short names for the others), and nothing
+// outside the folder is reachable: a symlink that points out of it, a dangling one, and anything
+// that is neither a file nor a folder (FIFOs, sockets, devices) is invisible to DOS.
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/short_names.h"
+#include "platform/dos/types.h"
+
+namespace platform::dos {
+
+// A host file or folder that DOS sees.
+struct HostEntry {
+  std::string dos_name;    // "" for the root
+  std::string host_path;   // the file itself: symlinks inside the drive resolved
+  std::string entry_path;  // the directory entry (the link itself, for a symlink): delete, rename
+  struct stat info {};
+  bool directory() const { return S_ISDIR(info.st_mode); }
+};
+
+// Where a DOS path lands: the host folder of its parent and the entry, if it exists.
+struct HostLocation {
+  std::string directory;  // host path of the parent folder
+  std::string name;       // the DOS name of the last part ("" for the root)
+  std::optional<HostEntry> entry;
+  // The host path a new file or folder of that name gets: the name as it is, in upper case.
+  std::string NewHostPath() const;
+};
+
+class DriveBackend {
+ public:
+  DriveBackend() = default;  // no disk
+  // None when the folder does not exist (the drive is not ready).
+  static std::optional<DriveBackend> Open(const std::string& folder);
+
+  const std::string& root() const { return root_; }
+  bool Contains(const std::string& host_path) const;
+
+  // The visible entries of a host folder of this drive with their DOS names, by host name.
+  std::vector<DosName> Names(const std::string& directory) const;
+  // The entry with that DOS name (upper-case 8.3) in a host folder of this drive.
+  std::optional<HostEntry> Find(const std::string& directory, std::string_view dos_name) const;
+  std::optional<HostEntry> Entry(const std::string& directory, const DosName& name) const;
+  // Walks the names from the root: every name but the last must be a folder (kPathNotFound).
+  Result<HostLocation> Locate(const std::vector<std::string>& names) const;
+  // The host folder of a DOS folder path; kPathNotFound when any part is missing or a file.
+  Result<std::string> Directory(const std::vector<std::string>& names) const;
+
+ private:
+  explicit DriveBackend(std::string root) : root_(std::move(root)) {}
+  std::vector<std::string> VisibleHostNames(const std::string& directory) const;
+  // The entry at a host path when DOS may see it: symlinks followed only while they stay inside.
+  std::optional<HostEntry> Admit(const std::string& host_path, std::string dos_name) const;
+
+  std::string root_;  // canonical (realpath) host folder
+};
+
+}  // namespace platform::dos

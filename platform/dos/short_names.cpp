@@ -1,0 +1,75 @@
+#include "platform/dos/short_names.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/dos/code_page.h"
+#include "platform/dos/host_files.h"
+
+namespace platform::dos {
+
+namespace {
+
+constexpr std::size_t kBaseLength = 8;
+constexpr std::size_t kExtensionLength = 3;
+
+// Upper case, no spaces, no leading dots; characters DOS refuses in names become '_'.
+std::string CleanForShortName(std::string_view host_name) {
+  const std::string upper = host::ToUpperDos(Utf8ToCp437(host_name, '_'));
+  std::string clean;
+  for (const char c : upper) {
+    if (c == ' ' || (c == '.' && clean.empty())) continue;
+    clean += (c == '.' || host::IsValidShortName(std::string_view(&c, 1))) ? c : '_';
+  }
+  return clean;
+}
+
+std::string GeneratedName(std::string_view base, std::string_view extension, int number) {
+  const std::string tail = "~" + std::to_string(number);
+  std::string name(base.substr(0, kBaseLength - std::min(tail.size(), kBaseLength)));
+  name += tail;
+  if (!extension.empty()) {
+    name += '.';
+    name += extension.substr(0, kExtensionLength);
+  }
+  return name;
+}
+
+}  // namespace
+
+std::optional<std::string> DirectDosName(std::string_view host_name) {
+  std::optional<std::string> cp437 = Utf8ToCp437(host_name);
+  if (!cp437 || !host::IsValidShortName(*cp437)) return std::nullopt;
+  return host::ToUpperDos(*cp437);
+}
+
+std::vector<DosName> AssignDosNames(std::vector<std::string> host_names) {
+  std::sort(host_names.begin(), host_names.end());
+  std::vector<DosName> names;
+  names.reserve(host_names.size());
+  std::set<std::string> taken;
+  // Valid names first, so that a generated name never takes one a host file has.
+  for (std::string& host_name : host_names) {
+    std::optional<std::string> direct = DirectDosName(host_name);
+    if (direct && taken.insert(*direct).second) {
+      names.push_back({std::move(host_name), std::move(*direct)});
+    } else {
+      names.push_back({std::move(host_name), {}});
+    }
+  }
+  for (DosName& entry : names) {
+    if (!entry.dos_name.empty()) continue;
+    const std::string clean = CleanForShortName(entry.host_name);
+    const std::size_t first_dot = clean.find('.');
+    const std::size_t last_dot = clean.rfind('.');
+    const std::string_view base = std::string_view(clean).substr(0, first_dot);
+    const std::string_view extension =
+        last_dot == std::string::npos ? std::string_view{} : std::string_view(clean).substr(last_dot + 1);
+    int number = 1;
+    while (!taken.insert(GeneratedName(base, extension, number)).second) ++number;
+    entry.dos_name = GeneratedName(base, extension, number);
+  }
+  return names;
+}
+
+}  // namespace platform::dos
