@@ -22,16 +22,19 @@ bool StartsWith(const std::vector<std::string>& path, const std::vector<std::str
   return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
 }
 
+// A malformed last name of a folder path is a path that cannot be found.
+Error FolderError(Error parse_error) {
+  return parse_error == Error::kFileNotFound ? Error::kPathNotFound : parse_error;
+}
+
 }  // namespace
 
 Error Dos::MakeDirectory(std::string_view path) {
   const Result<DosPath> dos_path = state_->Parse(path);
-  if (!dos_path) return dos_path.error == Error::kFileNotFound ? Error::kPathNotFound : dos_path.error;
+  if (!dos_path) return FolderError(dos_path.error);
   const char drive = dos_path.value.drive;
   return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
-    const Result<DriveBackend> backend = state_->Ready(drive, Access::kWrite);
-    if (!backend) return backend.error;
-    const Result<HostLocation> location = backend.value.Locate(dos_path.value.names);
+    const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
     if (!location) return location.error;
     if (location.value.entry) return Error::kAccessDenied;
     const std::string host_path = location.value.NewHostPath();
@@ -46,12 +49,10 @@ Error Dos::MakeDirectory(std::string_view path) {
 
 Error Dos::RemoveDirectory(std::string_view path) {
   const Result<DosPath> dos_path = state_->Parse(path);
-  if (!dos_path) return dos_path.error == Error::kFileNotFound ? Error::kPathNotFound : dos_path.error;
+  if (!dos_path) return FolderError(dos_path.error);
   const char drive = dos_path.value.drive;
   return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
-    const Result<DriveBackend> backend = state_->Ready(drive, Access::kWrite);
-    if (!backend) return backend.error;
-    const Result<HostLocation> location = backend.value.Locate(dos_path.value.names);
+    const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
     if (!location) return location.error;
     const std::optional<HostEntry>& entry = location.value.entry;
     if (!entry || !entry->directory()) return Error::kPathNotFound;
@@ -70,12 +71,12 @@ Error Dos::RemoveDirectory(std::string_view path) {
 
 Error Dos::ChangeDirectory(std::string_view path) {
   const Result<DosPath> dos_path = state_->Parse(path);
-  if (!dos_path) return dos_path.error == Error::kFileNotFound ? Error::kPathNotFound : dos_path.error;
+  if (!dos_path) return FolderError(dos_path.error);
   const char drive = dos_path.value.drive;
   return state_->Guarded(drive, Access::kRead, [&]() -> Error {
-    const Result<DriveBackend> backend = state_->Ready(drive, Access::kRead);
+    const Result<DriveBackend*> backend = state_->Ready(drive, Access::kRead);
     if (!backend) return backend.error;
-    const Result<std::string> directory = backend.value.Directory(dos_path.value.names);
+    const Result<std::string> directory = backend.value->Directory(dos_path.value.names);
     if (!directory) return directory.error;
     state_->DriveOf(drive)->current_directory = dos_path.value.names;
     return Error::kNone;
@@ -109,10 +110,10 @@ Result<FreeSpace> Dos::GetFreeSpace(std::uint8_t drive) {
   const std::optional<char> letter = state_->DriveLetter(drive);
   if (!letter) return R::Fail(Error::kInvalidDrive);
   return state_->Guarded(*letter, Access::kRead, [&]() -> R {
-    const Result<DriveBackend> backend = state_->Ready(*letter, Access::kRead, Error::kInvalidDrive);
+    const Result<DriveBackend*> backend = state_->Ready(*letter, Access::kRead, Error::kInvalidDrive);
     if (!backend) return R::Fail(backend.error);
     struct statvfs info {};
-    if (statvfs(backend.value.root().c_str(), &info) != 0)
+    if (statvfs(backend.value->root().c_str(), &info) != 0)
       return R::Fail(ErrorFromHost(errno, Access::kRead));
     return R{DosFreeSpace(std::uint64_t{info.f_blocks} * info.f_frsize,
                           std::uint64_t{info.f_bavail} * info.f_frsize)};

@@ -82,14 +82,18 @@ class Dos {
   Dos& operator=(const Dos&) = delete;
 
   // --- Machine set-up (not DOS services) ---
+  // Replaces any drive of that letter; the first disk is inserted. While the current drive is not
+  // mounted, the drive mounted makes itself current.
   void Mount(DriveConfig drive);
   bool IsMounted(char drive) const;
   // Disks of a multi-disk drive; changing the disk resets the drive's current directory to its root.
   std::size_t DiskCount(char drive) const;
-  std::size_t CurrentDisk(char drive) const;  // 0-based
-  void InsertDisk(char drive, std::size_t index);
-  void InsertNextDisk(char drive);  // wraps round
+  std::size_t CurrentDisk(char drive) const;       // 0-based
+  void InsertDisk(char drive, std::size_t index);  // an index past the list changes nothing
+  void InsertNextDisk(char drive);                 // wraps round
   std::string DiskLabel(char drive) const;
+  // Every call on the drive fails with the fault (a write-protect fault: every write) while it
+  // lasts; each failing call, a retried one included, counts.
   void InjectFault(Fault fault);
   void ClearFaults();
   // The host path behind a DOS path of a mounted drive, for the command interpreter's argument
@@ -103,13 +107,24 @@ class Dos {
   void SetCountryInfo(CountryInfo info);
 
   // --- Files: functions 3Ch-43h, 57h ---
+  // Hardware-kind failures (write-protected, not ready, data error, general failure) raise
+  // interrupt 24h first and fail with that error when the handler answers fail or ignore; retry
+  // makes the call again; abort throws ProgramExit{critical::kAbortExitStatus}. Writing,
+  // truncating or deleting a read-only file fails with kAccessDenied, also for root.
+  // Opening for writing on a write-protected drive fails at the open.
   Result<Handle> Open(std::string_view path, OpenMode mode);
-  Result<Handle> Create(std::string_view path, std::uint8_t attributes = 0);  // truncates
+  // Truncates an existing file (keeping the host's spelling of its name) or creates one with the
+  // upper-case name; the file gets the attributes plus archive. The handle is read-write even
+  // when the attributes make the file read-only, as on DOS.
+  Result<Handle> Create(std::string_view path, std::uint8_t attributes = 0);
+  // Standard input reads as empty here: keys come through the keyboard services.
   Result<std::uint32_t> Read(Handle handle, std::span<std::uint8_t> buffer);
   // A write of zero bytes truncates the file at the current position, as on DOS. Writes to the
   // standard handles go through interrupt 21h function 40h, so hooks see them.
   Result<std::uint32_t> Write(Handle handle, std::span<const std::uint8_t> bytes);
   Result<std::uint32_t> Seek(Handle handle, std::int32_t offset, SeekOrigin origin);
+  // A file created or written gets the DOS clock's date and time at close, unless
+  // SetFileDateTime set them (that stamp stays even when more is written after it).
   Error Close(Handle handle);
   Result<std::uint32_t> Length(Handle handle);
   Result<std::uint8_t> GetAttributes(std::string_view path);
@@ -117,12 +132,15 @@ class Dos {
   Result<PackedDateTime> GetFileDateTime(Handle handle);
   Error SetFileDateTime(Handle handle, PackedDateTime stamp);
   Error Delete(std::string_view path);
-  Error Rename(std::string_view from, std::string_view to);  // also moves within a drive
+  // Also moves a file to another folder of the drive (a folder is renamed in place only); never
+  // over an existing name (kAccessDenied); kNotSameDevice across drives.
+  Error Rename(std::string_view from, std::string_view to);
 
   // --- Find first / find next: functions 4Eh, 4Fh ---
   // Normal files always match; hidden, system and directories only when asked; the volume label
   // only with 08h. "*" and "?" apply to name and extension separately; "*.*" matches names without
-  // a dot. Subdirectories also return "." and "..".
+  // a dot. Subdirectories also return "." and ".." (first); the other matches come in name order.
+  // No match: kNoMoreFiles.
   Result<FindData> FindFirst(std::string_view pattern, std::uint8_t attributes);
   Error FindNext(FindData& data);
 
@@ -133,7 +151,8 @@ class Dos {
   // drive: 0 = current, 1 = A:. The path without drive and leading backslash ("" at the root).
   Result<std::string> GetCurrentDirectory(std::uint8_t drive = 0) const;
   std::uint8_t GetCurrentDrive() const;  // 0 = A:
-  // Function 0Eh: makes drive (0 = A:) current when it exists; returns the number of drive letters.
+  // Function 0Eh: makes drive (0 = A:) current when it exists; returns the number of drive letters
+  // (26).
   std::uint8_t SetCurrentDrive(std::uint8_t drive);
   // drive: 0 = current, 1 = A:. Capped so that the 32-bit product never wraps.
   Result<FreeSpace> GetFreeSpace(std::uint8_t drive = 0);

@@ -36,13 +36,6 @@ Access AccessOf(OpenMode mode) {
   return mode == OpenMode::kRead ? Access::kRead : Access::kWrite;
 }
 
-bool SetHostStamp(int fd, PackedDateTime stamp) {
-  struct timespec times[2] = {};
-  times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = host::FromPacked(stamp);
-  return futimens(fd, times) == 0;
-}
-
 std::uint32_t Clamp32(off_t value) {
   return static_cast<std::uint32_t>(std::min<off_t>(value, std::numeric_limits<std::uint32_t>::max()));
 }
@@ -72,9 +65,7 @@ Result<Handle> Dos::Open(std::string_view path, OpenMode mode) {
   const char drive = dos_path.value.drive;
   const Access access = AccessOf(mode);
   return state_->Guarded(drive, access, [&]() -> R {
-    const Result<DriveBackend> backend = state_->Ready(drive, access);
-    if (!backend) return R::Fail(backend.error);
-    const Result<HostLocation> location = backend.value.Locate(dos_path.value.names);
+    const Result<HostLocation> location = state_->Locate(dos_path.value, access);
     if (!location) return R::Fail(location.error);
     const std::optional<HostEntry>& entry = location.value.entry;
     if (!entry) return R::Fail(Error::kFileNotFound);
@@ -96,9 +87,7 @@ Result<Handle> Dos::Create(std::string_view path, std::uint8_t attributes) {
   const char drive = dos_path.value.drive;
   if ((attributes & (attr::kVolumeLabel | attr::kDirectory)) != 0) return R::Fail(Error::kAccessDenied);
   return state_->Guarded(drive, Access::kWrite, [&]() -> R {
-    const Result<DriveBackend> backend = state_->Ready(drive, Access::kWrite);
-    if (!backend) return R::Fail(backend.error);
-    const Result<HostLocation> location = backend.value.Locate(dos_path.value.names);
+    const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
     if (!location) return R::Fail(location.error);
     const std::optional<HostEntry>& entry = location.value.entry;
     if (entry && entry->directory()) return R::Fail(Error::kAccessDenied);
@@ -170,8 +159,9 @@ Result<std::uint32_t> Dos::State::WriteFile(Handle handle, std::span<const std::
       const ssize_t count = write(file->fd, bytes.data() + done, bytes.size() - done);
       if (count < 0) {
         if (errno == EINTR) continue;
-        // A full disk is no error on DOS: the write just takes fewer bytes.
-        if (errno == ENOSPC || errno == EDQUOT) break;
+        // A full disk is no error on DOS: the write just takes fewer bytes. A host file-size
+        // limit is the same thing seen from the program.
+        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) break;
         return R::Fail(ErrorFromHost(errno, Access::kWrite, Transfer::kData));
       }
       done += static_cast<std::size_t>(count);
@@ -229,9 +219,9 @@ Error Dos::Close(Handle handle) {
     // DOS writes the directory entry at close: a set stamp stays, a written file gets the DOS
     // clock's date and time.
     if (file->stamp) {
-      SetHostStamp(file->fd, *file->stamp);
+      host::WriteStamp(file->fd, *file->stamp);
     } else if (file->touched) {
-      SetHostStamp(file->fd, state_->PackedNow());
+      host::WriteStamp(file->fd, state_->PackedNow());
     }
     if (close(file->fd) != 0 && errno == EIO) error = Error::kGeneralFailure;
   }
@@ -267,7 +257,7 @@ Error Dos::SetFileDateTime(Handle handle, PackedDateTime stamp) {
   return state_->Guarded(file->drive, Access::kWrite, [&]() -> Error {
     if (const Error error = state_->HandleReady(file->drive, Access::kWrite); error != Error::kNone)
       return error;
-    if (!SetHostStamp(file->fd, stamp)) return ErrorFromHost(errno, Access::kWrite);
+    if (!host::WriteStamp(file->fd, stamp)) return ErrorFromHost(errno, Access::kWrite);
     file->stamp = stamp;
     return Error::kNone;
   });
@@ -279,9 +269,7 @@ Result<std::uint8_t> Dos::GetAttributes(std::string_view path) {
   if (!dos_path) return R::Fail(dos_path.error);
   const char drive = dos_path.value.drive;
   return state_->Guarded(drive, Access::kRead, [&]() -> R {
-    const Result<DriveBackend> backend = state_->Ready(drive, Access::kRead);
-    if (!backend) return R::Fail(backend.error);
-    const Result<HostLocation> location = backend.value.Locate(dos_path.value.names);
+    const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kRead);
     if (!location) return R::Fail(location.error);
     // The root has no directory entry to read attributes from.
     if (!location.value.entry || dos_path.value.names.empty()) return R::Fail(Error::kFileNotFound);
@@ -297,9 +285,7 @@ Error Dos::SetAttributes(std::string_view path, std::uint8_t attributes) {
   const char drive = dos_path.value.drive;
   if ((attributes & attr::kVolumeLabel) != 0) return Error::kAccessDenied;
   return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
-    const Result<DriveBackend> backend = state_->Ready(drive, Access::kWrite);
-    if (!backend) return backend.error;
-    const Result<HostLocation> location = backend.value.Locate(dos_path.value.names);
+    const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
     if (!location) return location.error;
     const std::optional<HostEntry>& entry = location.value.entry;
     if (!entry || dos_path.value.names.empty()) return Error::kFileNotFound;
@@ -313,9 +299,7 @@ Error Dos::Delete(std::string_view path) {
   if (!dos_path) return dos_path.error;
   const char drive = dos_path.value.drive;
   return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
-    const Result<DriveBackend> backend = state_->Ready(drive, Access::kWrite);
-    if (!backend) return backend.error;
-    const Result<HostLocation> location = backend.value.Locate(dos_path.value.names);
+    const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
     if (!location) return location.error;
     const std::optional<HostEntry>& entry = location.value.entry;
     if (!entry) return Error::kFileNotFound;
@@ -335,13 +319,13 @@ Error Dos::Rename(std::string_view from, std::string_view to) {
   const char drive = source.value.drive;
   if (target.value.drive != drive) return Error::kNotSameDevice;
   return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
-    const Result<DriveBackend> backend = state_->Ready(drive, Access::kWrite);
+    const Result<DriveBackend*> backend = state_->Ready(drive, Access::kWrite);
     if (!backend) return backend.error;
-    const Result<HostLocation> old_place = backend.value.Locate(source.value.names);
+    const Result<HostLocation> old_place = backend.value->Locate(source.value.names);
     if (!old_place) return old_place.error;
     if (!old_place.value.entry) return Error::kFileNotFound;
     if (source.value.names.empty()) return Error::kAccessDenied;
-    const Result<HostLocation> new_place = backend.value.Locate(target.value.names);
+    const Result<HostLocation> new_place = backend.value->Locate(target.value.names);
     if (!new_place) return new_place.error;
     if (target.value.names.empty()) return Error::kAccessDenied;
     const HostEntry& entry = *old_place.value.entry;

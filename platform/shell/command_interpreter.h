@@ -33,8 +33,8 @@ namespace platform::shell {
 struct HostProgram {
   std::string executable;                 // host path or a name looked up in the host's PATH
   std::vector<std::string> leading_args;  // put before the DOS arguments
-  // DOS option words translated to host arguments ("-o" -> "-o", "-d" -> "") ; an option word
-  // not in the map is passed on unchanged.
+  // DOS option words (case ignored) translated to host arguments ("-o" -> "-o"; "-d" -> "" drops
+  // the word); an option word not in the map is passed on unchanged.
   std::map<std::string, std::string> option_map;
 };
 
