@@ -10,7 +10,7 @@
 
 #include "tests/install/files/install_scenario.h"
 
-namespace install_test {
+namespace files_test {
 namespace {
 
 using platform::dos::PackedDateTime;
@@ -368,4 +368,4 @@ TEST(InstallationPass, MemberNamesLeavingTheDestinationAreRefused) {
 }
 
 }  // namespace
-}  // namespace install_test
+}  // namespace files_test
