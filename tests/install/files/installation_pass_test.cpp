@@ -138,6 +138,22 @@ TEST(InstallationPass, MissingFileBeforeAnyDiskEntryEndsTheRun) {
       << Describe(s.front_end->key_frames().back());
 }
 
+TEST(InstallationPass, AFileMissingAfterADiskEntryIsAskedForOnThatDisk) {
+  Scenario s;
+  s.AddDrive('A', {"", ""});
+  s.Start();
+  s.PutFile('A', 1, {"LATE.TXT", "late"});
+  s.MakeDistribution(Script("INSERTDISK: \"Disk 2\"\nFILE: LATE.TXT\n"), {});
+  // The first prompt is answered with disk 1 still in the drive.
+  const RunResult run = s.Install("<Enter><swap A><Enter>");
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  ASSERT_EQ(s.front_end->key_frames().size(), 2u);
+  EXPECT_TRUE(Shows(s.front_end->key_frames()[1], "File not found on the install disk: LATE.TXT"))
+      << Describe(s.front_end->key_frames()[1]);
+  EXPECT_TRUE(Shows(s.front_end->key_frames()[1], "Please insert Disk 2"));
+  EXPECT_EQ(s.Read("C:\\APP\\LATE.TXT"), "late");
+}
+
 // One row of the overwrite table: the file is there already with existing_stamp; the source
 // (a payload file, or a member of a payload archive) has kNewer.
 struct OverwriteCase {
