@@ -74,23 +74,6 @@ void RunGroupSelection(Installer& installer) {
   }
 }
 
-// The global MINDISKSPACE amount plus each selected item's amount. Summed in 64 bits: a total
-// beyond 32 bits cannot fit on any drive and must not wrap round to a small number.
-std::uint64_t DiskSpaceNeeded(const Installer& installer) {
-  const ItemTables& items = installer.script.items;
-  std::uint64_t needed = installer.settings.global_disk_amount;
-  for (std::size_t ordinal = 0; ordinal < items.count; ++ordinal) {
-    if (items.selected[ordinal] != 0) needed += items.amount_by_ordinal[ordinal];
-  }
-  return needed;
-}
-
-std::uint32_t ProgressTotal(const Installer& installer, std::uint64_t space_needed) {
-  if (installer.files.compressed_present) return 0;
-  if (installer.settings.progress_amount != 0) return installer.settings.progress_amount;
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(space_needed, UINT32_MAX));
-}
-
 void EnterDestination(Installer& installer) {
   std::string directory = installer.settings.default_dir.directory;
   if (directory.size() == 2 && directory[1] == ':') directory += '\\';
@@ -109,8 +92,9 @@ void LogUninstallTexts(Installer& installer) {
   }
 }
 
+// A README name with a directory is substituted in place: the viewer's title shows it so.
 std::unique_ptr<SourceFile> OpenReadme(Installer& installer) {
-  std::string name = installer.settings.readme_name;
+  std::string& name = installer.settings.readme_name;
   if (name.find('\\') != std::string::npos) {
     SubstituteVariables(installer, name);
     return OpenSource(installer, name);
@@ -138,6 +122,21 @@ void AskForReboot(Installer& installer) {
 }
 
 }  // namespace
+
+std::uint64_t DiskSpaceNeeded(const Installer& installer) {
+  const ItemTables& items = installer.script.items;
+  std::uint64_t needed = installer.settings.global_disk_amount;
+  for (std::size_t ordinal = 0; ordinal < items.count; ++ordinal) {
+    if (items.selected[ordinal] != 0) needed += items.amount_by_ordinal[ordinal];
+  }
+  return needed;
+}
+
+std::uint32_t ProgressTotal(const Installer& installer, std::uint64_t space_needed) {
+  if (installer.files.compressed_present) return 0;
+  if (installer.settings.progress_amount != 0) return installer.settings.progress_amount;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(space_needed, UINT32_MAX));
+}
 
 int RunMainSequence(Installer& installer) {
   InstallSettings& settings = installer.settings;

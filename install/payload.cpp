@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "install/installer.h"
+#include "install/script/tokens.h"
 #include "platform/dos/dos.h"
 
 namespace install {
@@ -38,15 +39,6 @@ bool ReadAt(Dos& dos, Handle handle, std::uint32_t offset, std::span<std::uint8_
   if (!dos.Seek(handle, static_cast<std::int32_t>(offset), SeekOrigin::kStart)) return false;
   const auto read = dos.Read(handle, out);
   return read && read.value == out.size();
-}
-
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 // Base name and extension: drive and directory dropped.
@@ -122,7 +114,7 @@ void ReadDirectory(Installer& installer) {
 std::optional<EntryHeader> FindEntry(Installer& installer, std::string_view key) {
   ReadDirectory(installer);
   for (const PayloadDirectoryEntry& entry : installer.payload.directory) {
-    if (EqualIgnoringCase(entry.name, key)) {
+    if (EqualsIgnoringCase(entry.name, key)) {
       return EntryHeader{entry.offset, entry.attributes, entry.time, entry.date, entry.size};
     }
   }
@@ -190,9 +182,8 @@ bool PayloadGone(const Installer& installer) {
   return installer.payload.program_handle == -1;
 }
 
-std::string CutToSourcePath(std::string path) {
-  if (path.size() > kSourcePathSize - 1) path.resize(kSourcePathSize - 1);
-  return path;
+std::string CutToSourcePath(std::string_view path) {
+  return FitField(path, kSourcePathSize);
 }
 
 }  // namespace
@@ -278,8 +269,25 @@ int ReadSource(Installer& installer, SourceFile& file, std::span<std::uint8_t> b
 
 std::optional<std::string> ReadSourceLine(Installer& installer, SourceFile& file, std::size_t size) {
   if (size == 0) return std::nullopt;
+  const std::size_t limit = size - 1;
   std::string line;
-  while (line.size() < size - 1) {
+  while (line.size() < limit) {
+    if (IsPayloadEntry(file) && PayloadGone(installer)) return std::nullopt;
+    // Bytes already read ahead are taken from the buffer directly, as byte-wise ReadSource calls
+    // would hand them out: up to the next CR or LF within what the line may still hold.
+    const auto pending = Buffered(file);
+    if (!pending.empty()) {
+      const auto window = pending.first(std::min(pending.size(), limit - line.size()));
+      const auto stop =
+          std::find_if(window.begin(), window.end(), [](std::uint8_t c) { return c == '\r' || c == '\n'; });
+      line.append(window.begin(), stop);
+      Consume(file, static_cast<std::size_t>(stop - window.begin()) + (stop == window.end() ? 0 : 1));
+      if (stop != window.end() && *stop == '\n') {
+        line.push_back('\n');
+        break;
+      }
+      continue;
+    }
     std::uint8_t byte = 0;
     const int read = ReadSource(installer, file, std::span(&byte, 1));
     if (read < 0) return std::nullopt;
@@ -343,10 +351,10 @@ void ClosePayload(Installer& installer) {
 
 std::string SourcePath(const Installer& installer, std::string_view name) {
   const StartupState& startup = installer.startup;
-  if (name.size() >= 2 && name[1] == ':') return CutToSourcePath(std::string(name));
+  if (name.size() >= 2 && name[1] == ':') return CutToSourcePath(name);
   if (!name.empty() && name[0] == '\\') {
     // Without a source drive the name stays on the current drive.
-    if (startup.source_drive == '\0') return CutToSourcePath(std::string(name));
+    if (startup.source_drive == '\0') return CutToSourcePath(name);
     return CutToSourcePath(std::string(1, startup.source_drive) + ":" + std::string(name));
   }
   return CutToSourcePath(startup.source_directory + "\\" + std::string(name));

@@ -1,10 +1,13 @@
 #include "install/startup.h"
 
+#include <cctype>
+
 #include "install/files/commands.h"
 #include "install/files/disk_errors.h"
 #include "install/installer.h"
 #include "install/payload.h"
 #include "install/script/script_reader.h"
+#include "install/script/tokens.h"
 #include "install/script/variables.h"
 #include "install/startup_arguments.h"
 #include "install/ui/color_scheme.h"
@@ -44,9 +47,7 @@ void RunStartCommand(Installer& installer) {
 std::string DirectoryOf(std::string_view path) {
   const auto cut = path.find_last_of('\\');
   if (cut == std::string_view::npos) return {};
-  std::string directory(path.substr(0, cut));
-  for (char& c : directory) c = UpperAscii(c);
-  return directory;
+  return ToUpper(path.substr(0, cut));
 }
 
 std::string BaseNameOf(std::string_view path) {
@@ -61,7 +62,7 @@ std::string DefaultDestination(std::string_view current_directory, char source_d
   if (!current_directory.empty() && UpperAscii(current_directory[0]) == UpperAscii(source_drive)) {
     return "C:\\NEWFILES";
   }
-  return std::string(current_directory.substr(0, kNameBytes - 1));
+  return FitField(current_directory, kNameBytes);
 }
 
 void PrepareScreen(Installer& installer) {
@@ -85,7 +86,7 @@ void StartUp(Installer& installer, const std::vector<std::string>& argv) {
   const auto version = installer.machine.dos().GetVersion();
   startup.dos_version = version.major + version.minor / 100.0;
   InstallCriticalErrorHook(installer);
-  startup.source_directory = DirectoryOf(program_path).substr(0, kStartupTextSize - 1);
+  startup.source_directory = FitField(DirectoryOf(program_path), kStartupTextSize);
   startup.saved_cursor_shape = installer.machine.text().CursorShape();
   std::string script_path = BaseNameOf(program_path) + ".cfg";
   HandleArguments(installer, {argv.begin() + (argv.empty() ? 0 : 1), argv.end()}, script_path);

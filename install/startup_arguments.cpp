@@ -1,8 +1,10 @@
 #include "install/startup_arguments.h"
 
+#include <cctype>
 #include <cstdint>
 
 #include "install/installer.h"
+#include "install/script/tokens.h"
 #include "install/startup.h"
 #include "platform/dos/dos.h"
 #include "platform/exit.h"
@@ -13,17 +15,8 @@ namespace {
 
 constexpr std::size_t kCurrentDirectorySize = 80;  // the drive's directory, with the zero
 
-std::string CutToField(std::string text, std::size_t size_with_zero) {
-  if (text.size() > size_with_zero - 1) text.resize(size_with_zero - 1);
-  return text;
-}
-
 bool IsDriveLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-char UpperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // A:X.CFG names X.CFG in the current directory of A:. That directory is only known with A: as
@@ -32,13 +25,13 @@ std::string ResolveDriveRelative(Installer& installer, const std::string& argume
   platform::dos::Dos& dos = installer.machine.dos();
   const std::uint8_t saved_drive = dos.GetCurrentDrive();
   const auto saved_directory = dos.GetCurrentDirectory(0);
-  const auto drive = static_cast<std::uint8_t>(UpperAscii(argument[0]) - 'A');
+  const auto drive = static_cast<std::uint8_t>(std::toupper(static_cast<unsigned char>(argument[0])) - 'A');
   dos.SetCurrentDrive(drive);
   if (dos.GetCurrentDrive() != drive) ReportNotFound(installer, argument);
   const auto current = dos.GetCurrentDirectory(0);
   std::string directory =
       std::string(1, static_cast<char>('A' + drive)) + ":\\" + (current ? current.value : std::string());
-  directory = CutToField(directory, kCurrentDirectorySize);
+  directory = FitField(directory, kCurrentDirectorySize);
   if (directory.back() != '\\') directory += '\\';
   dos.SetCurrentDrive(saved_drive);
   if (saved_directory) dos.ChangeDirectory("\\" + saved_directory.value);
@@ -62,7 +55,7 @@ void HandleArguments(Installer& installer, const std::vector<std::string>& argum
   for (const std::string& argument : arguments) {
     if (!argument.empty() && argument[0] == '-') {
       if (system_texts_used < kSystemTextCount) {
-        startup.system_texts[system_texts_used++] = CutToField(argument.substr(1), kStartupTextSize);
+        startup.system_texts[system_texts_used++] = FitField(argument.substr(1), kStartupTextSize);
       }
       continue;
     }
@@ -75,7 +68,7 @@ void HandleArguments(Installer& installer, const std::vector<std::string>& argum
       script_path = startup.source_directory + "\\" + argument;
       continue;
     }
-    startup.source_directory = CutToField(DirectoryOf(script_path), kStartupTextSize);
+    startup.source_directory = FitField(DirectoryOf(script_path), kStartupTextSize);
   }
 }
 

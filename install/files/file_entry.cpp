@@ -9,14 +9,6 @@ namespace install {
 
 namespace {
 
-std::optional<OverwriteMode> OverwriteOption(std::string_view word) {
-  if (EqualsIgnoringCase(word, "YES")) return OverwriteMode::kYes;
-  if (EqualsIgnoringCase(word, "NO")) return OverwriteMode::kNo;
-  if (EqualsIgnoringCase(word, "NEW")) return OverwriteMode::kNew;
-  if (EqualsIgnoringCase(word, "ASK")) return OverwriteMode::kAsk;
-  return std::nullopt;
-}
-
 std::uint16_t AttributeBit(char letter) {
   switch (letter) {
     case 'A':
@@ -90,7 +82,7 @@ void ParseFileDirective(Installer& installer, std::optional<std::string_view> va
     } else if (EqualsIgnoringCase(option, "OVERWRITE")) {
       std::string word;
       rest = NextWord(word, ExpectEquals(installer, rest));
-      const std::optional<OverwriteMode> mode = OverwriteOption(word);
+      const std::optional<OverwriteMode> mode = OverwriteWord(word);
       if (!mode) ScriptError(installer);
       entry.overwrite = *mode;
     } else if (EqualsIgnoringCase(option, "GROUP")) {

@@ -12,42 +12,32 @@ namespace install {
 
 namespace {
 
-enum class Test : std::uint8_t {
-  kIsFile,
-  kLocate,
-  kMemory,
-  kSystemText,
-  kVideo,
-  kSearch,
-  kGroup,
-  kAnswer,
-  kDosVersion
-};
+using Test = ConditionResult (*)(Installer& installer, std::string_view argument);
 
 struct ConditionName {
   std::string_view name;
-  Test test;
-  int index;  // system text 0-2, or the deferred kind
+  Test test;          // none for the deferred conditions
+  int deferred_kind;  // GROUP, $ASK1$-$ASK5$
 };
 
 // Compared in this order with the start of the condition, so the first match wins.
-constexpr std::array<ConditionName, 15> kConditionNames = {{
-    {"ISFILE", Test::kIsFile, 0},
-    {"LOCATE", Test::kLocate, 0},
-    {"MEMORY", Test::kMemory, 0},
-    {"$SYSTEM$", Test::kSystemText, 0},
-    {"$SYS2$", Test::kSystemText, 1},
-    {"$SYS3$", Test::kSystemText, 2},
-    {"VIDEO", Test::kVideo, 0},
-    {"SEARCH", Test::kSearch, 0},
-    {"GROUP", Test::kGroup, kGroupCondition},
-    {"$ASK1$", Test::kAnswer, 1},
-    {"$ASK2$", Test::kAnswer, 2},
-    {"$ASK3$", Test::kAnswer, 3},
-    {"$ASK4$", Test::kAnswer, 4},
-    {"$ASK5$", Test::kAnswer, 5},
-    {"DOSVER", Test::kDosVersion, 0},
-}};
+constexpr auto kConditionNames = std::to_array<ConditionName>({
+    {"ISFILE", IsFileTest, 0},
+    {"LOCATE", LocateTest, 0},
+    {"MEMORY", MemoryTest, 0},
+    {"$SYSTEM$", [](Installer& i, std::string_view a) { return SystemTextTest(i, 0, a); }, 0},
+    {"$SYS2$", [](Installer& i, std::string_view a) { return SystemTextTest(i, 1, a); }, 0},
+    {"$SYS3$", [](Installer& i, std::string_view a) { return SystemTextTest(i, 2, a); }, 0},
+    {"VIDEO", VideoTest, 0},
+    {"SEARCH", SearchTest, 0},
+    {"GROUP", nullptr, kGroupCondition},
+    {"$ASK1$", nullptr, 1},
+    {"$ASK2$", nullptr, 2},
+    {"$ASK3$", nullptr, 3},
+    {"$ASK4$", nullptr, 4},
+    {"$ASK5$", nullptr, 5},
+    {"DOSVER", DosVersionTest, 0},
+});
 
 ConditionResult Truth(bool value) {
   return value ? ConditionResult::kTrue : ConditionResult::kFalse;
@@ -75,11 +65,16 @@ Digits ReadDigits(std::string_view text) {
   return digits;
 }
 
-// "<" or ">", the first one of the argument; everything from it on.
-std::string_view FromFirstAngle(Installer& installer, std::string_view argument) {
+// MEMORY and VIDEO: the first "<" or ">" of the argument decides, the figures follow it.
+struct AngleComparison {
+  bool greater = false;
+  std::string_view figures;
+};
+AngleComparison ReadAngleComparison(Installer& installer, std::string_view argument) {
+  argument = WithoutLineEnd(argument);
   const std::size_t at = argument.find_first_of("<>");
   if (at == std::string_view::npos) ScriptError(installer);
-  return argument.substr(at);
+  return {argument[at] == '>', argument.substr(at + 1)};
 }
 
 // The operator characters after an operator, passed over.
@@ -166,43 +161,15 @@ Evaluation EvaluateCondition(Installer& installer, std::string_view value) {
   RemoveBlanks(condition);
   for (const ConditionName& entry : kConditionNames) {
     if (!StartsWithIgnoringCase(condition, entry.name)) continue;
-    const std::string_view argument = std::string_view(condition).substr(entry.name.size());
-    ConditionResult result = ConditionResult::kFalse;
-    switch (entry.test) {
-      case Test::kGroup:
-      case Test::kAnswer:
-        return {ConditionResult::kDeferred, entry.index};
-      case Test::kIsFile:
-        result = IsFileTest(installer, argument);
-        break;
-      case Test::kLocate:
-        result = LocateTest(installer, argument);
-        break;
-      case Test::kMemory:
-        result = MemoryTest(installer, argument);
-        break;
-      case Test::kSystemText:
-        result = SystemTextTest(installer, entry.index, argument);
-        break;
-      case Test::kVideo:
-        result = VideoTest(installer, argument);
-        break;
-      case Test::kSearch:
-        result = SearchTest(installer, argument);
-        break;
-      case Test::kDosVersion:
-        result = DosVersionTest(installer, argument);
-        break;
-    }
-    return {result, 0};
+    if (entry.test == nullptr) return {ConditionResult::kDeferred, entry.deferred_kind};
+    return {entry.test(installer, std::string_view(condition).substr(entry.name.size())), 0};
   }
   return {};
 }
 
 ConditionResult MemoryTest(Installer& installer, std::string_view argument) {
-  const std::string_view from_operator = FromFirstAngle(installer, WithoutLineEnd(argument));
-  const bool greater = from_operator.front() == '>';
-  const Digits number = ReadDigits(from_operator.substr(1));
+  const AngleComparison comparison = ReadAngleComparison(installer, argument);
+  const Digits number = ReadDigits(comparison.figures);
   if (number.value == 0) ScriptError(installer);
   std::string_view kind;
   if (!number.rest.empty()) {
@@ -210,7 +177,7 @@ ConditionResult MemoryTest(Installer& installer, std::string_view argument) {
     kind = number.rest.substr(1);
   }
   const std::uint32_t amount = MemoryKilobytes(installer, kind);
-  return Truth(greater ? amount >= number.value : amount < number.value);
+  return Truth(comparison.greater ? amount >= number.value : amount < number.value);
 }
 
 ConditionResult SystemTextTest(Installer& installer, int index, std::string_view argument) {
@@ -224,9 +191,8 @@ ConditionResult SystemTextTest(Installer& installer, int index, std::string_view
 }
 
 ConditionResult VideoTest(Installer& installer, std::string_view argument) {
-  const std::string_view from_operator = FromFirstAngle(installer, WithoutLineEnd(argument));
-  const bool greater = from_operator.front() == '>';
-  Digits colours = ReadDigits(from_operator.substr(1));
+  const AngleComparison comparison = ReadAngleComparison(installer, argument);
+  const Digits colours = ReadDigits(comparison.figures);
   std::uint32_t width = 0;  // not given: no limit
   std::uint32_t height = 0;
   if (colours.rest.starts_with(',')) {
@@ -237,7 +203,7 @@ ConditionResult VideoTest(Installer& installer, std::string_view argument) {
   const int present = PresentVideoClass(installer.machine.video().adapter());
   if (present < 0) return ConditionResult::kTrue;
   const int required = RequiredVideoClass(colours.value, width, height);
-  return Truth(greater ? present >= required : present < required);
+  return Truth(comparison.greater ? present >= required : present < required);
 }
 
 ConditionResult DosVersionTest(Installer& installer, std::string_view argument) {

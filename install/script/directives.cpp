@@ -147,14 +147,6 @@ void ProgressBar(Installer& installer, DirectiveValue value) {
   installer.settings.progress_amount = ParseAmount(word);
 }
 
-std::optional<OverwriteMode> OverwriteWord(std::string_view word) {
-  if (EqualsIgnoringCase(word, "YES")) return OverwriteMode::kYes;
-  if (EqualsIgnoringCase(word, "NO")) return OverwriteMode::kNo;
-  if (EqualsIgnoringCase(word, "NEW")) return OverwriteMode::kNew;
-  if (EqualsIgnoringCase(word, "ASK")) return OverwriteMode::kAsk;
-  return std::nullopt;
-}
-
 void OverwriteFile(Installer& installer, DirectiveValue value) {
   RequiredValue(installer, value);
   const std::optional<OverwriteMode> mode = OverwriteWord(FirstWord(value));
@@ -350,7 +342,7 @@ const Directive* FindDirective(std::string_view keyword) {
 
 }  // namespace
 
-void ExecuteDirective(Installer& installer, std::string& line) {
+void ExecuteDirective(Installer& installer, ScriptLine& line) {
   ScriptState& script = installer.script;
   if (script.open_block != OpenBlock::kNone && StoreBlockLine(installer, line)) return;
   const KeywordSplit split = SplitKeyword(line);

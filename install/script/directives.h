@@ -5,13 +5,13 @@
 // settings, the text blocks and groups or the entry list. Every error in a line ends the program
 // through ScriptError with the line's number and text.
 
-#include <string>
+#include "install/script/tokens.h"
 
 namespace install {
 
 struct Installer;
 
 // line: one script line as read (it is split in place).
-void ExecuteDirective(Installer& installer, std::string& line);
+void ExecuteDirective(Installer& installer, ScriptLine& line);
 
 }  // namespace install

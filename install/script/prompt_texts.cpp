@@ -1,6 +1,7 @@
 #include "install/script/prompt_texts.h"
 
 #include "install/script/tokens.h"
+#include "install/script/value_readers.h"
 
 namespace install {
 
@@ -54,7 +55,7 @@ std::optional<PromptId> FindPromptKeyword(std::string_view keyword) {
 void SetPrompt(PromptTexts& prompts, PromptId id, std::optional<std::string_view> value) {
   // A keyword without value empties the text, as an unquoted value does.
   std::string text;
-  if (value) NextQuoted(text, *value);
+  if (value) ReadQuoted(text, *value);
   prompts[id] = FitField(text, kPromptTextBytes);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "install/files/disk_errors.h"
 #include "install/installer.h"
 #include "install/script/conditions.h"
 #include "install/script/directives.h"
@@ -19,11 +20,13 @@ namespace {
 // Lines are read in pieces of at most 160 characters.
 constexpr std::size_t kScriptLineSize = kScriptLineChars + 1;
 
-// The next line of the script; none at its end. A zero byte ends the line's text, as it ends any
-// text of the program.
-std::optional<std::string> NextLine(Installer& installer, SourceFile& script_file) {
-  // A read that fails on a disk error is to be offered again through RetryOnDiskError here.
-  std::optional<std::string> line = ReadSourceLine(installer, script_file, kScriptLineSize);
+// The next line of the script; none at its end. A read that fails on a disk error is offered
+// again. A zero byte ends the line's text, as it ends any text of the program.
+std::optional<ScriptLine> NextLine(Installer& installer, SourceFile& script_file) {
+  std::optional<ScriptLine> line;
+  do {
+    line = ReadSourceLine(installer, script_file, kScriptLineSize);
+  } while (!line && RetryOnDiskError(installer, 0, FailureConvention::kPointer) == 1);
   if (line) line->resize(std::min(line->find('\0'), line->size()));
   return line;
 }
@@ -123,7 +126,7 @@ void ScanPass(Installer& installer, SourceFile& script_file) {
   ScanCounters counters;
   while (true) {
     ++script.line_number;
-    std::optional<std::string> line = NextLine(installer, script_file);
+    std::optional<ScriptLine> line = NextLine(installer, script_file);
     if (!line) break;
     script.current_line = *line;
     const KeywordSplit split = SplitKeyword(*line);
@@ -156,7 +159,7 @@ void DirectivePass(Installer& installer, SourceFile& script_file) {
   installer.files.entries.reserve(script.file_entry_count);
   while (true) {
     ++script.line_number;
-    std::optional<std::string> line = NextLine(installer, script_file);
+    std::optional<ScriptLine> line = NextLine(installer, script_file);
     if (!line) break;
     script.current_line = *line;
     ExecuteDirective(installer, *line);
@@ -177,8 +180,11 @@ void ComputeItemAmounts(Installer& installer) {
 }  // namespace
 
 int ReadScript(Installer& installer, std::string_view script_path) {
-  // A failed open is to be offered again through RetryOnDiskError here.
-  std::unique_ptr<SourceFile> script_file = OpenSource(installer, SourcePath(installer, script_path));
+  const std::string path = SourcePath(installer, script_path);
+  std::unique_ptr<SourceFile> script_file;
+  do {
+    script_file = OpenSource(installer, path);
+  } while (!script_file && RetryOnDiskError(installer, 0, FailureConvention::kPointer) == 1);
   if (!script_file) return -1;
   installer.script = ScriptState{};
   ScanPass(installer, *script_file);
@@ -197,7 +203,7 @@ void RunDeferredPass(Installer& installer, const std::function<void(Installer&)>
     const DeferredBlock& block = script.deferred_blocks[index];
     script.line_number = block.line_number;
     for (const std::string& recorded : block.lines) {
-      std::string work = recorded;
+      ScriptLine work = recorded;
       script.current_line = recorded;
       ExecuteDirective(installer, work);
       ++script.line_number;

@@ -22,7 +22,6 @@ inline constexpr std::size_t kGroupItems = 16;    // items per group
 inline constexpr std::size_t kItemNumbers = 100;  // item numbers 0-99
 inline constexpr std::size_t kDeferredBlockCount = 50;
 inline constexpr std::size_t kDeferredBlockLines = 50;  // lines per deferred block, IF and ENDIF included
-inline constexpr std::size_t kLocateNameBytes = 20;     // cached LOCATE file names
 
 enum class IfState : std::uint16_t {
   kCarryOut = 0,     // lines are carried out
@@ -109,7 +108,7 @@ struct ScriptState {
   OpenBlock open_block = OpenBlock::kNone;  // a block's end keyword is pending
   std::uint32_t line_number = 0;            // shown by ScriptError
   std::string current_line;                 // shown by ScriptError
-  std::uint16_t file_entry_count = 0;       // FILE and INSERTDISK lines counted by the scan pass
+  std::uint32_t file_entry_count = 0;       // FILE and INSERTDISK lines counted by the scan pass
 };
 
 }  // namespace install

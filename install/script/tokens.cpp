@@ -88,7 +88,7 @@ std::string ToUpper(std::string_view text) {
   return upper;
 }
 
-KeywordSplit SplitKeyword(std::string& line) {
+KeywordSplit SplitKeyword(ScriptLine& line) {
   line.erase(0, line.find_first_not_of(" \t"));
   if (line.empty() || line.back() != '\n') line.push_back('\n');
   std::size_t end = 0;

@@ -33,7 +33,7 @@ struct KeywordSplit {
 // Removes the line's leading blanks and gives it a final line feed, then splits it into the
 // keyword and the value (everything after the keyword's separator, colons and separators, line
 // feed included). The views point into line.
-KeywordSplit SplitKeyword(std::string& line);
+KeywordSplit SplitKeyword(ScriptLine& line);
 
 // Copies one word (up to a separator, an "=" or the end) and returns the text after it with
 // separators skipped; when the word ended at "=", the result starts with that "=".

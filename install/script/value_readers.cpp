@@ -28,4 +28,12 @@ std::string_view ExpectEquals(Installer& installer, std::string_view text) {
   return text.substr(1);
 }
 
+std::optional<OverwriteMode> OverwriteWord(std::string_view word) {
+  if (EqualsIgnoringCase(word, "YES")) return OverwriteMode::kYes;
+  if (EqualsIgnoringCase(word, "NO")) return OverwriteMode::kNo;
+  if (EqualsIgnoringCase(word, "NEW")) return OverwriteMode::kNew;
+  if (EqualsIgnoringCase(word, "ASK")) return OverwriteMode::kAsk;
+  return std::nullopt;
+}
+
 }  // namespace install

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "install/script/settings.h"
+
 namespace install {
 
 struct Installer;
@@ -22,5 +24,7 @@ std::string_view ReadQuoted(std::string& destination, std::string_view text);
 std::string_view ReadQuotedOrWord(std::string& destination, std::string_view text);
 // An "=" that must follow an option word, passed over; otherwise a script error.
 std::string_view ExpectEquals(Installer& installer, std::string_view text);
+// YES, NO, NEW or ASK (case ignored); none for another word.
+std::optional<OverwriteMode> OverwriteWord(std::string_view word);
 
 }  // namespace install

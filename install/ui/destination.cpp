@@ -19,7 +19,6 @@ constexpr int kTallBoxHeight = 8;  // also the rectangle painted over a director
 constexpr int kQuestionWidth = 40;
 constexpr std::size_t kDriveRootLength = 3;  // "X:\"
 constexpr std::uint8_t kAskNothing = ask_mode::kNoAskDrive | ask_mode::kNoAskDir;
-constexpr std::string_view kInvalidDirectory = "Invalid directory !";
 
 std::string_view DefaultQuestion(DirectoryAsk mode) {
   switch (mode) {
@@ -124,7 +123,7 @@ void AskDirectory(Installer& installer, std::string& path, std::string_view ques
     EditDirectoryField(installer, path, mode, input_row);
     path = ToUpper(path);
     if (!IsFullPath(path)) {
-      ErrorPopup(installer, kInvalidDirectory);
+      ErrorPopup(installer, kInvalidDirectoryMessage);
       continue;
     }
     if (EnsureDirectory(installer, path, std::string_view(path).substr(0, kDriveRootLength)) == 0) break;

@@ -30,11 +30,6 @@ std::string Padded(std::string_view text, int width) {
   return line;
 }
 
-// Left column of a box of the given width centred on the screen.
-int CentredColumn(int width) {
-  return (kScreenColumns - width) / 2 + 1;
-}
-
 void DrawQuestion(Installer& installer, const QuestionBoxLayout& layout, std::string_view question) {
   OpenWindow(installer, FrameStyle::kSingle, layout.column, layout.row, kQuestionBoxWidth, layout.height,
              installer.settings.colors.window);

@@ -10,8 +10,6 @@
 namespace install {
 namespace {
 
-constexpr std::string_view kInvalidDirectory = "Invalid directory !";
-
 bool IsDriveAlone(std::string_view path) {
   return path.size() == 2 && path[1] == ':';
 }
@@ -55,7 +53,7 @@ int EnsureDirectory(Installer& installer, std::string_view path, std::string_vie
     if (dos.ChangeDirectory(level) == platform::dos::Error::kNone) continue;
     if (dos.MakeDirectory(level) != platform::dos::Error::kNone ||
         dos.ChangeDirectory(level) != platform::dos::Error::kNone) {
-      MessageBox(installer, kInvalidDirectory, MessageKind::kContinue);
+      MessageBox(installer, kInvalidDirectoryMessage, MessageKind::kContinue);
       return 1;
     }
     if (!created.empty()) created += '\n';

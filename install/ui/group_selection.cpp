@@ -18,7 +18,7 @@ constexpr int kPopupHeight = 3;
 void ShowEmptySelectionPopup(Installer& installer) {
   const std::string& text = installer.settings.prompts[PromptId::kNoGroupPrompt];
   const int width = std::min(static_cast<int>(text.size()) + 4, platform::video::kColumns);
-  const int column = (platform::video::kColumns - width) / 2 + 1;
+  const int column = CentredColumn(width);
   SaveScreenState(installer);
   OpenWindow(installer, FrameStyle::kNone, column, kEmptyPopupRow, width, kPopupHeight,
              installer.settings.colors.prompt);
@@ -35,7 +35,7 @@ class GroupSelection {
         group_(group),
         width_(static_cast<int>(group.width) / 2 * 2),
         height_(static_cast<int>(group.lines.size()) + 2),
-        column_((platform::video::kColumns - width_) / 2 + 1),
+        column_(CentredColumn(width_)),
         row_((platform::video::kRows - height_) / 2 + 1) {
     for (const GroupItem& item : group_.items) {
       checked_.push_back(group_.lines[item.line].find("[X]") != std::string::npos);

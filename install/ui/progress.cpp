@@ -108,7 +108,7 @@ void ShowPopMessage(Installer& installer, int id) {
 
     box.width = (static_cast<int>(message.width) + 3) / 2 * 2;
     box.height = static_cast<int>(message.lines.size()) + 2;
-    box.column = (platform::video::kColumns - box.width) / 2 + 1;
+    box.column = CentredColumn(box.width);
     box.row = (kPopRows - box.height) / 2 + 1;
     progress.window_offset = (box.height + 1) / 2 + 2;
 

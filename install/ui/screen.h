@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "install/ui/color_scheme.h"
+#include "platform/video/video.h"
 
 namespace install {
 
@@ -21,6 +22,11 @@ enum class FrameStyle : std::uint8_t { kNone = 0, kSingle = 1, kDouble = 2 };
 inline constexpr std::uint16_t kCursorHidden = 0x2000;
 inline constexpr std::uint16_t kCursorUnderline = 0x0607;  // insert mode
 inline constexpr std::uint16_t kCursorBlock = 0x0007;      // overwrite mode, group list
+
+// The left column of a box of width columns centred on the 80-column screen.
+inline int CentredColumn(int width) {
+  return (platform::video::kColumns - width) / 2 + 1;
+}
 
 // Sets the text position inside the current text window and writes text there.
 void WriteAt(Installer& installer, int column, int row, std::string_view text);

@@ -131,7 +131,7 @@ class ReadmeViewer {
 void ShowTextBlock(Installer& installer, const TextBlock& block, Escape escape) {
   const int width = (static_cast<int>(block.width) + 3) / 2 * 2;
   const int height = static_cast<int>(block.lines.size()) + 2;
-  const int column = (platform::video::kColumns - width) / 2 + 1;
+  const int column = CentredColumn(width);
   const int row = (platform::video::kRows - height) / 2 + 1;
   do {
     DrawTextBlock(installer, block, column, row, width, height);

@@ -36,13 +36,6 @@ Access AccessOf(OpenMode mode) {
   return mode == OpenMode::kRead ? Access::kRead : Access::kWrite;
 }
 
-bool SetHostStamp(int fd, PackedDateTime stamp) {
-  struct timespec times[2] = {};
-  times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = host::FromPacked(stamp);
-  return futimens(fd, times) == 0;
-}
-
 std::uint32_t Clamp32(off_t value) {
   return static_cast<std::uint32_t>(std::min<off_t>(value, std::numeric_limits<std::uint32_t>::max()));
 }
@@ -226,9 +219,9 @@ Error Dos::Close(Handle handle) {
     // DOS writes the directory entry at close: a set stamp stays, a written file gets the DOS
     // clock's date and time.
     if (file->stamp) {
-      SetHostStamp(file->fd, *file->stamp);
+      host::WriteStamp(file->fd, *file->stamp);
     } else if (file->touched) {
-      SetHostStamp(file->fd, state_->PackedNow());
+      host::WriteStamp(file->fd, state_->PackedNow());
     }
     if (close(file->fd) != 0 && errno == EIO) error = Error::kGeneralFailure;
   }
@@ -264,7 +257,7 @@ Error Dos::SetFileDateTime(Handle handle, PackedDateTime stamp) {
   return state_->Guarded(file->drive, Access::kWrite, [&]() -> Error {
     if (const Error error = state_->HandleReady(file->drive, Access::kWrite); error != Error::kNone)
       return error;
-    if (!SetHostStamp(file->fd, stamp)) return ErrorFromHost(errno, Access::kWrite);
+    if (!host::WriteStamp(file->fd, stamp)) return ErrorFromHost(errno, Access::kWrite);
     file->stamp = stamp;
     return Error::kNone;
   });

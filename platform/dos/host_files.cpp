@@ -5,6 +5,7 @@
 #include <sys/xattr.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -104,11 +105,24 @@ std::optional<PackedDateTime> ReadStamp(const std::string& host_path) {
   return ToPacked(info.st_mtime);
 }
 
-bool WriteStamp(const std::string& host_path, PackedDateTime stamp) {
-  struct timespec times[2] = {};
+namespace {
+
+// Modification time from the stamp; the access time stays.
+std::array<struct timespec, 2> StampTimes(PackedDateTime stamp) {
+  std::array<struct timespec, 2> times{};
   times[0].tv_nsec = UTIME_OMIT;
   times[1].tv_sec = FromPacked(stamp);
-  return utimensat(AT_FDCWD, host_path.c_str(), times, 0) == 0;
+  return times;
+}
+
+}  // namespace
+
+bool WriteStamp(const std::string& host_path, PackedDateTime stamp) {
+  return utimensat(AT_FDCWD, host_path.c_str(), StampTimes(stamp).data(), 0) == 0;
+}
+
+bool WriteStamp(int fd, PackedDateTime stamp) {
+  return futimens(fd, StampTimes(stamp).data()) == 0;
 }
 
 namespace {

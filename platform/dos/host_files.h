@@ -32,6 +32,7 @@ PackedDateTime ToPacked(std::time_t when);
 std::time_t FromPacked(PackedDateTime stamp);
 std::optional<PackedDateTime> ReadStamp(const std::string& host_path);
 bool WriteStamp(const std::string& host_path, PackedDateTime stamp);
+bool WriteStamp(int fd, PackedDateTime stamp);  // on an open file
 
 // Whether a name is a valid DOS 8.3 name (upper or lower case), and its upper-case form.
 bool IsValidShortName(std::string_view name);

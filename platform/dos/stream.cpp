@@ -28,6 +28,7 @@ struct Stream::State {
   std::vector<std::uint8_t> output;
   bool eof = false;
   bool error = false;
+  bool read_failed = false;  // during the current ReadLine
   bool closed = false;
 
   // The next byte of the file, none at its end or on an error; peek leaves it to be read again.
@@ -39,9 +40,11 @@ struct Stream::State {
 std::optional<std::uint8_t> Stream::State::Next(bool peek) {
   if (input_position == input_end) {
     const Result<std::uint32_t> count = dos.Read(handle, input);
-    if (!count) error = true;
     input_position = 0;
     input_end = count ? count.value : 0;
+    // A failed read is no end of file: the caller may try again, as after a disk error.
+    if (!count) error = read_failed = true;
+    if (count && input_end == 0) eof = true;
     if (input_end == 0) return std::nullopt;
   }
   const std::uint8_t byte = input[input_position];
@@ -65,10 +68,13 @@ bool Stream::State::PrepareWrite() {
   // Bytes read ahead are given back, so that the write lands where the reader stands.
   if (input_position != input_end) {
     const auto unread = static_cast<std::int32_t>(input_end - input_position);
-    if (!dos.Seek(handle, -unread, SeekOrigin::kCurrent)) error = true;
+    if (!dos.Seek(handle, -unread, SeekOrigin::kCurrent)) {
+      error = true;
+      return false;
+    }
   }
   input_position = input_end = 0;
-  return !error;
+  return true;
 }
 
 std::unique_ptr<Stream> Stream::Open(Dos& dos, std::string_view path, std::string_view mode) {
@@ -120,17 +126,18 @@ std::optional<std::uint8_t> Stream::ReadByte() {
     if (*byte == kCtrlZ) {
       // Ctrl-Z ends a text file; it stays unread, so every later read ends there too.
       --s.input_position;
+      s.eof = true;
       byte.reset();
     } else if (*byte == '\r' && s.Next(true) == '\n') {
       byte = s.Next(false);
     }
   }
-  if (!byte) s.eof = true;
   return byte;
 }
 
 std::optional<std::string> Stream::ReadLine(std::size_t size) {
   if (size == 0) return std::nullopt;
+  state_->read_failed = false;
   std::string line;
   while (line.size() + 1 < size) {
     const std::optional<std::uint8_t> byte = ReadByte();
@@ -138,7 +145,8 @@ std::optional<std::string> Stream::ReadLine(std::size_t size) {
     line += static_cast<char>(*byte);
     if (*byte == '\n') break;
   }
-  if (size > 1 && line.empty()) return std::nullopt;
+  // As fgets: nothing at the end of the file, and nothing (not a part line) after a read error.
+  if ((size > 1 && line.empty()) || state_->read_failed) return std::nullopt;
   return line;
 }
 

@@ -24,7 +24,8 @@ class Stream {
   Stream& operator=(const Stream&) = delete;
 
   // fgets: at most size - 1 characters, up to and including a line feed; none at end of file
-  // before any character or on an error.
+  // before any character or when a read fails (the call can be made again after a disk error:
+  // a failed read is not the end of the file).
   std::optional<std::string> ReadLine(std::size_t size);
   // fgetc: the next byte, or none at end of file or on an error.
   std::optional<std::uint8_t> ReadByte();

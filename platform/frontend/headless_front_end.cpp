@@ -45,7 +45,9 @@ void HeadlessFrontEnd::Sleep(std::uint32_t ms) {
   LetTimePass(ms);
 }
 
-void HeadlessFrontEnd::ProgramEnded(int status) { WriteFrame("exit " + std::to_string(status)); }
+void HeadlessFrontEnd::ProgramEnded(int status) {
+  WriteFrame("exit " + std::to_string(status));
+}
 
 void HeadlessFrontEnd::ChangeDisks() {
   while (!script_.empty()) {
@@ -58,7 +60,8 @@ void HeadlessFrontEnd::ChangeDisks() {
       }
     } else if (const auto* disk = std::get_if<ScriptDisk>(&script_.front())) {
       if (disk->disk > dos.DiskCount(disk->drive)) {
-        warnings_ << "key script: <disk " << disk->drive << ' ' << disk->disk << "> names no disk of the machine\n";
+        warnings_ << "key script: <disk " << disk->drive << ' ' << disk->disk
+                  << "> names no disk of the machine\n";
       } else {
         dos.InsertDisk(disk->drive, disk->disk - 1);
       }

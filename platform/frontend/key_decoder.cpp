@@ -18,8 +18,12 @@ struct Match {
   keyboard::Key key;
 };
 
-Match KeyMatch(keyboard::Key key, std::size_t length) { return {Match::kKey, length, key}; }
-Match Dropped(std::size_t length) { return {Match::kDropped, length, {}}; }
+Match KeyMatch(keyboard::Key key, std::size_t length) {
+  return {Match::kKey, length, key};
+}
+Match Dropped(std::size_t length) {
+  return {Match::kDropped, length, {}};
+}
 constexpr Match kIncomplete{};
 
 // xterm's modifier parameter: 1 + (1 Shift | 2 Alt | 4 Ctrl | 8 Meta).
@@ -34,42 +38,74 @@ Modifier ModifierOf(int parameter) {
 // The key of a final letter shared by the CSI and SS3 forms (cursor keys, Home, End, F1-F4).
 std::optional<ExtendedKey> KeyOfFinal(char final_byte) {
   switch (final_byte) {
-    case 'A': return ExtendedKey::kUp;
-    case 'B': return ExtendedKey::kDown;
-    case 'C': return ExtendedKey::kRight;
-    case 'D': return ExtendedKey::kLeft;
-    case 'H': return ExtendedKey::kHome;
-    case 'F': return ExtendedKey::kEnd;
-    case 'P': return ExtendedKey::kF1;
-    case 'Q': return ExtendedKey::kF2;
-    case 'R': return ExtendedKey::kF3;
-    case 'S': return ExtendedKey::kF4;
-    default: return std::nullopt;
+    case 'A':
+      return ExtendedKey::kUp;
+    case 'B':
+      return ExtendedKey::kDown;
+    case 'C':
+      return ExtendedKey::kRight;
+    case 'D':
+      return ExtendedKey::kLeft;
+    case 'H':
+      return ExtendedKey::kHome;
+    case 'F':
+      return ExtendedKey::kEnd;
+    case 'P':
+      return ExtendedKey::kF1;
+    case 'Q':
+      return ExtendedKey::kF2;
+    case 'R':
+      return ExtendedKey::kF3;
+    case 'S':
+      return ExtendedKey::kF4;
+    default:
+      return std::nullopt;
   }
 }
 
 // The key of "CSI number ~" (vt220 style, as xterm and tmux send the editing and function keys).
 std::optional<ExtendedKey> KeyOfTildeCode(int code) {
   switch (code) {
-    case 1: case 7: return ExtendedKey::kHome;
-    case 2: return ExtendedKey::kIns;
-    case 3: return ExtendedKey::kDel;
-    case 4: case 8: return ExtendedKey::kEnd;
-    case 5: return ExtendedKey::kPgUp;
-    case 6: return ExtendedKey::kPgDn;
-    case 11: return ExtendedKey::kF1;
-    case 12: return ExtendedKey::kF2;
-    case 13: return ExtendedKey::kF3;
-    case 14: return ExtendedKey::kF4;
-    case 15: return ExtendedKey::kF5;
-    case 17: return ExtendedKey::kF6;
-    case 18: return ExtendedKey::kF7;
-    case 19: return ExtendedKey::kF8;
-    case 20: return ExtendedKey::kF9;
-    case 21: return ExtendedKey::kF10;
-    case 23: return ExtendedKey::kF11;
-    case 24: return ExtendedKey::kF12;
-    default: return std::nullopt;
+    case 1:
+    case 7:
+      return ExtendedKey::kHome;
+    case 2:
+      return ExtendedKey::kIns;
+    case 3:
+      return ExtendedKey::kDel;
+    case 4:
+    case 8:
+      return ExtendedKey::kEnd;
+    case 5:
+      return ExtendedKey::kPgUp;
+    case 6:
+      return ExtendedKey::kPgDn;
+    case 11:
+      return ExtendedKey::kF1;
+    case 12:
+      return ExtendedKey::kF2;
+    case 13:
+      return ExtendedKey::kF3;
+    case 14:
+      return ExtendedKey::kF4;
+    case 15:
+      return ExtendedKey::kF5;
+    case 17:
+      return ExtendedKey::kF6;
+    case 18:
+      return ExtendedKey::kF7;
+    case 19:
+      return ExtendedKey::kF8;
+    case 20:
+      return ExtendedKey::kF9;
+    case 21:
+      return ExtendedKey::kF10;
+    case 23:
+      return ExtendedKey::kF11;
+    case 24:
+      return ExtendedKey::kF12;
+    default:
+      return std::nullopt;
   }
 }
 

@@ -68,7 +68,8 @@ std::variant<ScriptItem, std::string> ParseBracket(std::string_view inside) {
   if (verb == "disk") {
     const auto drive = words.size() == 3 ? ParseDrive(words[1]) : std::nullopt;
     const auto disk = words.size() == 3 ? ParseNumber<std::size_t>(words[2]) : std::nullopt;
-    if (!drive || !disk || *disk == 0) return std::string("<disk A N> needs a drive letter and a disk number from 1");
+    if (!drive || !disk || *disk == 0)
+      return std::string("<disk A N> needs a drive letter and a disk number from 1");
     return ScriptItem{ScriptDisk{*drive, *disk}};
   }
   if (words.size() == 1) {

@@ -43,8 +43,8 @@ class ScreenRenderer {
 
  private:
   std::optional<ScreenImage> drawn_;
-  std::optional<CellStyle> style_;           // the terminal's current SGR state
-  int terminal_column_ = -1;                 // where the terminal's cursor is; -1: not known
+  std::optional<CellStyle> style_;  // the terminal's current SGR state
+  int terminal_column_ = -1;        // where the terminal's cursor is; -1: not known
   int terminal_row_ = -1;
   std::optional<CursorLook> cursor_look_;
 };

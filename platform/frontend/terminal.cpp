@@ -90,7 +90,7 @@ void LeaveScreen() {
 }
 
 void SetHandler(int signal, void (*handler)(int), int flags) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
@@ -123,7 +123,9 @@ void OnContinue(int) {
   g_state.redraw = 1;
 }
 
-void OnResize(int) { g_state.redraw = 1; }
+void OnResize(int) {
+  g_state.redraw = 1;
+}
 
 void InstallHandlers() {
   for (const int signal : kEndingSignals) SetHandler(signal, OnEndingSignal, SA_RESETHAND);
@@ -190,7 +192,9 @@ TerminalSession::~TerminalSession() {
   g_open = false;
 }
 
-void TerminalSession::Write(std::string_view bytes) { WriteAll(g_state.tty, bytes.data(), bytes.size()); }
+void TerminalSession::Write(std::string_view bytes) {
+  WriteAll(g_state.tty, bytes.data(), bytes.size());
+}
 
 std::string TerminalSession::Read(int timeout_ms) {
   pollfd input{g_state.tty, POLLIN, 0};

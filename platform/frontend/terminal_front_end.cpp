@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::uint8_t kMessageAttribute = 0x70;
 constexpr std::uint32_t kBeepIntervalMs = 100;
+// While the program waits, the timer-tick interrupt still has to come as the BIOS tick passes.
+constexpr int kTickMs = 55;
 
 }  // namespace
 
@@ -20,24 +22,29 @@ TerminalFrontEnd::TerminalFrontEnd(Machine& machine, std::unique_ptr<TerminalSes
 void TerminalFrontEnd::WaitForKey() {
   while (machine_.keyboard().Empty()) {
     Draw();
-    TakeInput(-1);
+    TakeInput(kTickMs);
+    machine_.clock().Advance(0);
   }
 }
 
 void TerminalFrontEnd::Poll() {
   if (NowMs() - last_draw_ms_ >= kPollDrawIntervalMs) Draw();
   TakeInput(0);
+  machine_.clock().Advance(0);
 }
 
 void TerminalFrontEnd::Sleep(std::uint32_t ms) {
   const std::uint64_t deadline = NowMs() + ms;
   for (std::uint64_t now = NowMs(); now < deadline; now = NowMs()) {
     Draw();
-    TakeInput(static_cast<int>(deadline - now));
+    TakeInput(static_cast<int>(std::min<std::uint64_t>(deadline - now, kTickMs)));
+    machine_.clock().Advance(0);
   }
 }
 
-void TerminalFrontEnd::ProgramEnded(int) { Draw(); }
+void TerminalFrontEnd::ProgramEnded(int) {
+  Draw();
+}
 
 void TerminalFrontEnd::Beep(std::uint32_t) {
   const std::uint64_t now = NowMs();
@@ -91,14 +98,10 @@ void TerminalFrontEnd::DrawTooSmall(TerminalSession::Size size) {
 
 void TerminalFrontEnd::TakeInput(int timeout_ms) {
   std::uint64_t now = NowMs();
-  int wait_ms = timeout_ms;
-  const auto shorten = [&wait_ms](std::uint64_t ms) {
-    const int limited = static_cast<int>(std::min<std::uint64_t>(ms, 60'000));
-    wait_ms = wait_ms < 0 ? limited : std::min(wait_ms, limited);
-  };
-  if (const auto pending = decoder_.MsUntilTimeout(now)) shorten(*pending);
-  if (!message_.empty()) shorten(message_until_ms_ > now ? message_until_ms_ - now : 0);
-  const std::string bytes = session_->Read(wait_ms);
+  std::uint64_t wait_ms = static_cast<std::uint64_t>(timeout_ms);
+  if (const auto pending = decoder_.MsUntilTimeout(now)) wait_ms = std::min<std::uint64_t>(wait_ms, *pending);
+  if (!message_.empty()) wait_ms = std::min(wait_ms, message_until_ms_ > now ? message_until_ms_ - now : 0);
+  const std::string bytes = session_->Read(static_cast<int>(wait_ms));
   now = NowMs();
   if (!bytes.empty()) decoder_.Feed(bytes, now);
   for (const keyboard::Key key : decoder_.TakeKeys(now)) HandleKey(key);

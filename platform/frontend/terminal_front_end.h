@@ -2,8 +2,9 @@
 
 // The front end of interactive runs: the emulated screen in the terminal (redrawn as it changes,
 // with a message instead while the terminal is smaller than 80 x 25), keys decoded into the BIOS
-// keyboard, and real time. Ctrl-F4 changes the disk of every drive that has several (the next one,
-// wrapping round) and says on the bottom row for a moment which disk is now in each.
+// keyboard, and real time (the timer tick keeps coming while the program waits). Ctrl-F4 changes the disk of
+// every drive that has several (the next one, wrapping round) and says on the bottom row for a moment which
+// disk is now in each.
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +39,7 @@ class TerminalFrontEnd final : public FrontEnd {
  private:
   void Draw();
   void DrawTooSmall(TerminalSession::Size size);
-  // Takes what the terminal sent within timeout_ms (negative: wait for input) into the keyboard.
+  // Takes what the terminal sent within timeout_ms into the keyboard.
   void TakeInput(int timeout_ms);
   void HandleKey(keyboard::Key key);
   void ChangeDisks();

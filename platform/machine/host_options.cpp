@@ -118,9 +118,12 @@ HostOptionsResult ParseHostOptions(const std::vector<std::string>& args) {
 
 std::string HostOptionsUsage(std::string_view program_name) {
   const std::string name(program_name);
-  return "usage: " + name + " [HOST OPTIONS] [--] [PROGRAM ARGUMENTS]\n"
+  return "usage: " + name +
+         " [HOST OPTIONS] [--] [PROGRAM ARGUMENTS]\n"
          "\n"
-         "Runs " + name + " on an emulated PC with DOS. Host options come first; the first other\n"
+         "Runs " +
+         name +
+         " on an emulated PC with DOS. Host options come first; the first other\n"
          "argument, or a lone --, ends them.\n"
          "\n"
          "The machine (without these, the embedded default machine: C: is ./machine/C):\n"

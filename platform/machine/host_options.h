@@ -20,6 +20,7 @@ struct DriveOption {
   Kind kind = Kind::kDisk;
   char letter = 'C';  // upper case
   std::string text;   // the host folder or the label
+  friend bool operator==(const DriveOption&, const DriveOption&) = default;
 };
 
 struct HostOptions {
@@ -33,6 +34,7 @@ struct HostOptions {
   bool screens_attrs = false;
   bool help = false;
   std::vector<std::string> dos_arguments;
+  friend bool operator==(const HostOptions&, const HostOptions&) = default;
 };
 
 struct HostOptionsResult {

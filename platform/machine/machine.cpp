@@ -77,14 +77,30 @@ Machine::Machine(const MachineConfig& config, time::TimeMode time_mode)
 
 Machine::~Machine() = default;
 
-cpu::InterruptTable& Machine::interrupts() { return devices_->interrupts; }
-dos::Dos& Machine::dos() { return devices_->dos; }
-video::Video& Machine::video() { return devices_->video; }
-video::TextOutput& Machine::text() { return devices_->text; }
-keyboard::Keyboard& Machine::keyboard() { return devices_->keyboard; }
-time::Clock& Machine::clock() { return devices_->clock; }
-shell::CommandInterpreter& Machine::shell() { return devices_->shell; }
-hardware::Hardware& Machine::hardware() { return devices_->hardware; }
+cpu::InterruptTable& Machine::interrupts() {
+  return devices_->interrupts;
+}
+dos::Dos& Machine::dos() {
+  return devices_->dos;
+}
+video::Video& Machine::video() {
+  return devices_->video;
+}
+video::TextOutput& Machine::text() {
+  return devices_->text;
+}
+keyboard::Keyboard& Machine::keyboard() {
+  return devices_->keyboard;
+}
+time::Clock& Machine::clock() {
+  return devices_->clock;
+}
+shell::CommandInterpreter& Machine::shell() {
+  return devices_->shell;
+}
+hardware::Hardware& Machine::hardware() {
+  return devices_->hardware;
+}
 
 void Machine::SetFrontEnd(FrontEnd* front_end) {
   devices_->front_end = front_end;
@@ -95,8 +111,12 @@ FrontEnd& Machine::front_end() {
   return devices_->front_end != nullptr ? *devices_->front_end : devices_->no_front_end;
 }
 
-void Machine::Idle() { front_end().Sleep(kTickMs); }
+void Machine::Idle() {
+  front_end().Sleep(kTickMs);
+}
 
-int Machine::System(std::string_view line) { return devices_->shell.Run(line); }
+int Machine::System(std::string_view line) {
+  return devices_->shell.Run(line);
+}
 
 }  // namespace platform

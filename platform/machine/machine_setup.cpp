@@ -7,13 +7,13 @@
 #include <iterator>
 #include <set>
 
+#include "platform/dos/code_page.h"
 #include "platform/machine/default_machine.h"
 #include "platform/machine/profile.h"
 
 namespace platform::machine {
 
 namespace {
-
 
 dos::DriveConfig* FindDrive(MachineConfig& config, char letter) {
   const auto drive = std::find_if(config.drives.begin(), config.drives.end(),
@@ -28,9 +28,12 @@ std::string ApplyDriveOptions(const HostOptions& options, MachineProfile& profil
     const std::string drive_name = std::string(1, option.letter) + ":";
     dos::DriveConfig* drive = FindDrive(config, option.letter);
     if (option.kind == DriveOption::Kind::kLabel) {
-      if (drive == nullptr) return "--label " + drive_name + " comes before any --drive " + option.letter + "=DIR";
-      if (option.text.size() > kMaxLabelLength) return "--label " + drive_name + " has more than 11 characters";
-      drive->disks.back().label = option.text;
+      if (drive == nullptr)
+        return "--label " + drive_name + " comes before any --drive " + option.letter + "=DIR";
+      const std::optional<std::string> label = dos::Utf8ToCp437(option.text);
+      if (!label) return "--label " + drive_name + " has a character that code page 437 lacks";
+      if (label->size() > kMaxLabelLength) return "--label " + drive_name + " has more than 11 characters";
+      drive->disks.back().label = *label;
       continue;
     }
     if (drive == nullptr) {

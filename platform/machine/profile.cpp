@@ -14,6 +14,8 @@
 #define TOML_ENABLE_FORMATTERS 0
 #include <toml++/toml.h>
 
+#include "platform/dos/code_page.h"
+#include "platform/frontend/cp437.h"
 #include "platform/machine/host_options.h"
 
 namespace platform::machine {
@@ -68,6 +70,64 @@ int DaysInMonth(int year, int month) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
+// toml++ 3.3 reaches __builtin_unreachable when it asks whether some characters of U+00A0 to
+// U+FEFF are blanks, which it does wherever such a character follows a value, even a faulty one.
+// So no character of the Basic Multilingual Plane beyond ASCII reaches it: each moves to the same
+// place in plane 15 (which the library's question passes by), and texts read from the tree move
+// back. Characters of plane 15 itself, private to their users, cannot be told apart and move too.
+constexpr char32_t kShieldBase = 0xF0000;
+
+std::string Shield(std::string_view text) {
+  std::string shielded;
+  shielded.reserve(text.size() + text.size() / 2);
+  while (!text.empty()) {
+    const std::optional<frontend::Utf8Sequence> sequence = frontend::DecodeUtf8(text);
+    if (!sequence || sequence->length == 0) {  // not UTF-8: the library refuses it on its own
+      shielded += text.front();
+      text.remove_prefix(1);
+      continue;
+    }
+    const char32_t c = sequence->code_point;
+    frontend::AppendUtf8(shielded, c >= 0x80 && c <= 0xFFFF ? kShieldBase + c : c);
+    text.remove_prefix(sequence->length);
+  }
+  return shielded;
+}
+
+std::string Unshield(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  while (!text.empty()) {
+    const std::optional<frontend::Utf8Sequence> sequence = frontend::DecodeUtf8(text);
+    if (!sequence || sequence->length == 0) {
+      plain += text.front();
+      text.remove_prefix(1);
+      continue;
+    }
+    const char32_t c = sequence->code_point;
+    frontend::AppendUtf8(plain, c >= kShieldBase + 0x80 && c <= kShieldBase + 0xFFFF ? c - kShieldBase : c);
+    text.remove_prefix(sequence->length);
+  }
+  return plain;
+}
+
+struct ParsedToml {
+  toml::table table;
+  std::string error;  // "SOURCE:LINE: what"
+};
+
+ParsedToml ParseToml(std::string_view text, std::string_view source) {
+  ParsedToml parsed;
+  toml::parse_result result = toml::parse(Shield(text), source);
+  if (!result) {
+    parsed.error = std::string(source) + ":" + std::to_string(result.error().source().begin.line) + ": " +
+                   Unshield(result.error().description());
+    return parsed;
+  }
+  parsed.table = std::move(result).table();
+  return parsed;
+}
+
 // Reads the checked TOML tree into the profile; stops at the first fault.
 class ProfileReader {
  public:
@@ -77,19 +137,20 @@ class ProfileReader {
     MachineConfig& config = profile.config;
     std::map<char, dos::DriveConfig> drives;
     const Fields fields = {
-        {"current_drive",
+        {"current_drive", [&](const toml::node& node,
+                              const std::string& key) { return Letter(node, key, config.current_drive); }},
+        {"video",
          [&](const toml::node& node, const std::string& key) {
-           return Letter(node, key, config.current_drive);
-         }},
-        {"video", [&](const toml::node& node, const std::string& key) {
            return Table(node, key, {{"adapter", Choice(kAdapters, config.adapter)}});
          }},
-        {"cpu", [&](const toml::node& node, const std::string& key) {
+        {"cpu",
+         [&](const toml::node& node, const std::string& key) {
            return Table(node, key,
                         {{"processor", Choice(kProcessors, config.processor)},
                          {"coprocessor", Flag(config.coprocessor)}});
          }},
-        {"memory", [&](const toml::node& node, const std::string& key) {
+        {"memory",
+         [&](const toml::node& node, const std::string& key) {
            hardware::MemoryConfig& memory = config.memory;
            return Table(node, key,
                         {{"conventional_kb", Number(memory.conventional_kb, 0, 640)},
@@ -99,12 +160,14 @@ class ProfileReader {
                          {"ems", Flag(memory.ems_present)},
                          {"ems_free_pages", Number(memory.ems_free_pages, 0, 65535)}});
          }},
-        {"dos", [&](const toml::node& node, const std::string& key) {
+        {"dos",
+         [&](const toml::node& node, const std::string& key) {
            return Table(node, key, {{"version", [&](const toml::node& value, const std::string& value_key) {
                                        return Version(value, value_key, config.dos_version);
                                      }}});
          }},
-        {"country", [&](const toml::node& node, const std::string& key) {
+        {"country",
+         [&](const toml::node& node, const std::string& key) {
            dos::CountryInfo& country = config.country;
            return Table(node, key,
                         {{"date_format", Choice(kDateFormats, country.date_format)},
@@ -116,23 +179,20 @@ class ProfileReader {
                             return TextOfLength(value, value_key, 1, 4, country.currency);
                           }}});
          }},
-        {"clock", [&](const toml::node& node, const std::string& key) {
+        {"clock",
+         [&](const toml::node& node, const std::string& key) {
            return Table(node, key, {{"start", [&](const toml::node& value, const std::string& value_key) {
                                        return DateTime(value, value_key, config.start_time);
                                      }}});
          }},
-        {"environment", [&](const toml::node& node, const std::string& key) {
-           return Environment(node, key, config.environment);
-         }},
-        {"drives", [&](const toml::node& node, const std::string& key) {
-           return Drives(node, key, drives, profile.created_drives);
-         }},
-        {"programs", [&](const toml::node& node, const std::string& key) {
-           return Programs(node, key, config.programs);
-         }},
-        {"faults", [&](const toml::node& node, const std::string& key) {
-           return Faults(node, key, config.faults);
-         }},
+        {"environment", [&](const toml::node& node,
+                            const std::string& key) { return Environment(node, key, config.environment); }},
+        {"drives", [&](const toml::node& node,
+                       const std::string& key) { return Drives(node, key, drives, profile.created_drives); }},
+        {"programs", [&](const toml::node& node,
+                         const std::string& key) { return Programs(node, key, config.programs); }},
+        {"faults",
+         [&](const toml::node& node, const std::string& key) { return Faults(node, key, config.faults); }},
     };
     if (!TableFields(root, "", fields)) return false;
     config.drives.clear();
@@ -152,15 +212,16 @@ class ProfileReader {
     if (source.path && *source.path != kSetSource) {
       where = *source.path + ":" + std::to_string(source.begin.line);
     }
-    error_ = where + ": " + key + ": " + message;
+    error_ = where + ": " + Unshield(key) + ": " + message;
     return false;
   }
 
   // Each entry of a table goes to the field of its name (ignoring case).
   bool TableFields(const toml::table& table, const std::string& prefix, const Fields& fields) {
     for (auto&& [name, value] : table) {
-      const std::string key = prefix.empty() ? std::string(name.str()) : prefix + "." + std::string(name.str());
-      const auto field = fields.find(Lower(name.str()));
+      const std::string key =
+          prefix.empty() ? std::string(name.str()) : prefix + "." + std::string(name.str());
+      const auto field = fields.find(Lower(Unshield(name.str())));
       if (field == fields.end()) return Fail(value, key, "unknown key");
       if (!field->second(value, key)) return false;
     }
@@ -174,9 +235,18 @@ class ProfileReader {
   }
 
   std::optional<std::string> Text(const toml::node& node, const std::string& key) {
-    if (const auto* text = node.as_string()) return text->get();
+    if (const auto* text = node.as_string()) return Unshield(text->get());
     Fail(node, key, "must be a text");
     return std::nullopt;
+  }
+
+  // A text that DOS will see: in CP437, as the profile's UTF-8 says it.
+  std::optional<std::string> DosText(const toml::node& node, const std::string& key) {
+    const auto text = Text(node, key);
+    if (!text) return std::nullopt;
+    std::optional<std::string> cp437 = dos::Utf8ToCp437(*text);
+    if (!cp437) Fail(node, key, "has a character that code page 437 lacks");
+    return cp437;
   }
 
   std::optional<std::int64_t> Integer(const toml::node& node, const std::string& key, std::int64_t min,
@@ -258,8 +328,9 @@ class ProfileReader {
     if (!text) return false;
     if (text->size() < min || text->size() > max) {
       return Fail(node, key,
-                  min == max ? "must be " + std::to_string(min) + " character"
-                             : "must have " + std::to_string(min) + " to " + std::to_string(max) + " characters");
+                  min == max
+                      ? "must be " + std::to_string(min) + " character"
+                      : "must have " + std::to_string(min) + " to " + std::to_string(max) + " characters");
     }
     target = *text;
     return true;
@@ -290,10 +361,11 @@ class ProfileReader {
     const std::size_t dot = text.find('.');
     int major = 0;
     int minor = 0;
-    const bool parsed =
-        dot != std::string::npos && dot > 0 && dot + 1 < text.size() && text.size() - dot - 1 <= 2 &&
-        std::from_chars(text.data(), text.data() + dot, major).ptr == text.data() + dot &&
-        std::from_chars(text.data() + dot + 1, text.data() + text.size(), minor).ptr == text.data() + text.size();
+    const bool parsed = dot != std::string::npos && dot > 0 && dot + 1 < text.size() &&
+                        text.size() - dot - 1 <= 2 &&
+                        std::from_chars(text.data(), text.data() + dot, major).ptr == text.data() + dot &&
+                        std::from_chars(text.data() + dot + 1, text.data() + text.size(), minor).ptr ==
+                            text.data() + text.size();
     if (!parsed || major < 2 || major > 99) return Fail(node, key, "must be a DOS version such as \"6.22\"");
     if (text.size() - dot - 1 == 1) minor *= 10;
     target.major = static_cast<std::uint8_t>(major);
@@ -305,11 +377,11 @@ class ProfileReader {
   bool DateTime(const toml::node& node, const std::string& key, time::LocalDateTime& target) {
     std::optional<toml::date> date;
     std::optional<toml::time> time_of_day;
-    toml::parse_result reparsed;
+    ParsedToml reparsed;
     const toml::node* value = &node;
     if (const auto* text = node.as_string()) {
-      reparsed = toml::parse("v = " + text->get(), kSetSource);
-      if (reparsed) value = reparsed.table().get("v");
+      reparsed = ParseToml("v = " + text->get(), kSetSource);
+      if (const toml::node* v = reparsed.table.get("v")) value = v;
     }
     if (const auto* date_time = value->as_date_time()) {
       date = date_time->get().date;
@@ -323,7 +395,12 @@ class ProfileReader {
         time_of_day->minute > 59 || time_of_day->second > 59) {
       return Fail(node, key, "must be a date and time from 1980 to 2099, such as 1994-06-15T10:00:00");
     }
-    target = {date->year, date->month, date->day, time_of_day->hour, time_of_day->minute, time_of_day->second,
+    target = {date->year,
+              date->month,
+              date->day,
+              time_of_day->hour,
+              time_of_day->minute,
+              time_of_day->second,
               static_cast<int>(time_of_day->nanosecond / 10'000'000)};
     return true;
   }
@@ -334,17 +411,19 @@ class ProfileReader {
     const toml::table* table = node.as_table();
     if (table == nullptr) return Fail(node, key, "must be a table");
     for (auto&& [name, value] : *table) {
-      const auto text = Text(value, key + "." + std::string(name.str()));
+      const std::string variable_key = key + "." + std::string(name.str());
+      const auto text = DosText(value, variable_key);
       if (!text) return false;
-      const std::string variable = Upper(name.str());
+      const std::optional<std::string> variable = dos::Utf8ToCp437(Upper(Unshield(name.str())));
+      if (!variable) return Fail(value, variable_key, "has a character that code page 437 lacks");
       const auto existing = std::find_if(environment.begin(), environment.end(),
-                                         [&variable](const auto& entry) { return entry.first == variable; });
+                                         [&variable](const auto& entry) { return entry.first == *variable; });
       if (text->empty()) {
         if (existing != environment.end()) environment.erase(existing);
       } else if (existing != environment.end()) {
         existing->second = *text;
       } else {
-        environment.emplace_back(variable, *text);
+        environment.emplace_back(*variable, *text);
       }
     }
     return true;
@@ -365,7 +444,11 @@ class ProfileReader {
   }
 
   bool Label(const toml::node& node, const std::string& key, std::string& target) {
-    return TextOfLength(node, key, 0, kMaxLabelLength, target);
+    const auto label = DosText(node, key);
+    if (!label) return false;
+    if (label->size() > kMaxLabelLength) return Fail(node, key, "must have 0 to 11 characters");
+    target = *label;
+    return true;
   }
 
   bool Drives(const toml::node& node, const std::string& key, std::map<char, dos::DriveConfig>& drives,
@@ -401,7 +484,8 @@ class ProfileReader {
                                 }}});
       if (!read) return false;
       if (has_path && !drive.disks.empty()) return Fail(value, drive_key, "give path or disks, not both");
-      if (has_label && !has_path) return Fail(value, drive_key, "label belongs to path; disks name their own");
+      if (has_label && !has_path)
+        return Fail(value, drive_key, "label belongs to path; disks name their own");
       if (has_path) drive.disks.push_back(single);
       if (drive.disks.empty()) return Fail(value, drive_key, "needs a path or disks");
       if (create) created.push_back(*letter);
@@ -447,37 +531,39 @@ class ProfileReader {
     return texts;
   }
 
-  bool Programs(const toml::node& node, const std::string& key, std::map<std::string, shell::HostProgram>& programs) {
+  bool Programs(const toml::node& node, const std::string& key,
+                std::map<std::string, shell::HostProgram>& programs) {
     const toml::table* table = node.as_table();
     if (table == nullptr) return Fail(node, key, "must be a table");
     for (auto&& [name, value] : *table) {
       const std::string program_key = key + "." + std::string(name.str());
       shell::HostProgram program;
-      const bool read = Table(
-          value, program_key,
-          {{"executable",
-            [&](const toml::node& item, const std::string& item_key) {
-              return TextOfLength(item, item_key, 1, 4096, program.executable);
-            }},
-           {"args",
-            [&](const toml::node& item, const std::string& item_key) {
-              auto args = TextList(item, item_key);
-              if (args) program.leading_args = std::move(*args);
-              return args.has_value();
-            }},
-           {"options", [&](const toml::node& item, const std::string& item_key) {
-              const toml::table* options = item.as_table();
-              if (options == nullptr) return Fail(item, item_key, "must be a table of texts");
-              for (auto&& [word, replacement] : *options) {
-                const auto text = Text(replacement, item_key + "." + std::string(word.str()));
-                if (!text) return false;
-                program.option_map[std::string(word.str())] = *text;
-              }
-              return true;
-            }}});
+      const bool read = Table(value, program_key,
+                              {{"executable",
+                                [&](const toml::node& item, const std::string& item_key) {
+                                  return TextOfLength(item, item_key, 1, 4096, program.executable);
+                                }},
+                               {"args",
+                                [&](const toml::node& item, const std::string& item_key) {
+                                  auto args = TextList(item, item_key);
+                                  if (args) program.leading_args = std::move(*args);
+                                  return args.has_value();
+                                }},
+                               {"options", [&](const toml::node& item, const std::string& item_key) {
+                                  const toml::table* options = item.as_table();
+                                  if (options == nullptr)
+                                    return Fail(item, item_key, "must be a table of texts");
+                                  for (auto&& [word, replacement] : *options) {
+                                    const auto text =
+                                        Text(replacement, item_key + "." + std::string(word.str()));
+                                    if (!text) return false;
+                                    program.option_map[Unshield(word.str())] = *text;
+                                  }
+                                  return true;
+                                }}});
       if (!read) return false;
       if (program.executable.empty()) return Fail(value, program_key, "needs an executable");
-      programs[Upper(name.str())] = std::move(program);
+      programs[Upper(Unshield(name.str()))] = std::move(program);
     }
     return true;
   }
@@ -542,9 +628,9 @@ std::string ApplySet(toml::table& root, const std::string& key, const std::strin
   std::string name;
   FindIgnoringCase(*table, segments.back(), name);
   if (!value.empty() && (value[0] == '[' || value[0] == '{' || value[0] == '"' || value[0] == '\'')) {
-    toml::parse_result parsed = toml::parse("v = " + value, kSetSource);
-    if (!parsed) return option + ": " + std::string(parsed.error().description());
-    parsed.table().get("v")->visit([&](auto&& node) { table->insert_or_assign(name, std::move(node)); });
+    ParsedToml parsed = ParseToml("v = " + value, kSetSource);
+    if (!parsed.error.empty()) return option + ": " + parsed.error.substr(parsed.error.find(": ") + 2);
+    parsed.table.get("v")->visit([&](auto&& node) { table->insert_or_assign(name, std::move(node)); });
   } else {
     table->insert_or_assign(name, value);
   }
@@ -556,14 +642,12 @@ std::string ApplySet(toml::table& root, const std::string& key, const std::strin
 ProfileResult ParseProfile(std::string_view text, std::string_view source, const std::string& profile_file,
                            const std::vector<std::pair<std::string, std::string>>& sets) {
   ProfileResult result;
-  toml::parse_result parsed = toml::parse(text, source);
-  if (!parsed) {
-    const toml::parse_error& error = parsed.error();
-    result.error = std::string(source) + ":" + std::to_string(error.source().begin.line) + ": " +
-                   std::string(error.description());
+  ParsedToml parsed = ParseToml(text, source);
+  if (!parsed.error.empty()) {
+    result.error = parsed.error;
     return result;
   }
-  toml::table root = std::move(parsed).table();
+  toml::table& root = parsed.table;
   for (const auto& [key, value] : sets) {
     result.error = ApplySet(root, key, value);
     if (!result.error.empty()) return result;

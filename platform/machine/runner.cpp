@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/dos/code_page.h"
 #include "platform/exit.h"
 #include "platform/frontend/headless_front_end.h"
 #include "platform/frontend/key_script.h"
@@ -78,10 +79,19 @@ class Runner {
       std::filesystem::create_directories(folder, error);
       if (error) return BadOptions("cannot create the folder " + folder + ": " + error.message());
     }
-    std::vector<std::string> argv = {options.program.value_or(DefaultProgramPath(executable))};
-    argv.insert(argv.end(), options.dos_arguments.begin(), options.dos_arguments.end());
+    // The host's arguments are UTF-8; the DOS program reads CP437.
+    std::vector<std::string> argv;
+    std::vector<std::string> host_argv = {options.program.value_or(DefaultProgramPath(executable))};
+    host_argv.insert(host_argv.end(), options.dos_arguments.begin(), options.dos_arguments.end());
+    for (const std::string& argument : host_argv) {
+      std::optional<std::string> dos_argument = dos::Utf8ToCp437(argument);
+      if (!dos_argument)
+        return BadOptions("the argument '" + argument + "' has a character that code page 437 lacks");
+      argv.push_back(std::move(*dos_argument));
+    }
     const bool headless = options.keys.has_value() || ::isatty(STDIN_FILENO) == 0;
-    return headless ? RunHeadless(options, setup.setup.config, argv) : RunInTerminal(setup.setup.config, argv);
+    return headless ? RunHeadless(options, setup.setup.config, argv)
+                    : RunInTerminal(setup.setup.config, argv);
   }
 
  private:
@@ -103,7 +113,8 @@ class Runner {
     if (options.keys) {
       std::ifstream in(*options.keys, std::ios::binary);
       if (in) text = ReadWhole(in);
-      if (!text) return BadOptions("cannot read the key script " + *options.keys + ": " + std::strerror(errno));
+      if (!text)
+        return BadOptions("cannot read the key script " + *options.keys + ": " + std::strerror(errno));
     } else {
       text = ReadWhole(std::cin);
       if (!text) return BadOptions("cannot read the key script from standard input");
@@ -115,12 +126,14 @@ class Runner {
     std::ofstream frames;
     if (options.screens) {
       frames.open(*options.screens, std::ios::binary | std::ios::trunc);
-      if (!frames) return BadOptions("cannot write the frames to " + *options.screens + ": " + std::strerror(errno));
+      if (!frames)
+        return BadOptions("cannot write the frames to " + *options.screens + ": " + std::strerror(errno));
     }
     Machine machine(config, time::TimeMode::kVirtual);
     frontend::HeadlessFrontEnd front_end(
         machine, std::move(script.items), options.screens ? &frames : nullptr,
-        options.screens_attrs ? frontend::FrameAttributes::kWith : frontend::FrameAttributes::kWithout, std::cerr);
+        options.screens_attrs ? frontend::FrameAttributes::kWith : frontend::FrameAttributes::kWithout,
+        std::cerr);
     machine.SetFrontEnd(&front_end);
     std::string internal_error;
     const int status = RunProgram(machine, program_, argv, internal_error);
@@ -164,7 +177,8 @@ int RunDosProgram(int argc, char** argv, const ProgramInfo& info, const DosProgr
   return RunDosProgram(host_args, info, program);
 }
 
-int RunDosProgram(const std::vector<std::string>& host_args, const ProgramInfo& info, const DosProgram& program) {
+int RunDosProgram(const std::vector<std::string>& host_args, const ProgramInfo& info,
+                  const DosProgram& program) {
   return Runner(info, program).Run(host_args);
 }
 

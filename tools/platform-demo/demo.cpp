@@ -56,8 +56,10 @@ void DrawScreen(platform::Machine& machine) {
   WriteInside(text, 3, 2, kWindowAttribute, "Press keys to see their names; Esc ends.");
   WriteInside(text, 3, 4, kWindowAttribute, "Colours:");
   for (int color = 0; color < 16; ++color) {
-    video.Put(kWindowLeft + 12 + color * 2, kWindowTop + 4, Cell{0xDB, static_cast<std::uint8_t>(0x10 | color)});
-    video.Put(kWindowLeft + 13 + color * 2, kWindowTop + 4, Cell{0xDB, static_cast<std::uint8_t>(0x10 | color)});
+    video.Put(kWindowLeft + 12 + color * 2, kWindowTop + 4,
+              Cell{0xDB, static_cast<std::uint8_t>(0x10 | color)});
+    video.Put(kWindowLeft + 13 + color * 2, kWindowTop + 4,
+              Cell{0xDB, static_cast<std::uint8_t>(0x10 | color)});
   }
   WriteInside(text, 3, 6, kWindowAttribute, "Last key:");
   text.SetCursorShape(platform::video::kCursorHidden);
@@ -68,7 +70,8 @@ void ShowKey(platform::Machine& machine, platform::keyboard::Key key) {
   std::snprintf(code, sizeof code, " (%04Xh)", key.code());
   const std::string line = platform::frontend::KeyName(key) + code;
   platform::video::TextOutput& text = machine.text();
-  WriteInside(text, 13, 6, kKeyAttribute, line + std::string(34 - std::min<std::size_t>(line.size(), 34), ' '));
+  WriteInside(text, 13, 6, kKeyAttribute,
+              line + std::string(34 - std::min<std::size_t>(line.size(), 34), ' '));
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 namespace platform_demo {
 
 inline constexpr int kWindowLeft = 16, kWindowTop = 7, kWindowRight = 65, kWindowBottom = 17;  // 1-based
-inline constexpr std::uint8_t kBackgroundAttribute = 0x17;  // grey on blue
-inline constexpr std::uint8_t kWindowAttribute = 0x1F;      // white on blue
-inline constexpr std::uint8_t kTitleAttribute = 0x4E;       // yellow on red
-inline constexpr std::uint8_t kKeyAttribute = 0x1E;         // yellow on blue
+inline constexpr std::uint8_t kBackgroundAttribute = 0x17;                                     // grey on blue
+inline constexpr std::uint8_t kWindowAttribute = 0x1F;  // white on blue
+inline constexpr std::uint8_t kTitleAttribute = 0x4E;   // yellow on red
+inline constexpr std::uint8_t kKeyAttribute = 0x1E;     // yellow on blue
 
 // Draws the window, echoes key names, and on Esc clears the screen and prints how many keys it saw
 // ("platform-demo: 3 keys") to standard output. Returns 0.

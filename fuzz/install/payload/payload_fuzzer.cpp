@@ -15,19 +15,23 @@
 
 namespace {
 
-// One folder for the whole fuzzing run, served as drive A:.
-const std::string& DriveFolder() {
-  static const std::string folder = [] {
-    std::string pattern = "/tmp/payload-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      unlink((DriveFolder() + "/SETUP.EXE").c_str());
-      unlink((DriveFolder() + "/DISK.TXT").c_str());
-      rmdir(DriveFolder().c_str());
-    });
-    return pattern;
-  }();
-  return folder;
+// One folder for the whole fuzzing run, served as drive A:, removed at exit.
+struct DriveFolder {
+  std::string path;
+  DriveFolder() {
+    path = "/tmp/payload-fuzz-XXXXXX";
+    if (mkdtemp(path.data()) == nullptr) std::abort();
+  }
+  ~DriveFolder() {
+    unlink((path + "/SETUP.EXE").c_str());
+    unlink((path + "/DISK.TXT").c_str());
+    rmdir(path.c_str());
+  }
+};
+
+const std::string& DriveFolderPath() {
+  static const DriveFolder folder;
+  return folder.path;
 }
 
 void WriteHostFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
@@ -60,7 +64,7 @@ void Exercise(install::Installer& installer, install::SourceFile& file, std::uin
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& folder = DriveFolder();
+  const std::string& folder = DriveFolderPath();
   WriteHostFile(folder + "/SETUP.EXE", data, size);
   static const std::uint8_t kDisk[] = "on disk\r\n";
   WriteHostFile(folder + "/DISK.TXT", kDisk, sizeof kDisk - 1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/install/core/payload_fixture.h"
 
@@ -142,6 +143,57 @@ TEST_F(PayloadTest, LineEndings) {
   static const char* const kLines[] = {"one\n", "two\n", "\n", "threefour"};
   for (const char* line : kLines) EXPECT_EQ(ReadSourceLine(*installer_, *file, 161), line);
   EXPECT_EQ(ReadSourceLine(*installer_, *file, 161), std::nullopt) << "the end of the data";
+}
+
+// The lines of text as read one byte at a time: CR dropped, LF kept, pieces of limit characters.
+std::vector<std::string> ExpectedLines(const std::string& text, std::size_t limit) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char c : text) {
+    if (c == '\r') continue;
+    line.push_back(c);
+    if (c == '\n' || line.size() == limit) {
+      lines.push_back(line);
+      line.clear();
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(PayloadTest, LinesAcrossTheReadAheadAreThoseOfByteWiseReading) {
+  std::string text;
+  for (int i = 0; i < 900; ++i) {
+    text += std::string(static_cast<std::size_t>(i * 37 % 230), static_cast<char>('a' + i % 26));
+    if (i % 7 == 0) text += "\rstray\r";
+    text += i % 3 == 0 ? "\n" : "\r\n";
+  }
+  text += "tail";
+  temp_.WriteFile("c/DISK.CFG", text);
+  WriteDistribution({Entry("SETUP.CFG", text)});
+  for (const char* name : {"SETUP.CFG", "C:\\DISK.CFG"}) {
+    const auto file = Open(name);
+    ASSERT_NE(file, nullptr) << name;
+    const std::vector<std::string> expected = ExpectedLines(text, 160);
+    std::size_t index = 0;
+    while (const auto line = ReadSourceLine(*installer_, *file, 161)) {
+      ASSERT_LT(index, expected.size()) << name;
+      ASSERT_EQ(*line, expected[index]) << name << ", line " << index;
+      ++index;
+    }
+    EXPECT_EQ(index, expected.size()) << name;
+  }
+}
+
+TEST_F(PayloadTest, ReadsAfterLinesGoOnWhereTheLinesEnded) {
+  const std::string text = "first\r\nsecond\n" + Pattern(10000, 5);
+  WriteDistribution({Entry("SETUP.CFG", text)});
+  const auto file = Open("SETUP.CFG");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(ReadSourceLine(*installer_, *file, 161), "first\n");
+  EXPECT_EQ(ReadSourceLine(*installer_, *file, 161), "second\n");
+  EXPECT_EQ(TellSource(*installer_, *file), 14);
+  EXPECT_EQ(Read(*file, 9000), text.substr(14, 9000));
 }
 
 TEST_F(PayloadTest, AWildcardNameNotInThePayloadIsRefusedWithoutTouchingTheDisk) {

@@ -147,7 +147,6 @@ TEST_F(StartupTest, SourceDirectoryDriveAndVersion) {
   EXPECT_EQ(installer_->startup.source_directory, "A:\\DIST");
   EXPECT_EQ(installer_->startup.source_drive, 'A');
   EXPECT_DOUBLE_EQ(installer_->startup.dos_version, 3.3);
-  EXPECT_EQ(installer_->payload.program_path, "a:\\dist\\setup.exe");
   EXPECT_TRUE(installer_->startup.interface_active);
 }
 

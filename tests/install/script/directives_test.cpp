@@ -91,12 +91,12 @@ TEST_F(DirectiveTest, FillTextShift) {
 }
 
 TEST_F(DirectiveTest, LongValuesAreCutToTheirFields) {
-  const std::string long_name(150, 'N');
+  const std::string long_name(140, 'N');
   ASSERT_EQ(Read("DEFAULTDIR: " + long_name + "\nTITLE: \"" + long_name + "\"\nRUNATSTART: \"" + long_name +
                  "\"\n"),
             0);
   EXPECT_EQ(settings().default_dir.directory, std::string(119, 'N'));
-  EXPECT_EQ(settings().title, long_name);  // 320-byte field
+  EXPECT_EQ(settings().title, long_name);  // a 320-byte field
   EXPECT_EQ(settings().start_command, std::string(119, 'N'));
 }
 
@@ -199,6 +199,19 @@ TEST(DirectiveErrors, MalformedDeferredConditionsNameTheirLine) {
         run.PrintedExit([&] { install::RunDeferredPass(*run.installer, [](auto&) {}); });
     EXPECT_EQ(printed, ScriptErrorText(5, "IF " + c.condition)) << c.condition;
   }
+}
+
+TEST(DirectiveErrors, OnceTheInterfaceIsActiveTheErrorIsShownInAWindow) {
+  ScriptRun run;
+  ASSERT_EQ(run.Read("BEGINGROUP\n01 [ ] One\nENDGROUP\nIF GROUP = 7\nENDIF\n"), 0);
+  run.installer->startup.interface_active = true;
+  {
+    AnswerKey any_key(*run.machine, ' ');
+    run.PrintedExit([&] { install::RunDeferredPass(*run.installer, [](auto&) {}); });
+    ASSERT_EQ(any_key.screens.size(), 1u) << "the message waits for a key";
+    EXPECT_NE(any_key.screens[0].find("Script error, line 4:"), std::string::npos) << any_key.screens[0];
+  }
+  EXPECT_EQ(run.output, "") << "nothing printed";
 }
 
 TEST(DirectiveErrors, CapacitiesAreScriptErrors) {

@@ -25,7 +25,6 @@ class FileEntryTest : public ScriptTest {
 };
 
 TEST_F(FileEntryTest, NameAndDefaults) {
-  settings().overwrite_mode = OverwriteMode::kNo;  // replaced by the script's default below
   const install::FileEntry& entry = ReadEntry("FILE: \"APP\\My File.TXT\"");
   EXPECT_EQ(entry.kind, install::EntryKind::kFile);
   EXPECT_EQ(entry.name, "APP\\My File.TXT");

@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "install/files/disk_errors.h"
 #include "tests/install/script/script_fixture.h"
 
 namespace install_test {
@@ -192,6 +193,7 @@ TEST_F(ScriptReaderTest, FloppySetFillsDiskEntries) {
 
 TEST_F(ScriptReaderTest, DecidedConditionsAndDeferredBlocks) {
   drive_c().WriteFile("DOS/EDIT.COM", "MZ");
+  drive_d().WriteFile("OLD/DOS/EDIT.COM", "MZ");  // LOCATE passes over the source drive C:
   machine().dos().SetVersion({6, 22});
   const std::string text = FixtureText("decisions.cfg");
   ASSERT_EQ(Read(text), 0);
@@ -214,7 +216,10 @@ TEST_F(ScriptReaderTest, DecidedConditionsAndDeferredBlocks) {
   ASSERT_EQ(entries.size(), 5u);
   EXPECT_EQ(entries[3].name, "FULL.SHR");
   EXPECT_EQ(entries[4].name, "NOEXTRAS.SHR");
-  EXPECT_EQ(settings().exit_commands, (install::TextList{"echo full"}));
+  EXPECT_EQ(settings().exit_commands, (install::TextList{"$LOCATEDIR$\\EDIT.COM", "echo full"}));
+  // Searched once for both passes.
+  ASSERT_EQ(script().locate_cache.size(), 1u);
+  EXPECT_EQ(script().locate_cache[0].directory, "D:\\OLD\\DOS");
   // A prompt keyword in a deferred block never takes effect.
   EXPECT_EQ(settings().prompts[PromptId::kCpuPrompt], "The program requires a processor no less than");
 }
@@ -224,9 +229,10 @@ TEST_F(ScriptReaderTest, DeferredPassFollowsTheChoicesMade) {
   settings().asks[0].answer = "small";
   script().items.selected[1] = 1;
   install::RunDeferredPass(installer(), NoExitCheck);
+  // No C:\DOS\EDIT.COM here: BASE.SHR and TAIL.SHR, then the group block's entry.
   const std::vector<install::FileEntry>& entries = installer().files.entries;
-  ASSERT_EQ(entries.size(), 4u);
-  EXPECT_EQ(entries[3].name, "EXTRAS.SHR");
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[2].name, "EXTRAS.SHR");
   EXPECT_TRUE(settings().exit_commands.empty());
 }
 
@@ -322,6 +328,26 @@ TEST_F(ScriptReaderTest, CarriageReturnsAndZeroBytesEndNothingButTheText) {
   EXPECT_EQ(settings().title, "dos");
   EXPECT_EQ(settings().default_dir.directory, "C:\\A");
   EXPECT_TRUE(settings().border_off);
+}
+
+TEST_F(ScriptReaderTest, DiskErrorsWhileReadingAreOfferedAgain) {
+  drive_c().WriteFile("SETUP.CFG", "TITLE: \"after a retry\"\n");
+  install::InstallCriticalErrorHook(installer());
+  machine().dos().InjectFault({'C', platform::dos::FaultKind::kNotReady, 1});
+  AnswerKey retry(machine(), 'r');
+  ASSERT_EQ(install::ReadScript(installer(), "C:\\SETUP.CFG"), 0);
+  EXPECT_EQ(settings().title, "after a retry");
+  ASSERT_EQ(retry.screens.size(), 1u) << "one Abort/Retry question";
+  EXPECT_NE(retry.screens[0].find("Drive not ready"), std::string::npos) << retry.screens[0];
+}
+
+TEST_F(ScriptReaderTest, AbortAfterADiskErrorEndsTheProgram) {
+  drive_c().WriteFile("SETUP.CFG", "TITLE: \"never read\"\n");
+  install::InstallCriticalErrorHook(installer());
+  machine().dos().InjectFault({'C', platform::dos::FaultKind::kNotReady, 1});
+  AnswerKey abort(machine(), 'a');
+  EXPECT_THROW(install::ReadScript(installer(), "C:\\SETUP.CFG"), platform::ProgramExit);
+  EXPECT_EQ(settings().title, "");
 }
 
 struct ErrorFixture {

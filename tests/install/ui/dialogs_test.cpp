@@ -164,8 +164,12 @@ TEST_F(DialogsTest, MessageBoxSizeAndPlaceFollowTheLongerText) {
     EXPECT_EQ(FrameRow(frame, 23, c.column, 1), "\xC0") << label;
     EXPECT_EQ(FrameRow(frame, 23, right, 1), "\xD9") << label;
     EXPECT_EQ(FrameAttribute(frame, c.column, 19), AttributeOf(4, 15)) << label;
-    if (c.column > 1) EXPECT_EQ(FrameRow(frame, 19, c.column - 1, 1), "\xB0") << label;
-    if (right < 80) EXPECT_EQ(FrameRow(frame, 19, right + 1, 1), "\xB0") << label;
+    if (c.column > 1) {
+      EXPECT_EQ(FrameRow(frame, 19, c.column - 1, 1), "\xB0") << label;
+    }
+    if (right < 80) {
+      EXPECT_EQ(FrameRow(frame, 19, right + 1, 1), "\xB0") << label;
+    }
     // Removed again, the cursor shape put back.
     EXPECT_EQ(Row(19), std::string(80, '\xB0')) << label;
     EXPECT_EQ(machine_->text().CursorShape(), 0x0607) << label;

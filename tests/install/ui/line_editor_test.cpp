@@ -80,7 +80,9 @@ TEST_F(LineEditorTest, KeysOfTheEditor) {
     EXPECT_EQ(beeps_, c.beeps) << c.name;
     std::string field = c.expected;
     field.resize(static_cast<std::size_t>(c.width), ' ');
-    if (field.find('\t') == std::string::npos) EXPECT_EQ(Row(3, 5, c.width), field) << c.name;
+    if (field.find('\t') == std::string::npos) {
+      EXPECT_EQ(Row(3, 5, c.width), field) << c.name;
+    }
     EXPECT_EQ(machine_->text().CursorShape(), install::kCursorHidden) << c.name;
   }
 }

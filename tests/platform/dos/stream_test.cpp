@@ -98,6 +98,20 @@ TEST_F(DosTest, AppendAndUpdateModes) {
   EXPECT_EQ(c_.ReadFile("LOG.TXT"), "one\r\nTWO\r\n");
 }
 
+TEST_F(DosTest, AFailedReadIsNoEndOfFileAndCanBeRepeated) {
+  c_.WriteFile("SETUP.CFG", "TITLE=X\r\nEND\r\n");
+  auto stream = Stream::Open(dos_, "SETUP.CFG", "r");
+  ASSERT_TRUE(stream);
+  dos_.InjectFault(Fault{'C', FaultKind::kNotReady, 1});  // no handler: the read just fails
+  EXPECT_EQ(stream->ReadLine(160), std::nullopt);
+  EXPECT_TRUE(stream->HasError());
+  EXPECT_FALSE(stream->Eof());
+  EXPECT_EQ(stream->ReadLine(160), "TITLE=X\n");
+  EXPECT_EQ(stream->ReadLine(160), "END\n");
+  EXPECT_EQ(stream->ReadLine(160), std::nullopt);
+  EXPECT_TRUE(stream->Eof());
+}
+
 TEST_F(DosTest, StreamsRefuseWhatDosRefuses) {
   EXPECT_EQ(Stream::Open(dos_, "MISSING.TXT", "r"), nullptr);
   EXPECT_EQ(Stream::Open(dos_, "X.TXT", "q"), nullptr);

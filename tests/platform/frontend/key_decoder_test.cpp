@@ -80,7 +80,10 @@ const Case kSequences[] = {
     {"digit", "7", 0x0837},
     {"Ctrl-C", "\x03", 0x2E03},
     {"Alt-x", "\x1bx", 0x2D00},
-    {"Alt-1", "\x1b" "1", 0x7800},
+    {"Alt-1",
+     "\x1b"
+     "1",
+     0x7800},
     {"xterm Shift-Up", "\x1b[1;2A", 0x4800},
     {"xterm Ctrl-Left", "\x1b[1;5D", 0x7300},
     {"xterm Ctrl-Right", "\x1b[1;5C", 0x7400},
@@ -162,12 +165,30 @@ TEST(KeyDecoder, CutSequencesAndNoiseAfterTheTimeout) {
       {"two Esc", "\x1b\x1b", {0x011B, 0x011B}},
       {"Esc then Enter", "\x1b\r", {0x011B, 0x1C0D}},
       {"cut UTF-8", "\xE2\x95", {}},
-      {"stray continuation byte", "\x80" "a", {0x1E61}},
-      {"device attributes reply", "\x1b[?1;2c" "a", {0x1E61}},
-      {"mouse report", "\x1b[<0;10;5M" "b", {0x3062}},
-      {"unknown tilde code", "\x1b[99~" "c", {0x2E63}},
-      {"unknown final", "\x1b[5y" "d", {0x2064}},
-      {"character outside CP437", "\xE2\x82\xAC" "e", {0x1265}},
+      {"stray continuation byte",
+       "\x80"
+       "a",
+       {0x1E61}},
+      {"device attributes reply",
+       "\x1b[?1;2c"
+       "a",
+       {0x1E61}},
+      {"mouse report",
+       "\x1b[<0;10;5M"
+       "b",
+       {0x3062}},
+      {"unknown tilde code",
+       "\x1b[99~"
+       "c",
+       {0x2E63}},
+      {"unknown final",
+       "\x1b[5y"
+       "d",
+       {0x2064}},
+      {"character outside CP437",
+       "\xE2\x82\xAC"
+       "e",
+       {0x1265}},
       {"control byte inside CSI", "\x1b[1\r", {0x1C0D}},
   };
   for (const auto& c : kCases) EXPECT_EQ(DecodeAll(c.bytes), c.codes) << c.name;

@@ -14,25 +14,26 @@ TEST(CellStyle, AttributesMapToAnsiWithRedAndBlueSwapped) {
     const char* sgr;
   } kCases[] = {
       {0x07, true, false, {7, 0, false, false}, "\x1b[0;37;40m"},
-      {0x1F, true, false, {15, 4, false, false}, "\x1b[0;97;44m"},    // white on blue
-      {0x4E, true, false, {11, 1, false, false}, "\x1b[0;93;41m"},    // yellow on red
-      {0x31, true, false, {4, 6, false, false}, "\x1b[0;34;46m"},     // blue on cyan
-      {0x62, true, false, {2, 3, false, false}, "\x1b[0;32;43m"},     // green on brown
-      {0x5C, true, false, {9, 5, false, false}, "\x1b[0;91;45m"},     // light red on magenta
-      {0x08, true, false, {8, 0, false, false}, "\x1b[0;90;40m"},     // dark grey
-      {0x9A, true, false, {10, 4, true, false}, "\x1b[0;5;92;44m"},   // blinking
+      {0x1F, true, false, {15, 4, false, false}, "\x1b[0;97;44m"},     // white on blue
+      {0x4E, true, false, {11, 1, false, false}, "\x1b[0;93;41m"},     // yellow on red
+      {0x31, true, false, {4, 6, false, false}, "\x1b[0;34;46m"},      // blue on cyan
+      {0x62, true, false, {2, 3, false, false}, "\x1b[0;32;43m"},      // green on brown
+      {0x5C, true, false, {9, 5, false, false}, "\x1b[0;91;45m"},      // light red on magenta
+      {0x08, true, false, {8, 0, false, false}, "\x1b[0;90;40m"},      // dark grey
+      {0x9A, true, false, {10, 4, true, false}, "\x1b[0;5;92;44m"},    // blinking
       {0x9A, false, false, {10, 12, false, false}, "\x1b[0;92;104m"},  // bright background
       {0xF0, false, false, {0, 15, false, false}, "\x1b[0;30;107m"},
       {0x07, true, true, {7, 0, false, false}, "\x1b[0;37;40m"},
       {0x0F, true, true, {15, 0, false, false}, "\x1b[0;97;40m"},
-      {0x01, true, true, {7, 0, false, true}, "\x1b[0;4;37;40m"},    // underlined
-      {0x70, true, true, {0, 7, false, false}, "\x1b[0;30;47m"},     // reverse
-      {0x00, true, true, {0, 0, false, false}, "\x1b[0;30;40m"},     // invisible
+      {0x01, true, true, {7, 0, false, true}, "\x1b[0;4;37;40m"},  // underlined
+      {0x70, true, true, {0, 7, false, false}, "\x1b[0;30;47m"},   // reverse
+      {0x00, true, true, {0, 0, false, false}, "\x1b[0;30;40m"},   // invisible
       {0x87, true, true, {7, 0, true, false}, "\x1b[0;5;37;40m"},
   };
   for (const auto& c : kCases) {
     const CellStyle style = StyleOf(c.attribute, c.blink, c.monochrome);
-    EXPECT_EQ(style, c.style) << std::hex << int{c.attribute} << " blink " << c.blink << " mono " << c.monochrome;
+    EXPECT_EQ(style, c.style) << std::hex << int{c.attribute} << " blink " << c.blink << " mono "
+                              << c.monochrome;
     EXPECT_EQ(SgrOf(style), c.sgr) << std::hex << int{c.attribute};
   }
 }
@@ -72,7 +73,9 @@ constexpr char kFirstDraw[] =
     "\x1b[2;1H\x1b[0;37;40m░ \x1b[0;5;92;44m☺"
     "\x1b[2;2H\x1b[?25h\x1b[3 q";
 
-TEST_F(ScreenRendererTest, FirstRenderDrawsEverything) { EXPECT_EQ(renderer_.Render(image_), kFirstDraw); }
+TEST_F(ScreenRendererTest, FirstRenderDrawsEverything) {
+  EXPECT_EQ(renderer_.Render(image_), kFirstDraw);
+}
 
 TEST_F(ScreenRendererTest, NothingChangedSendsNothing) {
   renderer_.Render(image_);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/tools/mkdist/captured_file.h"
 
 namespace {
 
@@ -19,20 +20,10 @@ struct Outcome {
   std::string err;
 };
 
-std::string Drain(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
-  std::fclose(file);
-  return text;
-}
-
 Outcome Mkdist(const std::vector<std::string>& args, const std::string& default_image) {
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  const int status = mkdist::RunMkdist(args, default_image, out, err);
-  return {status, Drain(out), Drain(err)};
+  mkdist_test::CapturedFile out, err;
+  const int status = mkdist::RunMkdist(args, default_image, out.file(), err.file());
+  return {status, out.Text(), err.Text()};
 }
 
 class CliTest : public ::testing::Test {

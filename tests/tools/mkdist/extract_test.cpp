@@ -11,6 +11,7 @@
 
 #include "platform/dos/host_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/mkdist/captured_file.h"
 #include "tools/mkdist/distribution_reader.h"
 #include "tools/mkdist/distribution_writer.h"
 
@@ -18,23 +19,7 @@ namespace {
 
 namespace attr = platform::dos::attr;
 
-// Captures what an operation writes to a FILE*.
-class Capture {
- public:
-  Capture() : file_(std::tmpfile()) {}
-  ~Capture() { std::fclose(file_); }
-  std::FILE* file() { return file_; }
-  std::string Text() {
-    std::fflush(file_);
-    std::rewind(file_);
-    std::string text;
-    for (int c; (c = std::fgetc(file_)) != EOF;) text.push_back(static_cast<char>(c));
-    return text;
-  }
-
- private:
-  std::FILE* file_;
-};
+using mkdist_test::CapturedFile;
 
 void PatchU32(const std::string& path, std::size_t at, std::uint32_t value) {
   std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -81,7 +66,7 @@ class ExtractTest : public ::testing::Test {
   }
 
   test_support::TempDir temp_;
-  Capture log_;
+  CapturedFile log_;
   std::string image_, script_, data_, distribution_;
 };
 
@@ -152,7 +137,7 @@ TEST_F(ExtractTest, DamagedFilesAreReportedAndNotExtracted) {
     Write({Entry("SETUP.CFG", script_), Entry("DATA.BIN", data_)});
     ASSERT_EQ(std::filesystem::file_size(distribution_), 652u);
     PatchU32(distribution_, c.patch_at, c.value);
-    Capture listing;
+    CapturedFile listing;
     const auto listed = mkdist::ListDistribution(distribution_, listing.file());
     EXPECT_NE(listed.error.find(c.message_part), std::string::npos) << c.what << ": " << listed.error;
     const auto extracted = Extract();
@@ -167,7 +152,7 @@ TEST_F(ExtractTest, ListShowsEveryEntry) {
   script.info.stamp = {0x1CCF, 0x5000};
   script.info.attributes = attr::kArchive | attr::kReadOnly;
   Write({script, Entry("DATA.BIN", data_)});
-  Capture listing;
+  CapturedFile listing;
   ASSERT_TRUE(mkdist::ListDistribution(distribution_, listing.file()).ok());
   const std::string text = listing.Text();
   EXPECT_NE(text.find("SETUP.CFG            16  R--A  1994-06-15  10:00:00"), std::string::npos) << text;
