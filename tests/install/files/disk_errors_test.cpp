@@ -66,7 +66,7 @@ class DiskErrorTest : public ::testing::Test {
 
 TEST_F(DiskErrorTest, TheHookRecordsAndFails) {
   EXPECT_EQ(RaiseCriticalError(0x02, 'B', true), platform::dos::critical::kFail);
-  const DiskErrorRecord& record = s.installer->files.disk_error;
+  const DiskErrorRecord& record = *s.installer->files.disk_error;
   EXPECT_TRUE(record.pending);
   EXPECT_EQ(record.code, 0x02);
   EXPECT_EQ(record.drive, 1);
@@ -92,8 +92,8 @@ TEST_F(DiskErrorTest, ConventionsDecideWhatFailed) {
     EXPECT_EQ(RetryOnDiskError(*s.installer, row.status, row.convention), row.failed ? 1 : 0)
         << "status " << row.status << ", convention " << static_cast<int>(row.convention);
     EXPECT_EQ(s.front_end->waits() - waits, row.failed ? 1 : 0) << "status " << row.status;
-    EXPECT_EQ(s.installer->files.disk_error.pending, !row.failed) << "a shown error is no longer pending";
-    s.installer->files.disk_error.pending = false;
+    EXPECT_EQ(s.installer->files.disk_error->pending, !row.failed) << "a shown error is no longer pending";
+    s.installer->files.disk_error->pending = false;
   }
 }
 
