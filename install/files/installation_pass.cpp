@@ -12,6 +12,7 @@
 #include "install/files/retried_calls.h"
 #include "install/files/shrink_archive.h"
 #include "install/installer.h"
+#include "install/script/tokens.h"
 #include "install/script/variables.h"
 #include "install/ui/ensure_directory.h"
 #include "install/ui/exits.h"
@@ -28,15 +29,6 @@ constexpr std::uint32_t kFinalDisplayMs = 250;
 // The progress window's rectangle; its top row is the window offset + 7.
 constexpr int kProgressColumn = 19, kProgressTop = 7, kProgressWidth = 44, kProgressHeight = 9;
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
-}
-
 bool HasWildcard(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;
 }
@@ -50,7 +42,7 @@ std::string WithTrailingBackslash(std::string_view path) {
 bool IsContinuationVolume(const Installer& installer, std::string_view name) {
   const std::vector<std::string>& volumes = installer.files.continuation_volumes;
   return std::any_of(volumes.begin(), volumes.end(),
-                     [name](const std::string& volume) { return EqualIgnoringCase(volume, name); });
+                     [name](const std::string& volume) { return EqualsIgnoringCase(volume, name); });
 }
 
 // A file the source name finds: its base name and, when locating opened it, the open source.
@@ -175,7 +167,7 @@ std::optional<std::string> PrepareDestination(Installer& installer, std::string_
 
   platform::dos::Dos& dos = installer.machine.dos();
   if (!default_dir.empty()) {
-    const auto drive = static_cast<std::uint8_t>(Upper(default_dir.front()) - 'A' + 1);
+    const auto drive = static_cast<std::uint8_t>(ToUpper(default_dir.substr(0, 1)).front() - 'A' + 1);
     if (installer.files.current_drive != drive) {
       dos.SetCurrentDrive(static_cast<std::uint8_t>(drive - 1));
       installer.files.current_drive = drive;
