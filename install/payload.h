@@ -1,10 +1,125 @@
 #pragma once
 
 // The payload appended to the program file, and SourceFile, the one way to read installation
-// sources from the payload or from disk.
+// sources: a name is looked up among the payload entries first and opened on disk second, so a
+// script works the same from a single distribution file and from a set of floppy disks.
+//
+// Distribution file layout (little-endian): the program image, then entries, each a 276-byte
+// PayloadEntry header (next header offset, attributes, time, date, data size, 256-byte name)
+// followed by its data, then the 16-byte PayloadTrailer ("[20/20]" and a zero, offset of the first
+// header, offset of the second header).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/types.h"
+
+namespace platform::dos {
+class Dos;
+}
 
 namespace install {
 
-struct PayloadState {};
+struct Installer;
+
+inline constexpr std::size_t kPayloadEntryHeaderBytes = 276;
+inline constexpr std::size_t kPayloadEntryNameBytes = 256;
+inline constexpr std::size_t kPayloadTrailerBytes = 16;
+inline constexpr std::string_view kPayloadMagic{"[20/20]\0", 8};
+inline constexpr std::size_t kProgramPathSize = 256;  // with the terminating zero
+inline constexpr std::size_t kSourcePathSize = 100;   // SourcePath and DestPath results, with the zero
+
+// One header of the entry chain, as the lookups keep it.
+struct PayloadDirectoryEntry {
+  std::uint32_t offset = 0;  // of the header
+  std::uint32_t attributes = 0;
+  std::uint32_t time = 0;
+  std::uint32_t date = 0;
+  std::uint32_t size = 0;
+  std::string name;
+};
+
+struct PayloadState {
+  std::string program_path;  // empty once the program file cannot be opened or has been closed
+  platform::dos::Handle program_handle = -1;  // shared by every payload entry
+  std::uint32_t program_size = 0;             // length of the open program file
+  std::uint32_t first_entry_offset = 0;       // 0 = no payload
+  std::uint32_t second_offset = 0;            // from the trailer; kept, never used
+  bool payload_disabled = false;              // set at the first disk prompt: lookups skip the payload
+  // The entry chain as far as it is sound, read by the first lookup so that later ones read
+  // nothing (a distribution of thousands of entries would otherwise walk the chain for each).
+  std::vector<PayloadDirectoryEntry> directory;
+  bool directory_read = false;
+};
+
+// One open source: a payload entry (handle -1) or a disk file. Reads go through a small read-ahead
+// buffer; positions, clipping at the entry's end and interleaving behave as unbuffered reads would.
+struct SourceFile {
+  explicit SourceFile(platform::dos::Dos& dos_in) : dos(dos_in) {}
+  ~SourceFile();  // closes the disk handle
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+
+  platform::dos::Dos& dos;
+  platform::dos::Handle handle = -1;  // disk file; -1 for a payload entry
+  std::uint32_t data_start = 0;       // payload entry: offset of its data in the program file
+  std::uint32_t position = 0;         // payload entry: read position within its data
+  std::uint32_t size = 0;             // entry size or disk file length
+  std::uint16_t date = 0;             // DOS packed date
+  std::uint16_t time = 0;             // DOS packed time
+  std::uint16_t attributes = 0;       // DOS file attributes
+
+  // Read-ahead: bytes [buffer_start, buffer_start + buffer.size()) of the entry or file; for a disk
+  // file the DOS position sits at the buffer's end and buffer_used bytes of it have been handed out.
+  std::vector<std::uint8_t> buffer;
+  std::uint32_t buffer_start = 0;
+  std::size_t buffer_used = 0;
+};
+
+// Stores the program's own path (the first element of the argument vector); opens nothing.
+void RememberProgramPath(Installer& installer, std::string_view path);
+
+// Looks name (bare or a full path) up in the payload by base name and extension, case ignored,
+// then on disk. None when it is in neither place, when a name not in the payload holds "*" or "?",
+// or when the disk open fails. A damaged entry chain (a loop, an offset outside the file) ends the
+// lookup in the payload.
+std::unique_ptr<SourceFile> OpenSource(Installer& installer, std::string_view name);
+
+// Reads up to count bytes (at most 65535 per call) into buffer: the number read, 0 at the end of
+// the data, -1 on a DOS error or for a payload entry once the payload is closed.
+int ReadSource(Installer& installer, SourceFile& file, std::span<std::uint8_t> buffer);
+
+// One line of at most size - 1 characters: carriage returns are dropped, a line feed is kept and
+// ends the line; a longer line comes in pieces. None at the end of the data before any character,
+// or on a read error.
+std::optional<std::string> ReadSourceLine(Installer& installer, SourceFile& file, std::size_t size);
+
+// The new position, or -1. A payload entry's position is clamped to 0..size.
+std::int32_t SeekSource(Installer& installer, SourceFile& file, std::int32_t offset,
+                        platform::dos::SeekOrigin origin);
+std::int32_t TellSource(Installer& installer, SourceFile& file);
+
+// Closes the disk handle (if any) and frees the record; accepts none.
+void CloseSource(Installer& installer, std::unique_ptr<SourceFile> file);
+
+platform::dos::PackedDateTime SourceDateTime(const SourceFile& file);
+std::uint32_t SourceSize(const SourceFile& file);
+
+// Closes the program file for good when a payload is known: the program path is emptied, so it is
+// never reopened, and payload entries still open fail their reads with -1.
+void ClosePayload(Installer& installer);
+
+// The full path of a script-relative name: unchanged when its second character is ":"; the source
+// drive, ":" and the name when it starts with "\"; otherwise the source directory, "\" and the
+// name. At most kSourcePathSize - 1 characters.
+std::string SourcePath(const Installer& installer, std::string_view name);
+// DEFAULTDIR, "\" and name; at most kSourcePathSize - 1 characters.
+std::string DestPath(const Installer& installer, std::string_view name);
 
 }  // namespace install

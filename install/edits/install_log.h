@@ -1,9 +1,37 @@
 #pragma once
 
-// The install log: its path, the records waiting for the destination, the written flag.
+// The install log: "install.log" in the destination directory, a DOS text file (CR LF lines) of
+// one record per line, "KEYWORD: values", for a removal program. It is written only when the
+// script says UNINSTALL: yes, and appended to one record at a time (opened and closed each time),
+// so it holds everything done so far when the run ends early; an earlier installation's records
+// stay in front of the new ones.
+
+#include <string>
+#include <string_view>
 
 namespace install {
 
-struct InstallLog {};
+struct Installer;
+
+struct InstallLog {
+  std::string path;      // empty until StartInstallLog: DEFAULTDIR + "\install.log"
+  std::string pending;   // records that could not be written yet, one per line, in order
+  bool written = false;  // at least one record reached the file
+};
+
+// Called once DEFAULTDIR is final (without a trailing backslash): sets the log's path and writes
+// "DEFAULTDIR: " + DEFAULTDIR, after the records that were waiting for it (the directories
+// created for the destination itself).
+void StartInstallLog(Installer& installer);
+
+// Appends record (one line, or several separated by line feeds, without a final line end). True
+// when it reached the file; false when UNINSTALL is off (nothing happens) or when the log could not
+// be opened: the record then waits, without a size limit, and is written in front of the next
+// record that succeeds. Records still waiting at the end of the run are lost.
+bool AppendLogRecord(Installer& installer, std::string_view record);
+
+// At the normal end: when UNINSTALL is on and a record was written, the log gets the hidden
+// attribute and no other.
+void HideInstallLog(Installer& installer);
 
 }  // namespace install

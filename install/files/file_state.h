@@ -3,8 +3,38 @@
 // The entry list of FILE and INSERTDISK directives, the position of the installation pass, the
 // disk-error record and the console hooks.
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "install/files/console_hooks.h"
+#include "install/files/disk_errors.h"
+#include "install/files/file_entry.h"
+
 namespace install {
 
-struct FileInstallState {};
+struct FileInstallState {
+  // Filled by the directive pass (and the deferred pass) in script order.
+  std::vector<FileEntry> entries;
+  // Some FILE line carried COMPRESSED or SELF-EXTRACT: progress counts entries.
+  bool compressed_present = false;
+
+  // The installation pass.
+  std::size_t pass_position = 0;  // index of the entry being handled
+  int current_disk_entry = -1;    // index of the last disk entry reached
+  // Archive volumes already read as continuations of a multi-volume set (names of at most 98
+  // characters); FILE entries naming one of them are passed over.
+  std::vector<std::string> continuation_volumes;
+  std::uint8_t current_drive = 0;  // drive made current last (1 = A:); 0 before the first change
+
+  // Shared with the critical-error hook, which stays in the vector table after the run.
+  std::shared_ptr<DiskErrorRecord> disk_error = std::make_shared<DiskErrorRecord>();
+  ConsoleHooks console_hooks;
+  // Set right after InstallConsoleHooks, cleared after RemoveConsoleHooks; the exits remove the
+  // hooks while it is set.
+  bool console_hooks_active = false;
+};
 
 }  // namespace install

@@ -161,8 +161,9 @@ Result<std::uint32_t> Dos::State::WriteFile(Handle handle, std::span<const std::
       const ssize_t count = write(file->fd, bytes.data() + done, bytes.size() - done);
       if (count < 0) {
         if (errno == EINTR) continue;
-        // A full disk is no error on DOS: the write just takes fewer bytes.
-        if (errno == ENOSPC || errno == EDQUOT) break;
+        // A full disk is no error on DOS: the write just takes fewer bytes. A host file-size
+        // limit is the same thing seen from the program.
+        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) break;
         return R::Fail(ErrorFromHost(errno, Access::kWrite, Transfer::kData));
       }
       done += static_cast<std::size_t>(count);

@@ -22,6 +22,8 @@ class FrontEnd {
   virtual void Sleep(std::uint32_t ms) = 0;
   // The program has ended with status (after the last frame, before the terminal is restored).
   virtual void ProgramEnded(int status) = 0;
+  // The PC speaker sounds a tone; a terminal rings its bell, a headless run hears nothing.
+  virtual void Beep(std::uint32_t frequency_hz) { static_cast<void>(frequency_hz); }
 };
 
 }  // namespace platform

@@ -1,0 +1,384 @@
+#include "codec/explode.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace codec {
+
+namespace {
+
+using format::kMaxAsciiBits;
+
+// --- Decode tables, built at compile time from the code tables -------------------------------
+
+// Peeking at the next 7 bits names the length symbol (the longest length code has 7 bits).
+struct LengthEntry {
+  std::uint8_t code_bits;
+  std::uint8_t extra_bits;
+  std::uint16_t base;
+};
+constexpr unsigned kLengthPeekBits = 7;
+
+constexpr std::array<LengthEntry, 1u << kLengthPeekBits> kLengthTable = [] {
+  std::array<LengthEntry, 1u << kLengthPeekBits> table{};
+  for (std::size_t symbol = 0; symbol < format::kLengthSymbols; ++symbol) {
+    const format::PrefixCode code = format::kLengthCodes[symbol];
+    for (unsigned high = 0; high < (1u << (kLengthPeekBits - code.bits)); ++high) {
+      table[high << code.bits | code.value] = {code.bits, format::kLengthExtraBits[symbol],
+                                               format::kLengthBase[symbol]};
+    }
+  }
+  return table;
+}();
+
+// Peeking at the next 8 bits names the distance symbol: entry = symbol | code bits << 8.
+constexpr unsigned kDistancePeekBits = 8;
+
+constexpr std::array<std::uint16_t, 1u << kDistancePeekBits> kDistanceTable = [] {
+  std::array<std::uint16_t, 1u << kDistancePeekBits> table{};
+  for (std::size_t symbol = 0; symbol < format::kDistanceSymbols; ++symbol) {
+    const unsigned bits = format::kDistanceBits[symbol];
+    for (unsigned high = 0; high < (1u << (kDistancePeekBits - bits)); ++high) {
+      table[high << bits | format::kDistanceValues[symbol]] = static_cast<std::uint16_t>(symbol | bits << 8);
+    }
+  }
+  return table;
+}();
+
+// ASCII literals in two levels: the first 8 bits name the byte directly (entry = byte | code bits
+// << 8), or, for the few longer codes, a second table indexed by the following bits (entry =
+// kSubTable | index width << 12 | offset of the second table).
+constexpr unsigned kAsciiPeekBits = 8;
+constexpr std::uint16_t kSubTable = 0x8000;
+
+// Code bits of the longest code that starts with each first-level pattern.
+constexpr std::array<std::uint8_t, 1u << kAsciiPeekBits> LongestAsciiCodes() {
+  std::array<std::uint8_t, 1u << kAsciiPeekBits> longest{};
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    const unsigned bits = format::kAsciiBits[byte];
+    if (bits <= kAsciiPeekBits) continue;
+    std::uint8_t& slot = longest[format::kAsciiValues[byte] & ((1u << kAsciiPeekBits) - 1)];
+    slot = std::max<std::uint8_t>(slot, static_cast<std::uint8_t>(bits));
+  }
+  return longest;
+}
+
+constexpr std::size_t AsciiSecondLevelSize() {
+  std::size_t size = 0;
+  for (const std::uint8_t bits : LongestAsciiCodes()) {
+    if (bits != 0) size += std::size_t{1} << (bits - kAsciiPeekBits);
+  }
+  return size;
+}
+
+struct AsciiTables {
+  std::array<std::uint16_t, 1u << kAsciiPeekBits> first{};
+  std::array<std::uint16_t, AsciiSecondLevelSize()> second{};
+};
+
+constexpr AsciiTables kAsciiTables = [] {
+  AsciiTables tables;
+  const auto longest = LongestAsciiCodes();
+  std::size_t offset = 0;
+  for (std::size_t pattern = 0; pattern < tables.first.size(); ++pattern) {
+    if (longest[pattern] == 0) continue;
+    const unsigned width = longest[pattern] - kAsciiPeekBits;
+    tables.first[pattern] = static_cast<std::uint16_t>(kSubTable | width << 12 | offset);
+    offset += std::size_t{1} << width;
+  }
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    const unsigned bits = format::kAsciiBits[byte];
+    const unsigned value = format::kAsciiValues[byte];
+    const auto entry = static_cast<std::uint16_t>(byte | bits << 8);
+    if (bits <= kAsciiPeekBits) {
+      for (unsigned high = 0; high < (1u << (kAsciiPeekBits - bits)); ++high) {
+        tables.first[high << bits | value] = entry;
+      }
+      continue;
+    }
+    const std::uint16_t link = tables.first[value & ((1u << kAsciiPeekBits) - 1)];
+    const unsigned width = (link >> 12) & 7;
+    const unsigned own = bits - kAsciiPeekBits;
+    for (unsigned high = 0; high < (1u << (width - own)); ++high) {
+      tables.second[(link & 0x0FFF) + (high << own | value >> kAsciiPeekBits)] = entry;
+    }
+  }
+  return tables;
+}();
+
+// Byte value in bits 0..7, code bits in bits 8..11 of the result.
+inline unsigned DecodeAscii(std::uint64_t bits) {
+  unsigned entry = kAsciiTables.first[bits & ((1u << kAsciiPeekBits) - 1)];
+  if ((entry & kSubTable) != 0) {
+    const unsigned width = (entry >> 12) & 7;
+    entry = kAsciiTables.second[(entry & 0x0FFF) + ((bits >> kAsciiPeekBits) & ((1u << width) - 1))];
+  }
+  return entry;
+}
+
+static_assert(kMaxAsciiBits <= kAsciiPeekBits + 7);
+
+// --- Input ----------------------------------------------------------------------------------
+
+// The bit buffer: bits are taken from the low end. Bits above `count` are zero or the true next
+// bits of the stream, so a peek past the end of the input sees zeros; `count` going negative
+// is how decoding notices that it used bits the input never had.
+struct BitReader {
+  std::uint64_t bits = 0;
+  int count = 0;
+  const std::uint8_t* next = nullptr;
+  const std::uint8_t* end = nullptr;
+};
+
+inline std::uint64_t LoadLittleEndian64(const std::uint8_t* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+class Input {
+ public:
+  Input(ReadFunction read, void* context, std::uint8_t* buffer)
+      : read_(read), context_(context), buffer_(buffer) {}
+
+  // Tops the bit buffer up to at least 56 bits, or with what is left once the input has ended.
+  BitReader Refill(BitReader r) {
+    if (r.end - r.next < 8) r = FetchMore(r);
+    if (r.end - r.next >= 8) {
+      r.bits |= LoadLittleEndian64(r.next) << r.count;
+      r.next += (63 - r.count) >> 3;
+      r.count |= 56;
+    } else {
+      while (r.count <= 56 && r.next < r.end) {
+        r.bits |= std::uint64_t{*r.next++} << r.count;
+        r.count += 8;
+      }
+    }
+    return r;
+  }
+
+  // Bytes of the stream before r's next unused bit, counting the partly used byte.
+  std::uint64_t Consumed(const BitReader& r) const {
+    return total_ - static_cast<std::uint64_t>(r.end - r.next) -
+           static_cast<std::uint64_t>(std::max(r.count, 0) / 8);
+  }
+
+ private:
+  // Moves the unread bytes to the front and reads until 8 bytes are ahead or the input ends.
+  BitReader FetchMore(BitReader r) {
+    if (ended_) return r;
+    std::size_t ahead = static_cast<std::size_t>(r.end - r.next);
+    if (ahead != 0) std::memmove(buffer_, r.next, ahead);
+    while (ahead < 8) {
+      const std::size_t room = ExplodeWorkArea::kInputBytes - ahead;
+      // A read function that claims more than it was offered is not believed beyond the offer.
+      const std::size_t got = std::min(read_(buffer_ + ahead, room, context_), room);
+      if (got == 0) {
+        ended_ = true;
+        break;
+      }
+      ahead += got;
+      total_ += got;
+    }
+    r.next = buffer_;
+    r.end = buffer_ + ahead;
+    return r;
+  }
+
+  ReadFunction read_;
+  void* context_;
+  std::uint8_t* buffer_;
+  std::uint64_t total_ = 0;
+  bool ended_ = false;
+};
+
+// --- Output ---------------------------------------------------------------------------------
+
+// Copies `length` bytes from `distance` back, as a byte-wise forward copy would (overlap repeats
+// the pattern), in 8-byte steps that may write up to 7 bytes past the copy.
+inline std::uint8_t* CopyMatch(std::uint8_t* out, unsigned distance, unsigned length) {
+  std::uint8_t* const stop = out + length;
+  if (distance == 1) {
+    std::memset(out, out[-1], length);
+    return stop;
+  }
+  const std::uint8_t* from = out - distance;
+  std::uint8_t* to = out;
+  if (distance < 8) {
+    for (int i = 0; i < 8; ++i) to[i] = from[i];
+    // The output repeats with the distance as its period, so any multiple of it copies the same;
+    // the smallest multiple of at least 8 lets the rest go in whole words.
+    to += 8;
+    from = to - (8 + distance - 1) / distance * distance;
+  }
+  while (to < stop) {
+    std::memcpy(to, from, 8);
+    to += 8;
+    from += 8;
+  }
+  return stop;
+}
+
+class Decoder {
+ public:
+  Decoder(ReadFunction read, WriteFunction write, void* context, std::uint8_t* window, std::uint8_t* input)
+      : input_(read, context, input), write_(write), context_(context), window_(window) {}
+
+  ExplodeResult Run();
+  std::uint64_t stream_bytes() const { return stream_bytes_; }
+  std::uint64_t output_bytes() const { return output_bytes_; }
+
+ private:
+  template <LiteralMode kMode>
+  ExplodeResult DecodeTokens(BitReader& reader, std::uint8_t*& out);
+
+  std::uint8_t* BlockStart() const { return window_ + ExplodeWorkArea::kHistoryBytes; }
+  // Hands the block on and keeps the last 4 KB as history; nullptr if write refused.
+  std::uint8_t* Flush(std::uint8_t* out);
+  // Hands the last block on; false if write refused.
+  bool Deliver(std::uint8_t* out);
+
+  Input input_;
+  WriteFunction write_;
+  void* context_;
+  std::uint8_t* window_;
+  // Where the output begins inside the window, until a full history has been kept.
+  std::uint8_t* history_start_ = window_ + ExplodeWorkArea::kHistoryBytes;
+  unsigned dictionary_bits_ = 0;
+  std::uint64_t stream_bytes_ = 0;
+  std::uint64_t output_bytes_ = 0;
+};
+
+bool Decoder::Deliver(std::uint8_t* out) {
+  const auto size = static_cast<std::size_t>(out - BlockStart());
+  if (size == 0) return true;
+  output_bytes_ += size;
+  return write_(BlockStart(), size, context_);
+}
+
+std::uint8_t* Decoder::Flush(std::uint8_t* out) {
+  if (!Deliver(out)) return nullptr;
+  std::memmove(window_, out - ExplodeWorkArea::kHistoryBytes, ExplodeWorkArea::kHistoryBytes);
+  history_start_ = window_;
+  return BlockStart();
+}
+
+template <LiteralMode kMode>
+ExplodeResult Decoder::DecodeTokens(BitReader& reader, std::uint8_t*& out_ref) {
+  BitReader r = reader;
+  std::uint8_t* out = out_ref;
+  std::uint8_t* const flush_mark = BlockStart() + ExplodeWorkArea::kBlockBytes;
+  const unsigned dictionary_bits = dictionary_bits_;
+  ExplodeResult result = ExplodeResult::kOk;
+
+  for (;;) {
+    if (r.count < static_cast<int>(format::kMaxTokenBits)) r = input_.Refill(r);
+
+    if ((r.bits & 1) == 0) {
+      unsigned literal;
+      int used;
+      if constexpr (kMode == LiteralMode::kBinary) {
+        literal = static_cast<unsigned>(r.bits >> 1) & 0xFF;
+        used = 9;
+      } else {
+        const unsigned entry = DecodeAscii(r.bits >> 1);
+        literal = entry & 0xFF;
+        used = 1 + static_cast<int>(entry >> 8);
+      }
+      if (r.count < used) {
+        result = ExplodeResult::kTruncated;
+        break;
+      }
+      r.bits >>= used;
+      r.count -= used;
+      *out++ = static_cast<std::uint8_t>(literal);
+    } else {
+      const LengthEntry length_entry = kLengthTable[(r.bits >> 1) & ((1u << kLengthPeekBits) - 1)];
+      const unsigned length =
+          length_entry.base + (static_cast<unsigned>(r.bits >> (1 + length_entry.code_bits)) &
+                               ((1u << length_entry.extra_bits) - 1));
+      int used = 1 + length_entry.code_bits + length_entry.extra_bits;
+      if (length == format::kEndOfStream) {
+        if (r.count < used) {
+          result = ExplodeResult::kTruncated;
+          break;
+        }
+        r.bits >>= used;
+        r.count -= used;
+        break;
+      }
+      const std::uint64_t after_length = r.bits >> used;
+      const unsigned distance_entry = kDistanceTable[after_length & ((1u << kDistancePeekBits) - 1)];
+      const unsigned distance_code_bits = distance_entry >> 8;
+      const unsigned low_bits = length == format::kMinCopy ? format::kShortCopyLowBits : dictionary_bits;
+      const unsigned distance =
+          ((distance_entry & 0x3F) << low_bits |
+           (static_cast<unsigned>(after_length >> distance_code_bits) & ((1u << low_bits) - 1))) +
+          1;
+      used += static_cast<int>(distance_code_bits + low_bits);
+      if (r.count < used) {
+        result = ExplodeResult::kTruncated;
+        break;
+      }
+      if (distance > static_cast<std::size_t>(out - history_start_)) {
+        result = ExplodeResult::kBadDistance;
+        break;
+      }
+      r.bits >>= used;
+      r.count -= used;
+      out = CopyMatch(out, distance, length);
+    }
+
+    if (out >= flush_mark) {
+      out = Flush(out);
+      if (out == nullptr) {
+        result = ExplodeResult::kWriteRefused;
+        break;
+      }
+    }
+  }
+  reader = r;
+  out_ref = out;
+  return result;
+}
+
+ExplodeResult Decoder::Run() {
+  BitReader r = input_.Refill(BitReader{});
+  ExplodeResult result = ExplodeResult::kOk;
+  std::uint8_t* out = BlockStart();
+  const unsigned mode = static_cast<unsigned>(r.bits & 0xFF);
+  const unsigned dictionary_code = static_cast<unsigned>(r.bits >> 8) & 0xFF;
+  if (r.count < 8) {
+    result = ExplodeResult::kTruncated;
+  } else if (mode > static_cast<unsigned>(LiteralMode::kAscii)) {
+    result = ExplodeResult::kInvalidMode;
+  } else if (r.count < 16) {
+    result = ExplodeResult::kTruncated;
+  } else if (dictionary_code < format::kMinDictionaryCode || dictionary_code > format::kMaxDictionaryCode) {
+    result = ExplodeResult::kInvalidDictionary;
+  } else {
+    r.bits >>= 16;
+    r.count -= 16;
+    dictionary_bits_ = dictionary_code;
+    result = mode == static_cast<unsigned>(LiteralMode::kBinary) ? DecodeTokens<LiteralMode::kBinary>(r, out)
+                                                                 : DecodeTokens<LiteralMode::kAscii>(r, out);
+    if (result != ExplodeResult::kWriteRefused && !Deliver(out)) result = ExplodeResult::kWriteRefused;
+  }
+  stream_bytes_ = input_.Consumed(r);
+  return result;
+}
+
+}  // namespace
+
+ExplodeResult Explode(ReadFunction read, WriteFunction write, ExplodeWorkArea& work, void* context) {
+  Decoder decoder(read, write, context, work.window_, work.input_);
+  const ExplodeResult result = decoder.Run();
+  work.stream_bytes_ = decoder.stream_bytes();
+  work.output_bytes_ = decoder.output_bytes();
+  return result;
+}
+
+}  // namespace codec

@@ -1,0 +1,28 @@
+#include "install/files/commands.h"
+
+#include <string>
+
+#include "install/installer.h"
+#include "install/script/variables.h"
+
+namespace install {
+namespace {
+
+constexpr std::size_t kExitCommandBytes = 200;
+
+}  // namespace
+
+int RunCommand(Installer& installer, std::string_view line) {
+  return installer.machine.System(line);
+}
+
+void RunExitCommands(Installer& installer) {
+  RunCommand(installer, "cls");
+  for (const std::string& command : installer.settings.exit_commands) {
+    std::string line = command.substr(0, kExitCommandBytes - 1);
+    SubstituteVariables(installer, line);
+    RunCommand(installer, line);
+  }
+}
+
+}  // namespace install

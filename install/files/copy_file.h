@@ -1,0 +1,30 @@
+#pragma once
+
+// The plain copy of a source file to the destination.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "install/payload.h"
+
+namespace install {
+
+struct Installer;
+
+// The copy buffer's size when that much memory is free (less is taken when not).
+inline constexpr std::size_t kCopyBufferBytes = 32768;
+
+// Copies source_path to destination_path (replacing a read-only file too), gives it the source's
+// date and time and the attributes (0: a normal file), logs "FILE: " + destination_path and moves
+// the progress by the bytes copied. Ends the run through FatalExit when no buffer can be had
+// ("Malloc failed !"), the destination cannot be created ("File creation error"), the source
+// cannot be opened or read, or the destination disk refuses or runs out of room; a partial
+// destination is deleted then.
+void CopyFile(Installer& installer, std::string_view destination_path, std::string_view source_path,
+              std::uint16_t attributes, bool no_display);
+// The same with the source already open (at its start); source_path names it in messages.
+void CopyFile(Installer& installer, std::string_view destination_path, std::unique_ptr<SourceFile> source,
+              std::string_view source_path, std::uint16_t attributes, bool no_display);
+
+}  // namespace install

@@ -1,0 +1,87 @@
+#include "install/files/external_decompressor.h"
+
+#include "install/files/commands.h"
+#include "install/files/console_hooks.h"
+#include "install/installer.h"
+#include "install/ui/progress.h"
+#include "install/ui/screen.h"
+#include "install/ui/screen_state.h"
+
+namespace install {
+namespace {
+
+// The window and, in BIOS coordinates, its interior.
+constexpr int kWindowColumn = 5, kWindowRow = 17, kWindowWidth = 72, kWindowHeight = 7;
+constexpr std::uint8_t kInteriorLeft = 5, kInteriorTop = 17, kInteriorRight = 74, kInteriorBottom = 21;
+
+std::string_view PkwarePolicy(OverwriteMode overwrite) {
+  switch (overwrite) {
+    case OverwriteMode::kYes:
+      return "-o ";
+    case OverwriteMode::kNew:
+      return "-n ";
+    case OverwriteMode::kNo:
+    case OverwriteMode::kAsk:
+      break;
+  }
+  return "";
+}
+
+// The hooks are removed however the run ends: an exit from inside the child's run (a key script
+// running out) must not leave the vectors pointing at this run's hooks.
+class ConsoleHooksScope {
+ public:
+  ConsoleHooksScope(Installer& installer, std::uint8_t attribute) : installer_(installer) {
+    SetColumnZeroNewline(installer_, true);
+    InstallConsoleHooks(installer_, attribute, kInteriorLeft, kInteriorTop, kInteriorRight, kInteriorBottom);
+    installer_.files.console_hooks_active = true;
+  }
+  ~ConsoleHooksScope() {
+    if (installer_.files.console_hooks_active) {
+      RemoveConsoleHooks(installer_);
+      installer_.files.console_hooks_active = false;
+    }
+    SetColumnZeroNewline(installer_, false);
+  }
+  ConsoleHooksScope(const ConsoleHooksScope&) = delete;
+  ConsoleHooksScope& operator=(const ConsoleHooksScope&) = delete;
+
+ private:
+  Installer& installer_;
+};
+
+}  // namespace
+
+std::string DecompressorCommandLine(Compression compression, EntryCompression kind, OverwriteMode overwrite,
+                                    std::string_view source, std::string_view destination) {
+  const std::string target = std::string(destination) + "\\";
+  if (compression == Compression::kLha) {
+    if (kind == EntryCompression::kSelfExtract) return std::string(source) + " " + target;
+    return std::string("lha x ") + (overwrite == OverwriteMode::kYes ? "/c1 " : "") + std::string(source) +
+           " " + target;
+  }
+  const std::string options = " -d " + std::string(PkwarePolicy(overwrite)) + target;
+  if (kind == EntryCompression::kSelfExtract) return std::string(source) + options;
+  return "pkunzip " + std::string(source) + options;
+}
+
+void RunDecompressor(Installer& installer, const FileEntry& entry, std::string_view base,
+                     std::string_view source, std::string_view destination) {
+  const std::string line = DecompressorCommandLine(installer.settings.compression, entry.compression,
+                                                   entry.overwrite, source, destination);
+  ShowInstalling(installer, base);
+  SaveScreenState(installer);
+  const ColorPair colours = installer.settings.colors.window;
+  OpenWindow(installer, FrameStyle::kSingle, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight, colours);
+  const auto attribute = static_cast<std::uint8_t>(colours.background * 16 + colours.foreground % 16);
+  {
+    const ConsoleHooksScope hooks(installer, attribute);
+    installer.machine.text().GotoXY(1, 1);
+    RunCommand(installer, line);
+  }
+  PaintBackground(installer, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight);
+  RestoreScreenState(installer);
+  RequestProgressRedraw(installer);
+}
+
+}  // namespace install

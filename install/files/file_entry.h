@@ -1,0 +1,47 @@
+#pragma once
+
+// FileEntry: one record per FILE or INSERTDISK directive, kept in one list in script order, and
+// the parsers of the two directives' values.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "install/script/settings.h"
+
+namespace install {
+
+struct Installer;
+
+inline constexpr std::size_t kFileEntryGroups = 12;  // GROUP= numbers per FILE line
+
+enum class EntryKind : std::uint16_t { kFile = 0, kDisk = 1 };
+enum class EntryCompression : std::uint16_t { kNone = 0, kCompressed = 1, kSelfExtract = 2 };
+
+struct FileEntry {
+  FileEntry() { groups.fill(-1); }
+
+  EntryKind kind = EntryKind::kFile;
+  EntryCompression compression = EntryCompression::kNone;
+  OverwriteMode overwrite = OverwriteMode::kAsk;
+  std::array<std::int16_t, kFileEntryGroups> groups;  // item ordinals; -1 = empty slot
+  std::uint16_t attributes = 0;                       // DOS attribute bits; 0 = none given
+  // File entry: the name as written (directory part and wildcards allowed). Disk entry: the
+  // description shown after the InsertDiskPrompt text.
+  std::string name;
+  std::optional<std::string> label;   // disk entries: the volume label to wait for
+  std::int16_t pop_id = -1;           // pop message shown when the entry is reached
+  std::optional<std::string> source;  // SOURCE= directory, variables substituted at use
+  bool no_display = false;
+};
+
+// The FILE directive: appends a file entry built from value (the text after the keyword).
+// Errors in the value end the program through ScriptError.
+void ParseFileDirective(Installer& installer, std::optional<std::string_view> value);
+// The INSERTDISK directive: appends a disk entry.
+void ParseInsertDisk(Installer& installer, std::optional<std::string_view> value);
+
+}  // namespace install

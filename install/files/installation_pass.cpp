@@ -1,0 +1,290 @@
+#include "install/files/installation_pass.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "install/files/copy_file.h"
+#include "install/files/disk_errors.h"
+#include "install/files/disk_prompt.h"
+#include "install/files/external_decompressor.h"
+#include "install/files/file_progress.h"
+#include "install/files/overwrite.h"
+#include "install/files/retried_calls.h"
+#include "install/files/shrink_archive.h"
+#include "install/installer.h"
+#include "install/script/tokens.h"
+#include "install/script/variables.h"
+#include "install/ui/ensure_directory.h"
+#include "install/ui/exits.h"
+#include "install/ui/progress.h"
+#include "install/ui/screen.h"
+#include "install/ui/timing.h"
+
+namespace install {
+namespace {
+
+using platform::dos::PackedDateTime;
+
+constexpr std::uint32_t kFinalDisplayMs = 250;
+// The progress window's rectangle; its top row is the window offset + 7.
+constexpr int kProgressColumn = 19, kProgressTop = 7, kProgressWidth = 44, kProgressHeight = 9;
+
+bool HasWildcard(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
+
+std::string WithTrailingBackslash(std::string_view path) {
+  std::string result(path);
+  if (result.empty() || result.back() != '\\') result += '\\';
+  return result;
+}
+
+bool IsContinuationVolume(const Installer& installer, std::string_view name) {
+  const std::vector<std::string>& volumes = installer.files.continuation_volumes;
+  return std::any_of(volumes.begin(), volumes.end(),
+                     [name](const std::string& volume) { return EqualsIgnoringCase(volume, name); });
+}
+
+// A file the source name finds: its base name and, when locating opened it, the open source.
+struct LocatedFile {
+  std::string base;
+  std::unique_ptr<SourceFile> source;
+};
+
+// The one file the name opens (in the payload or on disk), or the disk's matches of a pattern.
+std::vector<LocatedFile> LocateFiles(Installer& installer, std::string_view source, std::string_view name) {
+  std::vector<LocatedFile> found;
+  if (!HasWildcard(name)) {
+    if (std::unique_ptr<SourceFile> file = OpenSource(installer, source)) {
+      found.push_back({std::string(name), std::move(file)});
+      return found;
+    }
+  }
+  platform::dos::Dos& dos = installer.machine.dos();
+  platform::dos::Result<platform::dos::FindData> match;
+  do {
+    match = dos.FindFirst(source, 0);
+  } while (RetryOnDiskError(installer, static_cast<std::int32_t>(match.error), FailureConvention::kNonZero));
+  if (!match.ok()) return found;
+  platform::dos::FindData data = std::move(match.value);
+  for (;;) {
+    found.push_back({data.name, nullptr});
+    platform::dos::Error next;
+    do {
+      next = dos.FindNext(data);
+    } while (RetryOnDiskError(installer, static_cast<std::int32_t>(next), FailureConvention::kNonZero));
+    if (next != platform::dos::Error::kNone) return found;
+  }
+}
+
+std::optional<std::uint32_t> DestinationStamp(Installer& installer, std::string_view path) {
+  platform::dos::Dos& dos = installer.machine.dos();
+  const platform::dos::Result<platform::dos::Handle> file = dos.Open(path, platform::dos::OpenMode::kRead);
+  if (!file.ok()) return std::nullopt;
+  const platform::dos::Result<PackedDateTime> stamp = dos.GetFileDateTime(file.value);
+  dos.Close(file.value);
+  if (!stamp.ok()) return std::nullopt;
+  return static_cast<std::uint32_t>(stamp.value.date) << 16 | stamp.value.time;
+}
+
+// A file that is not a shrink archive: the overwrite policy, then the copy.
+void CopyWithPolicy(Installer& installer, const FileEntry& entry, const std::string& base,
+                    std::string_view source_path, std::unique_ptr<SourceFile> source,
+                    const std::string& destination_path) {
+  const std::optional<std::uint32_t> existing = DestinationStamp(installer, destination_path);
+  bool copy = !existing || entry.overwrite == OverwriteMode::kYes;
+  if (!copy) {
+    switch (entry.overwrite) {
+      case OverwriteMode::kAsk:
+        copy = AskOverwrite(installer, base);
+        break;
+      case OverwriteMode::kNew: {
+        const PackedDateTime stamp = SourceDateTime(*source);
+        copy = *existing < (static_cast<std::uint32_t>(stamp.date) << 16 | stamp.time);
+        if (!copy) ShowInstalling(installer, destination_path);
+        break;
+      }
+      case OverwriteMode::kNo:
+      case OverwriteMode::kYes:
+        break;
+    }
+  }
+  if (copy) {
+    CopyFile(installer, destination_path, std::move(source), source_path, entry.attributes, entry.no_display);
+  } else {
+    CloseSource(installer, std::move(source));
+    SkipFile(installer, base, destination_path);
+  }
+}
+
+// One file of the entry: expanded by the outside program, remembered as the start of a
+// multi-volume archive, extracted, or copied. The source is opened once for all of it.
+void InstallFromSource(Installer& installer, std::size_t entry_index, LocatedFile located,
+                       std::string_view destination, std::optional<std::string>& multi_volume_start) {
+  const FileEntry& entry = installer.files.entries[entry_index];
+  const std::string source_path = SourceName(installer, entry_index, located.base);
+  std::unique_ptr<SourceFile> source = std::move(located.source);
+  if (entry.compression != EntryCompression::kNone) {
+    CloseSource(installer, std::move(source));
+    RunDecompressor(installer, entry, located.base, source_path, destination);
+    return;
+  }
+  if (!source) source = OpenSourceRetried(installer, source_path);
+  if (!source) FatalExit(installer, " Cannot read file " + source_path + " ");
+  const std::optional<ShrinkArchive> header = ReadVolumeHeader(installer, *source);
+  if (IsMultiVolumeStart(header)) {
+    // Extracted after the list: crossing to the next disk would end a search still in progress.
+    CloseSource(installer, std::move(source));
+    multi_volume_start = located.base;
+    return;
+  }
+  const std::string destination_path = WithTrailingBackslash(destination) + located.base;
+  if (header && header->IsVolume(kShrinkFirstVolume)) {
+    ExtractOpenArchive(installer, destination_path, std::move(source), *header, source_path, entry.overwrite,
+                       entry.attributes, entry.no_display);
+    return;
+  }
+  SeekSource(installer, *source, 0, platform::dos::SeekOrigin::kStart);
+  CopyWithPolicy(installer, entry, located.base, source_path, std::move(source), destination_path);
+}
+
+// The destination directory of an entry's directory part (empty: DEFAULTDIR), created as needed.
+std::optional<std::string> PrepareDestination(Installer& installer, std::string_view directory_part) {
+  const std::string& default_dir = installer.settings.default_dir.directory;
+  if (directory_part.empty()) return default_dir;
+  std::string destination(directory_part);
+  std::string start;
+  const bool absolute = destination.front() == '\\' || (destination.size() > 1 && destination[1] == ':');
+  if (absolute) {
+    const bool root = destination == "\\" || (destination.size() == 3 && destination[1] == ':');
+    if (!root) destination.pop_back();
+  } else {
+    destination.pop_back();
+    destination = default_dir + "\\" + destination;
+    start = default_dir;
+  }
+  if (EnsureDirectory(installer, destination, start) != 0) return std::nullopt;
+
+  platform::dos::Dos& dos = installer.machine.dos();
+  if (!default_dir.empty()) {
+    const auto drive = static_cast<std::uint8_t>(ToUpper(default_dir.substr(0, 1)).front() - 'A' + 1);
+    if (installer.files.current_drive != drive) {
+      dos.SetCurrentDrive(static_cast<std::uint8_t>(drive - 1));
+      installer.files.current_drive = drive;
+    }
+  }
+  dos.ChangeDirectory(!default_dir.empty() && default_dir.back() == ':' ? default_dir + "\\" : default_dir);
+  return destination;
+}
+
+void InstallEntry(Installer& installer, std::size_t index) {
+  FileEntry& entry = installer.files.entries[index];
+  SubstituteVariables(installer, entry.name);
+  const std::size_t slash = entry.name.rfind('\\');
+  const std::string directory_part =
+      slash == std::string::npos ? std::string() : entry.name.substr(0, slash + 1);
+  const std::string file_part = slash == std::string::npos ? entry.name : entry.name.substr(slash + 1);
+  if (IsContinuationVolume(installer, file_part)) return;
+
+  const std::optional<std::string> destination = PrepareDestination(installer, directory_part);
+  if (!destination) return;
+  if (!file_part.empty()) InstallFile(installer, index, file_part, *destination);
+  if (!ProgressCountsBytes(installer)) AddProgress(installer, 1);
+}
+
+// A disk entry: the disk is asked for when a selected file entry follows before the next disk
+// entry; the file entries that are not selected are passed over.
+void ReachDisk(Installer& installer, std::size_t index) {
+  FileInstallState& files = installer.files;
+  files.current_disk_entry = static_cast<int>(index);
+  std::size_t next = index + 1;
+  while (next < files.entries.size() && files.entries[next].kind == EntryKind::kFile &&
+         !IsEntrySelected(installer, next)) {
+    ++next;
+  }
+  files.pass_position = next - 1;
+  if (next < files.entries.size() && files.entries[next].kind == EntryKind::kFile) {
+    PromptForDisk(installer, index, std::nullopt);
+  }
+}
+
+}  // namespace
+
+bool IsEntrySelected(const Installer& installer, std::size_t entry_index) {
+  const FileEntry& entry = installer.files.entries[entry_index];
+  if (entry.groups.front() == -1) return true;
+  const auto& selected = installer.script.items.selected;
+  return std::any_of(entry.groups.begin(), entry.groups.end(), [&selected](std::int16_t ordinal) {
+    return ordinal >= 0 && static_cast<std::size_t>(ordinal) < selected.size() && selected[ordinal] == 1;
+  });
+}
+
+std::string SourceName(Installer& installer, std::size_t entry_index, std::optional<std::string_view> name) {
+  std::string path = installer.startup.source_directory;
+  std::optional<std::string>& source = installer.files.entries[entry_index].source;
+  if (source) {
+    SubstituteVariables(installer, *source);
+    if (!source->empty() && source->front() == '\\') {
+      path = std::string(1, installer.startup.source_drive) + ":" + *source;
+    } else if (source->size() > 1 && (*source)[1] == ':') {
+      path = *source;
+    } else {
+      path = WithTrailingBackslash(path) + *source;
+    }
+  }
+  if (name) path = WithTrailingBackslash(path) + std::string(*name);
+  return path.substr(0, kSourceNameBytes - 1);
+}
+
+void InstallFile(Installer& installer, std::size_t entry_index, std::string_view name,
+                 std::string_view destination) {
+  std::vector<LocatedFile> files;
+  for (;;) {
+    files = LocateFiles(installer, SourceName(installer, entry_index, name), name);
+    if (!files.empty()) break;
+    const std::string message =
+        installer.settings.prompts[PromptId::kFileNotFoundPrompt] + " " + std::string(name);
+    if (installer.files.current_disk_entry < 0) FatalExit(installer, message);
+    PromptForDisk(installer, static_cast<std::size_t>(installer.files.current_disk_entry), name);
+  }
+
+  std::optional<std::string> multi_volume_start;
+  for (LocatedFile& file : files) {
+    InstallFromSource(installer, entry_index, std::move(file), destination, multi_volume_start);
+  }
+  if (multi_volume_start) {
+    const FileEntry& entry = installer.files.entries[entry_index];
+    ExtractArchive(installer, WithTrailingBackslash(destination) + *multi_volume_start,
+                   SourceName(installer, entry_index, *multi_volume_start), entry.overwrite, entry.attributes,
+                   entry.no_display);
+  }
+}
+
+void InstallationPass(Installer& installer) {
+  FileInstallState& files = installer.files;
+  if (files.entries.empty()) return;
+  RequestProgressRedraw(installer);
+  DrawProgress(installer, 0, 100);
+  installer.ui.progress.done = 0;
+  installer.machine.text().SetCursorShape(kCursorHidden);
+  files.current_disk_entry = -1;
+
+  for (files.pass_position = 0; files.pass_position < files.entries.size(); ++files.pass_position) {
+    const std::size_t index = files.pass_position;
+    const FileEntry& entry = files.entries[index];
+    if (entry.pop_id >= 0) ShowPopMessage(installer, entry.pop_id);
+    if (entry.kind == EntryKind::kDisk) {
+      ReachDisk(installer, index);
+    } else if (IsEntrySelected(installer, index)) {
+      InstallEntry(installer, index);
+    }
+  }
+
+  DrawProgress(installer, 100, 100);
+  WaitMilliseconds(installer, kFinalDisplayMs);
+  installer.machine.text().SetCursorShape(kCursorHidden);
+  PaintBackground(installer, kProgressColumn, installer.ui.progress.window_offset + kProgressTop,
+                  kProgressWidth, kProgressHeight);
+}
+
+}  // namespace install

@@ -1,0 +1,73 @@
+#pragma once
+
+// Extracting a shrink archive: every member into the FILE entry's destination directory, with the
+// entry's overwrite policy, crossing from volume to volume (and disk to disk) as the data goes.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "install/files/shrink_layout.h"
+#include "install/payload.h"
+#include "install/script/settings.h"
+#include "platform/dos/types.h"
+
+namespace install {
+
+struct Installer;
+
+// The decoder's work area, as the memory the extraction asks for.
+inline constexpr std::size_t kExplodeWorkAreaBytes = 12574;
+
+// One extraction.
+struct ShrinkExtraction {
+  std::unique_ptr<SourceFile> archive;  // the current volume
+  std::string archive_path;             // the path the extraction was asked for
+  std::string destination_prefix;       // up to and including its last "\"
+  std::string archive_prefix;           // up to and including its last "\"
+  ShrinkArchive volume;                 // header of the current volume
+  ShrinkMember member;                  // header of the current member
+  std::uint16_t members_to_come = 0;
+  std::uint32_t data_count = 0;  // data bytes of the member handed to the decoder
+  platform::dos::Handle output = -1;
+  std::string output_path;
+  std::uint32_t existing_length = 0;  // of the file found where a skipped member would go
+};
+
+// Results of ExtractArchive.
+inline constexpr int kExtracted = 0;
+inline constexpr int kExtractStopped = -1;
+inline constexpr int kNotAnArchive = -2;
+
+// destination_path: the destination directory + "\" + the archive's name (only its directory is
+// used). 0 when every member is done, -1 when an error stopped it (a damaged member stays as far
+// as it was written), -2 when the file is not a shrink archive (nothing written). A member whose
+// name would leave the destination directory is not written: the progress window says so and the
+// next member follows. Unrecoverable errors end the run through FatalExit.
+int ExtractArchive(Installer& installer, std::string_view destination_path, std::string_view archive_path,
+                   OverwriteMode overwrite, std::uint16_t attributes, bool no_display);
+
+// The same for an archive already open, its first volume's header read (checked by the caller).
+int ExtractOpenArchive(Installer& installer, std::string_view destination_path,
+                       std::unique_ptr<SourceFile> archive, const ShrinkArchive& header,
+                       std::string_view archive_path, OverwriteMode overwrite, std::uint16_t attributes,
+                       bool no_display);
+
+// The 58-byte volume header at the file's read position; none when fewer bytes arrive.
+std::optional<ShrinkArchive> ReadVolumeHeader(Installer& installer, SourceFile& file);
+
+// The header of a valid first volume whose next-volume name is not empty.
+bool IsMultiVolumeStart(const std::optional<ShrinkArchive>& header);
+
+// Records the next volume as a continuation, closes the current one, has the next disk inserted
+// (until the volume opens) and reads its header: 0, or -1 when no further volume can be read. A
+// next volume without the continuation marks ends the run through FatalExit.
+int NextVolume(Installer& installer, ShrinkExtraction& extraction);
+
+// Passes over the current member's data (into the following volumes as needed); shows the member
+// name and, when the progress counts bytes, adds the existing file's length. 0, or -1.
+int SkipMember(Installer& installer, ShrinkExtraction& extraction);
+
+}  // namespace install

@@ -1,0 +1,367 @@
+#include "install/payload.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+#include <unordered_set>
+
+#include "install/installer.h"
+#include "install/script/tokens.h"
+#include "platform/dos/dos.h"
+
+namespace install {
+
+namespace {
+
+using platform::dos::Dos;
+using platform::dos::Handle;
+using platform::dos::SeekOrigin;
+
+constexpr std::size_t kReadAheadBytes = 8192;
+constexpr std::size_t kMaxReadCount = 65535;
+
+struct EntryHeader {
+  std::uint32_t offset = 0;
+  std::uint32_t attributes = 0;
+  std::uint32_t time = 0;
+  std::uint32_t date = 0;
+  std::uint32_t size = 0;
+};
+
+std::uint32_t LoadU32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+         static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+// Fills out from offset of the file; false unless every byte came.
+bool ReadAt(Dos& dos, Handle handle, std::uint32_t offset, std::span<std::uint8_t> out) {
+  if (!dos.Seek(handle, static_cast<std::int32_t>(offset), SeekOrigin::kStart)) return false;
+  const auto read = dos.Read(handle, out);
+  return read && read.value == out.size();
+}
+
+// Base name and extension: drive and directory dropped.
+std::string_view EntryKey(std::string_view name) {
+  const auto cut = name.find_last_of("\\/:");
+  return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
+void ForgetProgramFile(PayloadState& payload) {
+  payload.program_handle = -1;
+  payload.program_path.clear();
+  payload.program_size = 0;
+  payload.first_entry_offset = 0;
+  payload.second_offset = 0;
+  payload.directory.clear();
+  payload.directory_read = false;
+}
+
+// Opens the program file and reads its trailer, once; a file that cannot be opened or has no valid
+// trailer is never tried again.
+void OpenProgramFile(Installer& installer) {
+  PayloadState& payload = installer.payload;
+  if (payload.program_handle != -1 || payload.program_path.empty()) return;
+  Dos& dos = installer.machine.dos();
+  const auto opened = dos.Open(payload.program_path, platform::dos::OpenMode::kRead);
+  if (!opened) {
+    ForgetProgramFile(payload);
+    return;
+  }
+  const auto length = dos.Length(opened.value);
+  std::array<std::uint8_t, kPayloadTrailerBytes> trailer{};
+  if (!length || length.value < kPayloadTrailerBytes ||
+      !ReadAt(dos, opened.value, length.value - kPayloadTrailerBytes, trailer) ||
+      std::memcmp(trailer.data(), kPayloadMagic.data(), kPayloadMagic.size()) != 0) {
+    dos.Close(opened.value);
+    ForgetProgramFile(payload);
+    return;
+  }
+  payload.program_handle = opened.value;
+  payload.program_size = length.value;
+  payload.first_entry_offset = LoadU32(trailer, 8);
+  payload.second_offset = LoadU32(trailer, 12);
+}
+
+// Reads the entry chain into the directory, once. The walk ends at an offset of 0, and also at a
+// header or data that would lie outside the file, at a header seen before (a loop), or after more
+// headers than the file could hold side by side: a damaged or hostile chain is never followed far.
+void ReadDirectory(Installer& installer) {
+  PayloadState& payload = installer.payload;
+  if (payload.directory_read) return;
+  payload.directory_read = true;
+  Dos& dos = installer.machine.dos();
+  const std::uint32_t file_size = payload.program_size;
+  const std::size_t max_headers = file_size / kPayloadEntryHeaderBytes + 1;
+  std::unordered_set<std::uint32_t> visited;
+  std::array<std::uint8_t, kPayloadEntryHeaderBytes> header{};
+  std::uint32_t offset = payload.first_entry_offset;
+  while (offset != 0 && visited.size() < max_headers) {
+    if (offset > file_size || file_size - offset < kPayloadEntryHeaderBytes) return;
+    if (!visited.insert(offset).second) return;
+    if (!ReadAt(dos, payload.program_handle, offset, header)) return;
+    PayloadDirectoryEntry entry{offset, LoadU32(header, 4), LoadU32(header, 8), LoadU32(header, 12),
+                                LoadU32(header, 16), {}};
+    if (file_size - offset - kPayloadEntryHeaderBytes < entry.size) return;
+    const auto* name_bytes = reinterpret_cast<const char*>(header.data() + 20);
+    entry.name.assign(name_bytes, strnlen(name_bytes, kPayloadEntryNameBytes));
+    payload.directory.push_back(std::move(entry));
+    offset = LoadU32(header, 0);
+  }
+}
+
+// The first entry of the chain named key.
+std::optional<EntryHeader> FindEntry(Installer& installer, std::string_view key) {
+  ReadDirectory(installer);
+  for (const PayloadDirectoryEntry& entry : installer.payload.directory) {
+    if (EqualsIgnoringCase(entry.name, key)) {
+      return EntryHeader{entry.offset, entry.attributes, entry.time, entry.date, entry.size};
+    }
+  }
+  return std::nullopt;
+}
+
+bool IsPayloadEntry(const SourceFile& file) {
+  return file.handle == -1;
+}
+
+// The read-ahead bytes at the current read position.
+std::span<const std::uint8_t> Buffered(const SourceFile& file) {
+  const std::span<const std::uint8_t> all(file.buffer);
+  if (!IsPayloadEntry(file)) return all.subspan(file.buffer_used);
+  if (file.position < file.buffer_start || file.position - file.buffer_start >= all.size()) {
+    return {};
+  }
+  return all.subspan(file.position - file.buffer_start);
+}
+
+void Consume(SourceFile& file, std::size_t count) {
+  if (IsPayloadEntry(file)) {
+    file.position += static_cast<std::uint32_t>(count);
+  } else {
+    file.buffer_used += count;
+  }
+}
+
+void DropBuffer(SourceFile& file) {
+  file.buffer.clear();
+  file.buffer_start = 0;
+  file.buffer_used = 0;
+}
+
+// One DOS read at the current position into out (nothing buffered is pending): the bytes read, or
+// -1. A payload entry's read positions the shared handle first, so entries may be interleaved.
+int Fetch(Installer& installer, SourceFile& file, std::span<std::uint8_t> out) {
+  Dos& dos = installer.machine.dos();
+  if (!IsPayloadEntry(file)) {
+    const auto read = dos.Read(file.handle, out);
+    return read ? static_cast<int>(read.value) : -1;
+  }
+  const Handle program = installer.payload.program_handle;
+  const std::uint32_t at = file.data_start + file.position;
+  if (!dos.Seek(program, static_cast<std::int32_t>(at), SeekOrigin::kStart)) return -1;
+  const auto read = dos.Read(program, out);
+  return read ? static_cast<int>(read.value) : -1;
+}
+
+// Replaces the read-ahead with the bytes that follow the read position: their count, or -1.
+int Refill(Installer& installer, SourceFile& file) {
+  std::size_t want = kReadAheadBytes;
+  if (IsPayloadEntry(file)) want = std::min<std::size_t>(want, file.size - file.position);
+  std::vector<std::uint8_t> bytes(want);
+  const int read = Fetch(installer, file, bytes);
+  if (read < 0) return -1;
+  bytes.resize(static_cast<std::size_t>(read));
+  file.buffer = std::move(bytes);
+  file.buffer_start = IsPayloadEntry(file) ? file.position : 0;
+  file.buffer_used = 0;
+  return read;
+}
+
+bool PayloadGone(const Installer& installer) {
+  return installer.payload.program_handle == -1;
+}
+
+std::string CutToSourcePath(std::string_view path) {
+  return FitField(path, kSourcePathSize);
+}
+
+}  // namespace
+
+SourceFile::~SourceFile() {
+  if (handle != -1) dos.Close(handle);
+}
+
+void RememberProgramPath(Installer& installer, std::string_view path) {
+  PayloadState& payload = installer.payload;
+  payload.program_path = std::string(path.substr(0, kProgramPathSize - 1));
+  payload.program_handle = -1;
+  payload.program_size = 0;
+  payload.first_entry_offset = 0;
+  payload.second_offset = 0;
+  payload.directory.clear();
+  payload.directory_read = false;
+}
+
+std::unique_ptr<SourceFile> OpenSource(Installer& installer, std::string_view name) {
+  OpenProgramFile(installer);
+  Dos& dos = installer.machine.dos();
+  const PayloadState& payload = installer.payload;
+  std::optional<EntryHeader> entry;
+  if (payload.first_entry_offset != 0 && !payload.payload_disabled) {
+    entry = FindEntry(installer, EntryKey(name));
+  }
+  std::unique_ptr<SourceFile> file(new (std::nothrow) SourceFile(dos));
+  if (!file) return nullptr;
+  if (entry) {
+    file->data_start = entry->offset + static_cast<std::uint32_t>(kPayloadEntryHeaderBytes);
+    file->size = entry->size;
+    file->attributes = static_cast<std::uint16_t>(entry->attributes);
+    file->date = static_cast<std::uint16_t>(entry->date);
+    file->time = static_cast<std::uint16_t>(entry->time);
+    return file;
+  }
+  if (name.find_first_of("*?") != std::string_view::npos) return nullptr;
+  const auto opened = dos.Open(name, platform::dos::OpenMode::kRead);
+  if (!opened) return nullptr;
+  file->handle = opened.value;
+  if (const auto attributes = dos.GetAttributes(name)) file->attributes = attributes.value;
+  if (const auto stamp = dos.GetFileDateTime(file->handle)) {
+    file->date = stamp.value.date;
+    file->time = stamp.value.time;
+  }
+  if (const auto length = dos.Length(file->handle)) file->size = length.value;
+  return file;
+}
+
+int ReadSource(Installer& installer, SourceFile& file, std::span<std::uint8_t> buffer) {
+  if (IsPayloadEntry(file) && PayloadGone(installer)) return -1;
+  std::size_t count = std::min(buffer.size(), kMaxReadCount);
+  if (IsPayloadEntry(file)) count = std::min<std::size_t>(count, file.size - file.position);
+  std::size_t copied = 0;
+  while (copied < count) {
+    const auto pending = Buffered(file);
+    if (!pending.empty()) {
+      const std::size_t take = std::min(pending.size(), count - copied);
+      std::copy_n(pending.begin(), take, buffer.begin() + static_cast<std::ptrdiff_t>(copied));
+      Consume(file, take);
+      copied += take;
+      continue;
+    }
+    // Bytes handed out before an error are returned; the error shows at the next call.
+    const std::size_t want = count - copied;
+    int read = 0;
+    if (want >= kReadAheadBytes) {
+      if (!IsPayloadEntry(file)) DropBuffer(file);
+      read = Fetch(installer, file, buffer.subspan(copied, want));
+      if (read > 0) {
+        if (IsPayloadEntry(file)) file.position += static_cast<std::uint32_t>(read);
+        copied += static_cast<std::size_t>(read);
+      }
+    } else {
+      read = Refill(installer, file);
+    }
+    if (read < 0) return copied > 0 ? static_cast<int>(copied) : -1;
+    if (read == 0) break;
+  }
+  return static_cast<int>(copied);
+}
+
+std::optional<std::string> ReadSourceLine(Installer& installer, SourceFile& file, std::size_t size) {
+  if (size == 0) return std::nullopt;
+  const std::size_t limit = size - 1;
+  std::string line;
+  while (line.size() < limit) {
+    if (IsPayloadEntry(file) && PayloadGone(installer)) return std::nullopt;
+    // Bytes already read ahead are taken from the buffer directly, as byte-wise ReadSource calls
+    // would hand them out: up to the next CR or LF within what the line may still hold.
+    const auto pending = Buffered(file);
+    if (!pending.empty()) {
+      const auto window = pending.first(std::min(pending.size(), limit - line.size()));
+      const auto stop =
+          std::find_if(window.begin(), window.end(), [](std::uint8_t c) { return c == '\r' || c == '\n'; });
+      line.append(window.begin(), stop);
+      Consume(file, static_cast<std::size_t>(stop - window.begin()) + (stop == window.end() ? 0 : 1));
+      if (stop != window.end() && *stop == '\n') {
+        line.push_back('\n');
+        break;
+      }
+      continue;
+    }
+    std::uint8_t byte = 0;
+    const int read = ReadSource(installer, file, std::span(&byte, 1));
+    if (read < 0) return std::nullopt;
+    if (read == 0) {
+      if (line.empty()) return std::nullopt;
+      break;
+    }
+    if (byte == '\r') continue;
+    line.push_back(static_cast<char>(byte));
+    if (byte == '\n') break;
+  }
+  return line;
+}
+
+std::int32_t SeekSource(Installer& installer, SourceFile& file, std::int32_t offset, SeekOrigin origin) {
+  if (!IsPayloadEntry(file)) {
+    std::int64_t move = offset;
+    // The DOS position runs ahead of the reader by what is still buffered.
+    if (origin == SeekOrigin::kCurrent) move -= static_cast<std::int64_t>(Buffered(file).size());
+    DropBuffer(file);
+    const auto moved = file.dos.Seek(file.handle, static_cast<std::int32_t>(move), origin);
+    return moved ? static_cast<std::int32_t>(moved.value) : -1;
+  }
+  if (PayloadGone(installer)) return -1;
+  std::int64_t base = 0;
+  if (origin == SeekOrigin::kCurrent) base = file.position;
+  if (origin == SeekOrigin::kEnd) base = file.size;
+  file.position = static_cast<std::uint32_t>(
+      std::clamp<std::int64_t>(base + offset, 0, static_cast<std::int64_t>(file.size)));
+  return static_cast<std::int32_t>(file.position);
+}
+
+std::int32_t TellSource(Installer& installer, SourceFile& file) {
+  if (!IsPayloadEntry(file)) {
+    const auto here = file.dos.Seek(file.handle, 0, SeekOrigin::kCurrent);
+    if (!here) return -1;
+    return static_cast<std::int32_t>(here.value - Buffered(file).size());
+  }
+  if (PayloadGone(installer)) return -1;
+  return static_cast<std::int32_t>(file.position);
+}
+
+void CloseSource(Installer& /*installer*/, std::unique_ptr<SourceFile> file) {
+  file.reset();
+}
+
+platform::dos::PackedDateTime SourceDateTime(const SourceFile& file) {
+  return {file.date, file.time};
+}
+
+std::uint32_t SourceSize(const SourceFile& file) {
+  return file.size;
+}
+
+void ClosePayload(Installer& installer) {
+  PayloadState& payload = installer.payload;
+  if (payload.program_handle == -1) return;
+  installer.machine.dos().Close(payload.program_handle);
+  ForgetProgramFile(payload);
+}
+
+std::string SourcePath(const Installer& installer, std::string_view name) {
+  const StartupState& startup = installer.startup;
+  if (name.size() >= 2 && name[1] == ':') return CutToSourcePath(name);
+  if (!name.empty() && name[0] == '\\') {
+    // Without a source drive the name stays on the current drive.
+    if (startup.source_drive == '\0') return CutToSourcePath(name);
+    return CutToSourcePath(std::string(1, startup.source_drive) + ":" + std::string(name));
+  }
+  return CutToSourcePath(startup.source_directory + "\\" + std::string(name));
+}
+
+std::string DestPath(const Installer& installer, std::string_view name) {
+  return CutToSourcePath(installer.settings.default_dir.directory + "\\" + std::string(name));
+}
+
+}  // namespace install

@@ -1,0 +1,215 @@
+#include "install/script/script_reader.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "install/files/disk_errors.h"
+#include "install/installer.h"
+#include "install/script/conditions.h"
+#include "install/script/directives.h"
+#include "install/script/script_error.h"
+#include "install/script/tokens.h"
+#include "install/script/value_readers.h"
+
+namespace install {
+
+namespace {
+
+// Lines are read in pieces of at most 160 characters.
+constexpr std::size_t kScriptLineSize = kScriptLineChars + 1;
+
+// The next line of the script; none at its end. A read that fails on a disk error is offered
+// again. A zero byte ends the line's text, as it ends any text of the program.
+std::optional<ScriptLine> NextLine(Installer& installer, SourceFile& script_file) {
+  std::optional<ScriptLine> line;
+  do {
+    line = ReadSourceLine(installer, script_file, kScriptLineSize);
+  } while (!line && RetryOnDiskError(installer, 0, FailureConvention::kPointer) == 1);
+  if (line) line->resize(std::min(line->find('\0'), line->size()));
+  return line;
+}
+
+// The five kinds of block the scan pass keeps count of.
+enum BlockCounter : std::size_t { kFirstScreen, kLastScreen, kGroup, kPopMessage, kExitMessage, kCounters };
+
+struct BlockKeywords {
+  std::string_view begin;
+  std::string_view end;
+};
+// The exit message is counted apart: a second EXITMESSAGE counts as a second open block.
+constexpr std::array<BlockKeywords, kExitMessage> kBlockKeywords = {{
+    {"BEGINFIRSTSCREEN", "ENDFIRSTSCREEN"},
+    {"BEGINLASTSCREEN", "ENDLASTSCREEN"},
+    {"BEGINGROUP", "ENDGROUP"},
+    {"POPMESSAGE", "ENDPOP"},
+}};
+
+struct ScanCounters {
+  std::array<int, kCounters> open{};
+  bool AnyOpen() const {
+    for (int count : open) {
+      if (count != 0) return true;
+    }
+    return false;
+  }
+};
+
+void ApplyYesNoKey(Installer& installer, std::optional<std::string_view> value) {
+  std::string yes, no;
+  NextWord(no, NextWord(yes, RequiredValue(installer, value)));
+  if (yes.empty() || no.empty()) ScriptError(installer);
+  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  installer.settings.yes_key = lower(yes.front());
+  installer.settings.no_key = lower(no.front());
+}
+
+void StartDeferredBlock(Installer& installer, std::string_view condition) {
+  ScriptState& script = installer.script;
+  if (script.deferred_blocks.size() == kDeferredBlockCount) ScriptError(installer);
+  std::string if_line = "IF " + std::string(condition);
+  StripNewline(if_line);
+  script.deferred_blocks.push_back({script.line_number, {FitField(if_line, kBlockLineBytes)}});
+}
+
+void RecordDeferredLine(Installer& installer, const std::string& line) {
+  DeferredBlock& block = installer.script.deferred_blocks.back();
+  if (block.lines.size() == kDeferredBlockLines) ScriptError(installer);
+  block.lines.push_back(FitField(line, kBlockLineBytes));
+}
+
+// One line in IfState 0 of the scan pass.
+void ScanLine(Installer& installer, ScanCounters& counters, const KeywordSplit& split) {
+  ScriptState& script = installer.script;
+  const std::string_view keyword = split.keyword;
+  const bool no_block_open = !counters.AnyOpen();
+  if (no_block_open && (EqualsIgnoringCase(keyword, "FILE") || EqualsIgnoringCase(keyword, "INSERTDISK"))) {
+    ++script.file_entry_count;
+  }
+  // The AUTOEXEC and CONFIG line lists grow as their lines are stored, so they are not counted.
+  for (std::size_t kind = 0; kind < kBlockKeywords.size(); ++kind) {
+    if (EqualsIgnoringCase(keyword, kBlockKeywords[kind].begin)) {
+      if (counters.open[kind] == 0) {
+        counters.open[kind] = 1;
+        return;
+      }
+    } else if (EqualsIgnoringCase(keyword, kBlockKeywords[kind].end)) {
+      --counters.open[kind];
+      return;
+    }
+  }
+  if (IsSkippedKeyword(keyword)) return;
+  if (EqualsIgnoringCase(keyword, "EXITMESSAGE")) {
+    ++counters.open[kExitMessage];
+  } else if (EqualsIgnoringCase(keyword, "EXIT")) {
+    --counters.open[kExitMessage];
+  } else if (EqualsIgnoringCase(keyword, "IF") && no_block_open) {
+    const std::string_view condition = RequiredValue(installer, split.value);
+    const Evaluation evaluation = EvaluateCondition(installer, condition);
+    if (evaluation.result == ConditionResult::kNotACondition) ScriptError(installer);
+    script.if_state = static_cast<IfState>(evaluation.result);
+    if (evaluation.result == ConditionResult::kDeferred) StartDeferredBlock(installer, condition);
+  } else if (EqualsIgnoringCase(keyword, "ELSE") && no_block_open) {
+    script.if_state = IfState::kSkipToEndif;
+  } else if (EqualsIgnoringCase(keyword, "ENDIF") && no_block_open) {
+    script.if_state = IfState::kCarryOut;
+  } else if (EqualsIgnoringCase(keyword, "YESNOKEY")) {
+    ApplyYesNoKey(installer, split.value);
+  } else if (const std::optional<PromptId> prompt = FindPromptKeyword(keyword)) {
+    SetPrompt(installer.settings.prompts, *prompt, split.value);
+  }
+}
+
+void ScanPass(Installer& installer, SourceFile& script_file) {
+  ScriptState& script = installer.script;
+  ScanCounters counters;
+  while (true) {
+    ++script.line_number;
+    std::optional<ScriptLine> line = NextLine(installer, script_file);
+    if (!line) break;
+    script.current_line = *line;
+    const KeywordSplit split = SplitKeyword(*line);
+    const bool is_endif = EqualsIgnoringCase(split.keyword, "ENDIF");
+    switch (script.if_state) {
+      case IfState::kSkipToElse:
+        if (is_endif || EqualsIgnoringCase(split.keyword, "ELSE")) script.if_state = IfState::kCarryOut;
+        break;
+      case IfState::kSkipToEndif:
+        if (is_endif) script.if_state = IfState::kCarryOut;
+        break;
+      case IfState::kRecording:
+        RecordDeferredLine(installer, script.current_line);
+        if (is_endif) script.if_state = IfState::kCarryOut;
+        break;
+      case IfState::kCarryOut:
+        ScanLine(installer, counters, split);
+        break;
+    }
+  }
+  script.current_line.clear();
+  if (counters.AnyOpen() || script.if_state != IfState::kCarryOut) ScriptError(installer);
+}
+
+void DirectivePass(Installer& installer, SourceFile& script_file) {
+  ScriptState& script = installer.script;
+  script.pass = ScriptPass::kDirective;
+  script.line_number = 0;
+  script.if_state = IfState::kCarryOut;
+  installer.files.entries.reserve(script.file_entry_count);
+  while (true) {
+    ++script.line_number;
+    std::optional<ScriptLine> line = NextLine(installer, script_file);
+    if (!line) break;
+    script.current_line = *line;
+    ExecuteDirective(installer, *line);
+  }
+}
+
+// Every item's disk space: its own MINDISKSPACE amount, or the global one.
+void ComputeItemAmounts(Installer& installer) {
+  ItemTables& items = installer.script.items;
+  for (std::size_t number = 0; number < kItemNumbers; ++number) {
+    const std::int16_t ordinal = items.ordinal_by_number[number];
+    if (ordinal < 0) continue;
+    items.amount_by_ordinal[static_cast<std::size_t>(ordinal)] =
+        items.amount_by_number[number].value_or(installer.settings.global_disk_amount);
+  }
+}
+
+}  // namespace
+
+int ReadScript(Installer& installer, std::string_view script_path) {
+  const std::string path = SourcePath(installer, script_path);
+  std::unique_ptr<SourceFile> script_file;
+  do {
+    script_file = OpenSource(installer, path);
+  } while (!script_file && RetryOnDiskError(installer, 0, FailureConvention::kPointer) == 1);
+  if (!script_file) return -1;
+  installer.script = ScriptState{};
+  ScanPass(installer, *script_file);
+  SeekSource(installer, *script_file, 0, platform::dos::SeekOrigin::kStart);
+  DirectivePass(installer, *script_file);
+  ComputeItemAmounts(installer);
+  CloseSource(installer, std::move(script_file));
+  return 0;
+}
+
+void RunDeferredPass(Installer& installer, const std::function<void(Installer&)>& exit_check) {
+  ScriptState& script = installer.script;
+  script.pass = ScriptPass::kDeferred;
+  script.if_state = IfState::kCarryOut;
+  for (std::size_t index = 0; index < script.deferred_blocks.size(); ++index) {
+    const DeferredBlock& block = script.deferred_blocks[index];
+    script.line_number = block.line_number;
+    for (const std::string& recorded : block.lines) {
+      ScriptLine work = recorded;
+      script.current_line = recorded;
+      ExecuteDirective(installer, work);
+      ++script.line_number;
+    }
+    if (!script.exit_message.lines.empty()) exit_check(installer);
+  }
+}
+
+}  // namespace install

@@ -1,0 +1,39 @@
+#include "install/script/value_readers.h"
+
+#include "install/script/script_error.h"
+#include "install/script/tokens.h"
+
+namespace install {
+
+std::string_view RequiredValue(Installer& installer, DirectiveValue value) {
+  if (!value) ScriptError(installer);
+  return *value;
+}
+
+std::string_view ReadQuoted(std::string& destination, std::string_view text) {
+  const std::optional<std::string_view> rest = NextQuoted(destination, text);
+  if (rest) return *rest;
+  StripNewline(destination);
+  return {};
+}
+
+std::string_view ReadQuotedOrWord(std::string& destination, std::string_view text) {
+  const std::size_t start = std::min(text.find_first_not_of(" \t\n\r,"), text.size());
+  if (text.substr(start).starts_with('"')) return ReadQuoted(destination, text);
+  return NextWord(destination, text);
+}
+
+std::string_view ExpectEquals(Installer& installer, std::string_view text) {
+  if (!text.starts_with('=')) ScriptError(installer);
+  return text.substr(1);
+}
+
+std::optional<OverwriteMode> OverwriteWord(std::string_view word) {
+  if (EqualsIgnoringCase(word, "YES")) return OverwriteMode::kYes;
+  if (EqualsIgnoringCase(word, "NO")) return OverwriteMode::kNo;
+  if (EqualsIgnoringCase(word, "NEW")) return OverwriteMode::kNew;
+  if (EqualsIgnoringCase(word, "ASK")) return OverwriteMode::kAsk;
+  return std::nullopt;
+}
+
+}  // namespace install

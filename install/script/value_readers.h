@@ -1,0 +1,30 @@
+#pragma once
+
+// The value forms the directive table speaks of, built on the token readers.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "install/script/settings.h"
+
+namespace install {
+
+struct Installer;
+
+using DirectiveValue = std::optional<std::string_view>;
+
+// The value of a keyword that needs one; a keyword without value is a script error.
+std::string_view RequiredValue(Installer& installer, DirectiveValue value);
+
+// The quoted string at the start of text (empty when text is not quoted). An unclosed quote runs
+// to the end of the line, without its line feed. Returns the text after it.
+std::string_view ReadQuoted(std::string& destination, std::string_view text);
+// The quoted string when text starts with one, otherwise the first word.
+std::string_view ReadQuotedOrWord(std::string& destination, std::string_view text);
+// An "=" that must follow an option word, passed over; otherwise a script error.
+std::string_view ExpectEquals(Installer& installer, std::string_view text);
+// YES, NO, NEW or ASK (case ignored); none for another word.
+std::optional<OverwriteMode> OverwriteWord(std::string_view word);
+
+}  // namespace install

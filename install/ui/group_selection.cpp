@@ -1,0 +1,153 @@
+#include "install/ui/group_selection.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "install/installer.h"
+#include "install/ui/keys.h"
+#include "install/ui/screen.h"
+#include "install/ui/screen_state.h"
+
+namespace install {
+namespace {
+
+constexpr std::size_t kShownFrom = 3;  // an item line starts with its two-digit number and one more
+constexpr int kEmptyPopupRow = 21;
+constexpr int kPopupHeight = 3;
+
+void ShowEmptySelectionPopup(Installer& installer) {
+  const std::string& text = installer.settings.prompts[PromptId::kNoGroupPrompt];
+  const int width = std::min(static_cast<int>(text.size()) + 4, platform::video::kColumns);
+  const int column = CentredColumn(width);
+  SaveScreenState(installer);
+  OpenWindow(installer, FrameStyle::kNone, column, kEmptyPopupRow, width, kPopupHeight,
+             installer.settings.colors.prompt);
+  WriteAt(installer, 2, 2, text);
+  ReadKey(installer, Escape::kReturned);
+  PaintBackground(installer, column, kEmptyPopupRow, width, kPopupHeight);
+  RestoreScreenState(installer);
+}
+
+class GroupSelection {
+ public:
+  GroupSelection(Installer& installer, GroupEntry& group)
+      : installer_(installer),
+        group_(group),
+        width_(static_cast<int>(group.width) / 2 * 2),
+        height_(static_cast<int>(group.lines.size()) + 2),
+        column_(CentredColumn(width_)),
+        row_((platform::video::kRows - height_) / 2 + 1) {
+    for (const GroupItem& item : group_.items) {
+      checked_.push_back(group_.lines[item.line].find("[X]") != std::string::npos);
+    }
+  }
+
+  void Run() {
+    Draw();
+    installer_.machine.text().SetCursorShape(kCursorBlock);
+    MoveToCurrent();
+    for (;;) {
+      const std::uint16_t key = ReadKey(installer_, Escape::kAsksToQuit);
+      if (installer_.ui.quit_declined) {
+        Draw();
+        MoveToCurrent();
+      }
+      if (HandleKey(key)) break;
+    }
+    installer_.machine.text().SetCursorShape(kCursorHidden);
+    PaintBackground(installer_, column_, row_, width_, height_);
+    ShowBottomLine(installer_, installer_.settings.prompts[PromptId::kEnterkeyPrompt]);
+  }
+
+ private:
+  std::size_t item_count() const { return checked_.size(); }
+
+  // The stored lines follow the state: their check characters are rewritten at every drawing.
+  void Draw() {
+    for (std::size_t item = 0; item < item_count(); ++item) {
+      std::string& line = group_.lines[group_.items[item].line];
+      const std::size_t bracket = line.find('[');
+      if (bracket != std::string::npos && bracket + 1 < line.size()) line[bracket + 1] = CheckChar(item);
+    }
+    OpenWindow(installer_, FrameStyle::kSingle, column_, row_, width_, height_,
+               installer_.settings.colors.window, "");
+    for (std::size_t index = 0; index < group_.lines.size(); ++index) {
+      const std::string& line = group_.lines[index];
+      if (line.size() > kShownFrom)
+        WriteAt(installer_, 1, static_cast<int>(index) + 1, line.substr(kShownFrom));
+    }
+    ShowBottomLine(installer_, installer_.settings.prompts[PromptId::kF2KeyPrompt]);
+  }
+
+  char CheckChar(std::size_t item) const { return checked_[item] ? 'X' : ' '; }
+  int ItemColumn(std::size_t item) const { return static_cast<int>(group_.items[item].column); }
+  int ItemRow(std::size_t item) const { return static_cast<int>(group_.items[item].line) + 1; }
+
+  void MoveToCurrent() { installer_.machine.text().GotoXY(ItemColumn(current_), ItemRow(current_)); }
+
+  void WriteCheck(std::size_t item) {
+    WriteCharAt(installer_, ItemColumn(item), ItemRow(item), CheckChar(item));
+  }
+
+  // True when the selection is confirmed.
+  bool HandleKey(std::uint16_t key) {
+    switch (key) {
+      case key::kTab:
+      case key::kRight:
+      case key::kDown:
+        current_ = (current_ + 1) % item_count();
+        MoveToCurrent();
+        return false;
+      case key::kShiftTab:
+      case key::kUp:
+      case key::kLeft:
+        current_ = (current_ + item_count() - 1) % item_count();
+        MoveToCurrent();
+        return false;
+      case key::kSpace: {
+        if (group_.exclusive) {
+          for (std::size_t item = 0; item < item_count(); ++item) {
+            checked_[item] = false;
+            WriteCheck(item);
+          }
+        }
+        checked_[current_] = !checked_[current_];
+        WriteCheck(current_);
+        MoveToCurrent();
+        return false;
+      }
+      case key::kEnter:
+      case key::kF2:
+        return Confirm();
+      default:
+        return false;
+    }
+  }
+
+  bool Confirm() {
+    bool any = false;
+    for (std::size_t item = 0; item < item_count(); ++item) {
+      if (!checked_[item]) continue;
+      installer_.script.items.selected[group_.first_ordinal + item] = 1;
+      any = true;
+    }
+    if (!any) ShowEmptySelectionPopup(installer_);
+    return any;
+  }
+
+  Installer& installer_;
+  GroupEntry& group_;
+  const int width_, height_, column_, row_;
+  std::vector<bool> checked_;
+  std::size_t current_ = 0;
+};
+
+}  // namespace
+
+void SelectGroup(Installer& installer, std::size_t group_index) {
+  GroupEntry& group = installer.script.groups[group_index];
+  if (group.items.empty()) return;
+  GroupSelection(installer, group).Run();
+}
+
+}  // namespace install

@@ -1,0 +1,133 @@
+#include "install/ui/screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "install/installer.h"
+#include "install/ui/screen_state.h"
+
+namespace install {
+namespace {
+
+struct FrameChars {
+  char top_left, top_right, bottom_left, bottom_right, horizontal, vertical;
+};
+
+constexpr FrameChars kSingleFrame{'\xDA', '\xBF', '\xC0', '\xD9', '\xC4', '\xB3'};
+constexpr FrameChars kDoubleFrame{'\xC9', '\xBB', '\xC8', '\xBC', '\xCD', '\xBA'};
+
+constexpr int kScreenColumns = platform::video::kColumns;
+constexpr int kScreenRows = platform::video::kRows;
+
+void SetRectangle(platform::video::TextOutput& text, int column, int row, int width, int height) {
+  text.SetWindow(column, row, column + width - 1, row + height - 1);
+}
+
+void DrawFrame(Installer& installer, const FrameChars& frame, int width, int height) {
+  const std::string horizontals(static_cast<std::size_t>(std::max(width - 2, 0)), frame.horizontal);
+  for (int row = 2; row <= height - 1; ++row) {
+    WriteCharAt(installer, 1, row, frame.vertical);
+    WriteCharAt(installer, width, row, frame.vertical);
+  }
+  WriteAt(installer, 1, height, frame.bottom_left + horizontals + frame.bottom_right);
+  WriteAt(installer, 1, 1, frame.top_left + horizontals + frame.top_right);
+}
+
+}  // namespace
+
+void WriteAt(Installer& installer, int column, int row, std::string_view text) {
+  platform::video::TextOutput& output = installer.machine.text();
+  output.GotoXY(column, row);
+  output.Write(text);
+}
+
+void WriteCharAt(Installer& installer, int column, int row, char character) {
+  platform::video::TextOutput& output = installer.machine.text();
+  output.GotoXY(column, row);
+  output.Put(static_cast<std::uint8_t>(character));
+}
+
+void WriteChar(Installer& installer, char character) {
+  installer.machine.text().Put(static_cast<std::uint8_t>(character));
+}
+
+void OpenWindow(Installer& installer, FrameStyle style, int column, int row, int width, int height,
+                ColorPair colours, std::optional<std::string_view> title) {
+  platform::video::TextOutput& text = installer.machine.text();
+  SetRectangle(text, column, row, width, height);
+  text.SetBackground(colours.background);
+  text.SetTextColor(colours.foreground | 8);
+  text.Clear();
+
+  const std::string_view shown_title =
+      title ? title->substr(0, static_cast<std::size_t>(std::max(width - 2, 0))) : std::string_view{};
+  const int title_length = static_cast<int>(shown_title.size());
+  const int pad = (width - title_length) / 2;
+
+  if (style != FrameStyle::kNone && !installer.settings.border_off) {
+    DrawFrame(installer, style == FrameStyle::kSingle ? kSingleFrame : kDoubleFrame, width, height);
+    if (title_length > 0) {
+      text.SetTextColor(colours.foreground);
+      WriteAt(installer, pad + 1, 1, shown_title);
+    }
+  }
+
+  text.SetTextColor(colours.foreground);
+  if (style != FrameStyle::kNone) {
+    SetRectangle(text, column + 1, row + 1, width - 2, height - 2);
+  } else if (title) {
+    SetRectangle(text, column, row + 1, width, height - 1);
+  }
+}
+
+void PaintBackground(Installer& installer, int column, int row, int width, int height) {
+  platform::video::TextOutput& text = installer.machine.text();
+  SetRectangle(text, column, row, width, height);
+  const ColorPair screen = installer.settings.colors.screen;
+  text.SetBackground(screen.background);
+  text.SetTextColor(screen.foreground);
+
+  const std::string& fill = installer.settings.fill_text;
+  const int length = static_cast<int>(fill.size());
+  const int shift = installer.settings.fill_shift;
+  std::string pattern_row(static_cast<std::size_t>(std::max(width, 0)), ' ');
+  for (int screen_row = row; screen_row < row + height; ++screen_row) {
+    if (length > 0) {
+      // The pattern is anchored at column 1, row 2; a negative start (a negative shift) counts
+      // as 0, as the remainder of a truncating division gives it.
+      int index = ((screen_row - 2) * shift + column - 1) % length;
+      if (index < 0) index = 0;
+      for (char& cell : pattern_row) {
+        cell = fill[static_cast<std::size_t>(index)];
+        index = (index + 1) % length;
+      }
+    }
+    WriteAt(installer, 1, screen_row - row + 1, pattern_row);
+  }
+}
+
+void DrawTitleBar(Installer& installer) {
+  platform::video::TextOutput& text = installer.machine.text();
+  const ColorPair title_colours = installer.settings.colors.title;
+  text.SetBackground(title_colours.background);
+  text.SetTextColor(title_colours.foreground);
+  const std::string_view title = std::string_view(installer.settings.title).substr(0, kScreenColumns);
+  std::string line(kScreenColumns, ' ');
+  line.replace((kScreenColumns - title.size()) / 2, title.size(), title);
+  WriteAt(installer, 1, 1, line);
+  ShowBottomLine(installer, installer.settings.prompts[PromptId::kEnterkeyPrompt]);
+}
+
+void ShowBottomLine(Installer& installer, std::string_view line) {
+  SaveScreenState(installer);
+  platform::video::TextOutput& text = installer.machine.text();
+  const ColorPair bottom = installer.settings.colors.bottom;
+  text.SetBackground(bottom.background);
+  text.SetTextColor(bottom.foreground);
+  text.SetWindow(1, 1, kScreenColumns, kScreenRows);
+  WriteAt(installer, 1, kScreenRows, std::string(kScreenColumns, ' '));
+  WriteAt(installer, 1, kScreenRows, line);
+  RestoreScreenState(installer);
+}
+
+}  // namespace install

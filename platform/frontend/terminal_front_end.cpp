@@ -1,0 +1,142 @@
+#include "platform/frontend/terminal_front_end.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/exit.h"
+
+namespace platform::frontend {
+
+namespace {
+
+constexpr std::uint8_t kMessageAttribute = 0x70;
+constexpr std::uint32_t kBeepIntervalMs = 100;
+// While the program waits, the timer-tick interrupt still has to come as the BIOS tick passes.
+constexpr int kTickMs = 55;
+
+}  // namespace
+
+TerminalFrontEnd::TerminalFrontEnd(Machine& machine, std::unique_ptr<TerminalSession> session)
+    : machine_(machine), session_(std::move(session)) {}
+
+void TerminalFrontEnd::WaitForKey() {
+  while (machine_.keyboard().Empty()) {
+    Draw();
+    TakeInput(kTickMs);
+    machine_.clock().Advance(0);
+  }
+}
+
+void TerminalFrontEnd::Poll() {
+  if (NowMs() - last_draw_ms_ >= kPollDrawIntervalMs) Draw();
+  TakeInput(0);
+  machine_.clock().Advance(0);
+}
+
+void TerminalFrontEnd::Sleep(std::uint32_t ms) {
+  const std::uint64_t deadline = NowMs() + ms;
+  for (std::uint64_t now = NowMs(); now < deadline; now = NowMs()) {
+    Draw();
+    TakeInput(static_cast<int>(std::min<std::uint64_t>(deadline - now, kTickMs)));
+    machine_.clock().Advance(0);
+  }
+}
+
+void TerminalFrontEnd::ProgramEnded(int) {
+  Draw();
+}
+
+void TerminalFrontEnd::Beep(std::uint32_t) {
+  const std::uint64_t now = NowMs();
+  if (now - last_beep_ms_ < kBeepIntervalMs) return;
+  last_beep_ms_ = now;
+  session_->Write("\a");
+}
+
+void TerminalFrontEnd::Draw() {
+  last_draw_ms_ = NowMs();
+  if (session_->TakeRedrawRequest()) renderer_.Invalidate();
+  const TerminalSession::Size size = session_->size();
+  if (size.columns < video::kColumns || size.rows < video::kRows) {
+    DrawTooSmall(size);
+    return;
+  }
+  if (too_small_) {
+    too_small_ = false;
+    renderer_.Invalidate();
+  }
+  ScreenImage image = ScreenImage::Of(machine_.video());
+  if (!message_.empty() && last_draw_ms_ >= message_until_ms_) message_.clear();
+  if (!message_.empty()) {
+    const int row = image.rows - 1;
+    for (int column = 0; column < image.columns; ++column) {
+      const std::size_t at = static_cast<std::size_t>(column);
+      image.At(column, row) = {static_cast<std::uint8_t>(at < message_.size() ? message_[at] : ' '),
+                               kMessageAttribute};
+    }
+  }
+  if (const std::string bytes = renderer_.Render(image); !bytes.empty()) session_->Write(bytes);
+}
+
+void TerminalFrontEnd::DrawTooSmall(TerminalSession::Size size) {
+  if (too_small_ && size == too_small_size_) return;
+  too_small_ = true;
+  too_small_size_ = size;
+  renderer_.Invalidate();
+  const std::string lines[] = {
+      "The DOS screen needs a terminal of at least 80 x 25 characters;",
+      "this one has " + std::to_string(size.columns) + " x " + std::to_string(size.rows) + ".",
+      "Please make it larger.",
+  };
+  std::string out = "\x1b[0m\x1b[2J\x1b[?25l";
+  for (std::size_t row = 0; row < std::size(lines) && static_cast<int>(row) < size.rows; ++row) {
+    out += "\x1b[" + std::to_string(row + 1) + ";1H";
+    out += lines[row].substr(0, static_cast<std::size_t>(std::max(size.columns, 0)));
+  }
+  session_->Write(out);
+}
+
+void TerminalFrontEnd::TakeInput(int timeout_ms) {
+  std::uint64_t now = NowMs();
+  std::uint64_t wait_ms = static_cast<std::uint64_t>(timeout_ms);
+  if (const auto pending = decoder_.MsUntilTimeout(now)) wait_ms = std::min<std::uint64_t>(wait_ms, *pending);
+  if (!message_.empty()) wait_ms = std::min(wait_ms, message_until_ms_ > now ? message_until_ms_ - now : 0);
+  const std::string bytes = session_->Read(static_cast<int>(wait_ms));
+  now = NowMs();
+  if (!bytes.empty()) decoder_.Feed(bytes, now);
+  for (const keyboard::Key key : decoder_.TakeKeys(now)) HandleKey(key);
+  if (session_->input_ended()) throw ProgramExit{kKeyScriptExhausted};
+}
+
+void TerminalFrontEnd::HandleKey(keyboard::Key key) {
+  if (too_small_) return;  // nobody can see what the key would answer
+  if (key.code() == kDiskChangeKey) {
+    ChangeDisks();
+    return;
+  }
+  machine_.keyboard().Push(key);
+}
+
+void TerminalFrontEnd::ChangeDisks() {
+  dos::Dos& dos = machine_.dos();
+  std::string text;
+  for (char drive = 'A'; drive <= 'Z'; ++drive) {
+    const std::size_t count = dos.DiskCount(drive);
+    if (count < 2) continue;
+    dos.InsertNextDisk(drive);
+    text += text.empty() ? " " : ", ";
+    text += std::string(1, drive) + ": disk " + std::to_string(dos.CurrentDisk(drive) + 1) + " of " +
+            std::to_string(count);
+    if (const std::string label = dos.DiskLabel(drive); !label.empty()) text += " (" + label + ")";
+  }
+  message_ = text.empty() ? " No drive has more than one disk" : " Disk changed:" + text;
+  message_until_ms_ = NowMs() + kMessageMs;
+}
+
+std::uint64_t TerminalFrontEnd::NowMs() const {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+}
+
+}  // namespace platform::frontend

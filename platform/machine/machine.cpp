@@ -1,0 +1,122 @@
+#include "platform/machine/machine.h"
+
+#include <cstdio>
+
+#include "platform/exit.h"
+
+namespace platform {
+
+namespace {
+
+// Without a front end nobody can type: waiting for a key ends the run as an exhausted key script
+// does, and idling lets virtual time pass.
+class NoFrontEnd final : public FrontEnd {
+ public:
+  explicit NoFrontEnd(time::Clock& clock) : clock_(clock) {}
+  void WaitForKey() override { throw ProgramExit{kKeyScriptExhausted}; }
+  void Poll() override {}
+  void Sleep(std::uint32_t ms) override { clock_.Advance(ms); }
+  void ProgramEnded(int) override {}
+
+ private:
+  time::Clock& clock_;
+};
+
+// What the program writes to its standard output and error also reaches the host's, so that it
+// can be read after the run (the terminal front end holds it back while the screen is up).
+void EchoToHost(dos::Handle handle, std::span<const std::uint8_t> bytes) {
+  std::FILE* stream = handle == dos::kStdErr ? stderr : stdout;
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  std::fflush(stream);
+}
+
+constexpr std::uint8_t kVideoVector = 0x10;
+constexpr std::uint8_t kTimeOfDayVector = 0x1A;
+constexpr std::uint32_t kTickMs = 55;
+
+}  // namespace
+
+struct Machine::Devices {
+  Devices(const MachineConfig& config, time::TimeMode time_mode)
+      : video(config.adapter),
+        text(video),
+        clock(interrupts, time_mode, config.start_time),
+        dos(interrupts, clock),
+        shell(dos, interrupts),
+        hardware(config.processor, config.memory, config.coprocessor),
+        no_front_end(clock) {}
+
+  cpu::InterruptTable interrupts;
+  video::Video video;
+  video::TextOutput text;
+  keyboard::Keyboard keyboard;
+  time::Clock clock;
+  dos::Dos dos;
+  shell::CommandInterpreter shell;
+  hardware::Hardware hardware;
+  NoFrontEnd no_front_end;
+  FrontEnd* front_end = nullptr;
+};
+
+Machine::Machine(const MachineConfig& config, time::TimeMode time_mode)
+    : devices_(std::make_unique<Devices>(config, time_mode)) {
+  Devices& d = *devices_;
+  d.interrupts.Set(kVideoVector, [&video = d.video](cpu::Registers& regs) { video.Int10(regs); });
+  d.interrupts.Set(kTimeOfDayVector, [&clock = d.clock](cpu::Registers& regs) { clock.Int1A(regs); });
+  for (const dos::DriveConfig& drive : config.drives) d.dos.Mount(drive);
+  d.dos.SetCurrentDrive(static_cast<std::uint8_t>(config.current_drive - 'A'));
+  for (const auto& [name, value] : config.environment) d.dos.SetEnvironment(name, value);
+  d.dos.SetVersion(config.dos_version);
+  d.dos.SetCountryInfo(config.country);
+  d.dos.SetHostEcho(EchoToHost);
+  for (const dos::Fault& fault : config.faults) d.dos.InjectFault(fault);
+  for (const auto& [name, program] : config.programs) d.shell.MapProgram(name, program);
+  d.hardware.SetSpeakerSink([this](std::uint32_t frequency_hz) { front_end().Beep(frequency_hz); });
+  SetFrontEnd(nullptr);
+}
+
+Machine::~Machine() = default;
+
+cpu::InterruptTable& Machine::interrupts() {
+  return devices_->interrupts;
+}
+dos::Dos& Machine::dos() {
+  return devices_->dos;
+}
+video::Video& Machine::video() {
+  return devices_->video;
+}
+video::TextOutput& Machine::text() {
+  return devices_->text;
+}
+keyboard::Keyboard& Machine::keyboard() {
+  return devices_->keyboard;
+}
+time::Clock& Machine::clock() {
+  return devices_->clock;
+}
+shell::CommandInterpreter& Machine::shell() {
+  return devices_->shell;
+}
+hardware::Hardware& Machine::hardware() {
+  return devices_->hardware;
+}
+
+void Machine::SetFrontEnd(FrontEnd* front_end) {
+  devices_->front_end = front_end;
+  devices_->keyboard.SetFrontEnd(&this->front_end());
+}
+
+FrontEnd& Machine::front_end() {
+  return devices_->front_end != nullptr ? *devices_->front_end : devices_->no_front_end;
+}
+
+void Machine::Idle() {
+  front_end().Sleep(kTickMs);
+}
+
+int Machine::System(std::string_view line) {
+  return devices_->shell.Run(line);
+}
+
+}  // namespace platform

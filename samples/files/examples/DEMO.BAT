@@ -1,0 +1,3 @@
+@ECHO OFF
+REM An example batch file of the sample distribution.
+TYPE ..\HELLO.TXT

@@ -1,0 +1,118 @@
+// The install log: order of records, appending, pending records, the hidden attribute.
+
+#include "install/edits/install_log.h"
+
+#include <gtest/gtest.h>
+
+#include "install/ui/destination.h"
+#include "tests/install/ui/ui_fixture.h"
+
+namespace install_test {
+namespace {
+
+class InstallLogTest : public UiTest {
+ protected:
+  InstallLogTest() { installer_->settings.uninstall_enabled = true; }
+
+  // The destination C:\APP (created, not asked), then the three records of the main sequence.
+  void InstallInto(install::Installer& installer, const std::string& destination) {
+    installer.settings.default_dir = {destination, "", 3};
+    install::AskDestinations(installer);
+    install::AppendLogRecord(installer,
+                             "UNINSTALLBEGINPROMPT: \"" + installer.settings.uninstall_begin_text + "\"");
+    install::AppendLogRecord(installer,
+                             "UNINSTALLENDPROMPT: \"" + installer.settings.uninstall_end_text + "\"");
+    install::AppendLogRecord(installer,
+                             "UNINSTALLTITLEPROMPT: \"" + installer.settings.uninstall_title_text + "\"");
+  }
+
+  static constexpr const char* kFirstRun =
+      "DIRECTORY: C:\\APP\r\n"
+      "DEFAULTDIR: C:\\APP\r\n"
+      "UNINSTALLBEGINPROMPT: \"Do you want this application removed from your system?\"\r\n"
+      "UNINSTALLENDPROMPT: \"This application has been successfully removed from your system.\"\r\n"
+      "UNINSTALLTITLEPROMPT: \"UnInstall\"\r\n";
+};
+
+TEST_F(InstallLogTest, CreatedDestinationComesFirstThenDefaultDirAndThePrompts) {
+  InstallInto(*installer_, "C:\\APP");
+  EXPECT_EQ(installer_->log.path, "C:\\APP\\install.log");
+  EXPECT_EQ(ReadDosFile("C:\\APP\\INSTALL.LOG"), kFirstRun);
+  EXPECT_TRUE(installer_->log.written);
+  EXPECT_TRUE(installer_->log.pending.empty());
+}
+
+TEST_F(InstallLogTest, DeeperDestinationLogsEveryCreatedLevelInOrder) {
+  installer_->settings.default_dir = {"C:\\GAMES\\SPACE\\WAR", "", 3};
+  install::AskDestinations(*installer_);
+  EXPECT_EQ(ReadDosFile("C:\\GAMES\\SPACE\\WAR\\INSTALL.LOG"),
+            "DIRECTORY: C:\\GAMES\r\nDIRECTORY: C:\\GAMES\\SPACE\r\nDIRECTORY: C:\\GAMES\\SPACE\\WAR\r\n"
+            "DEFAULTDIR: C:\\GAMES\\SPACE\\WAR\r\n");
+}
+
+TEST_F(InstallLogTest, ExistingDestinationStartsWithDefaultDir) {
+  ASSERT_EQ(machine_->dos().MakeDirectory("C:\\APP"), platform::dos::Error::kNone);
+  installer_->settings.default_dir = {"C:\\APP", "", 3};
+  install::AskDestinations(*installer_);
+  EXPECT_EQ(ReadDosFile("C:\\APP\\INSTALL.LOG"), "DEFAULTDIR: C:\\APP\r\n");
+}
+
+TEST_F(InstallLogTest, SecondRunAppendsAfterTheFirstAndTheLogStaysHidden) {
+  InstallInto(*installer_, "C:\\APP");
+  install::AppendLogRecord(*installer_, "FILE: C:\\APP\\ONE.EXE");
+  install::HideInstallLog(*installer_);
+
+  install::Installer second_run(*machine_);
+  second_run.settings.uninstall_enabled = true;
+  InstallInto(second_run, "C:\\APP");
+  install::AppendLogRecord(second_run, "FILE: C:\\APP\\TWO.EXE");
+  install::HideInstallLog(second_run);
+
+  const std::string second_records(
+      std::string(kFirstRun).substr(std::string("DIRECTORY: C:\\APP\r\n").size()));
+  EXPECT_EQ(ReadDosFile("C:\\APP\\INSTALL.LOG"), std::string(kFirstRun) + "FILE: C:\\APP\\ONE.EXE\r\n" +
+                                                     second_records + "FILE: C:\\APP\\TWO.EXE\r\n");
+  EXPECT_EQ(machine_->dos().GetAttributes("C:\\APP\\INSTALL.LOG").value, platform::dos::attr::kHidden);
+}
+
+TEST_F(InstallLogTest, HiddenIsTheOnlyAttributeAtTheEnd) {
+  InstallInto(*installer_, "C:\\APP");
+  ASSERT_EQ(machine_->dos().SetAttributes("C:\\APP\\INSTALL.LOG", platform::dos::attr::kArchive),
+            platform::dos::Error::kNone);
+  install::HideInstallLog(*installer_);
+  EXPECT_EQ(machine_->dos().GetAttributes("C:\\APP\\INSTALL.LOG").value, platform::dos::attr::kHidden);
+}
+
+TEST_F(InstallLogTest, WithoutUninstallNothingIsWritten) {
+  installer_->settings.uninstall_enabled = false;
+  InstallInto(*installer_, "C:\\APP");
+  EXPECT_FALSE(install::AppendLogRecord(*installer_, "FILE: C:\\APP\\ONE.EXE"));
+  install::HideInstallLog(*installer_);
+  EXPECT_TRUE(IsDirectory("C:\\APP"));
+  EXPECT_EQ(ReadDosFile("C:\\APP\\INSTALL.LOG"), std::nullopt);
+  EXPECT_FALSE(installer_->log.written);
+  EXPECT_TRUE(installer_->log.pending.empty());
+}
+
+TEST_F(InstallLogTest, RecordsWaitWithoutALimitUntilTheLogCanBeOpened) {
+  std::string expected;
+  for (int record = 0; record < 100; ++record) {
+    const std::string text = "FILE: C:\\APP\\" + std::string(40, static_cast<char>('A' + record % 26));
+    EXPECT_FALSE(install::AppendLogRecord(*installer_, text));  // no path yet
+    expected += text + "\r\n";
+  }
+  EXPECT_GT(installer_->log.pending.size(), 1000u);
+  // A log path DOS refuses keeps them waiting too.
+  installer_->log.path = "C:\\MISSING\\install.log";
+  EXPECT_FALSE(install::AppendLogRecord(*installer_, "CONFIG: \"\", \"FILES=30\""));
+  expected += "CONFIG: \"\", \"FILES=30\"\r\n";
+
+  installer_->log.path = "C:\\install.log";
+  EXPECT_TRUE(install::AppendLogRecord(*installer_, "ADDTEXT: \"\", C:\\X.INI, \"a=1\""));
+  expected += "ADDTEXT: \"\", C:\\X.INI, \"a=1\"\r\n";
+  EXPECT_EQ(ReadDosFile("C:\\INSTALL.LOG"), expected);
+  EXPECT_TRUE(installer_->log.pending.empty());
+}
+
+}  // namespace
+}  // namespace install_test

@@ -1,0 +1,423 @@
+// Whole installations on a temporary machine: a distribution built with mkdist (its payload
+// holding the script and shrink archives built with the archiver), source disks, a key script.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/install/files/install_scenario.h"
+
+namespace files_test {
+namespace {
+
+using platform::dos::PackedDateTime;
+namespace attr = platform::dos::attr;
+
+constexpr PackedDateTime kOlder{0x1C21, 0x6000};  // 1994-01-01 12:00:00
+constexpr PackedDateTime kNewer{0x1C21, 0x6001};  // two seconds later
+
+constexpr std::string_view kHeader =
+    "DEFAULTDIR: C:\\APP NOASKDIR NOASKDRIVE\n"
+    "UNINSTALL: yes\n";
+
+std::string Script(std::string_view body) {
+  return std::string(kHeader) + std::string(body);
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+bool Contains(const std::vector<std::string>& lines, std::string_view line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string Repeated(std::string_view text, std::size_t count) {
+  std::string result;
+  for (std::size_t i = 0; i < count; ++i) result += text;
+  return result;
+}
+
+TEST(InstallationPass, PayloadArchiveIsUnpackedIntoDefaultDir) {
+  Scenario s;
+  s.Start();
+  const std::vector<ArchiveMember> members = {
+      {"README.TXT", "Read me first.\r\n", {0x1C4F, 0x5A20}, attr::kArchive},
+      {"SUB\\FILE.DAT",
+       Repeated("binary\x01\x02\x03", 500),
+       {0x1D01, 0x4000},
+       attr::kArchive | attr::kReadOnly},
+      {"EMPTY.TXT", "", {0x1C21, 0x0001}, attr::kHidden},
+  };
+  s.MakeDistribution(Script("FILE: DATA.SHR\n"), ShrinkVolumes("DATA.SHR", members));
+  const RunResult run = s.Install();
+  ASSERT_FALSE(run.ended_early) << run.status << "\n" << Describe(s.front_end->Screen());
+
+  for (const ArchiveMember& member : members) {
+    const std::string path = "C:\\APP\\" + member.name;
+    EXPECT_EQ(s.Read(path), member.bytes) << path;
+    EXPECT_EQ(s.Stamp(path), member.stamp) << path;
+    EXPECT_EQ(s.Attributes(path), member.attributes) << path;
+  }
+  EXPECT_EQ(s.Read("C:\\APP\\DATA.SHR"), std::nullopt) << "the archive itself is not copied";
+  const std::vector<std::string> log = s.LogLines();
+  ASSERT_GE(log.size(), 2u) << Lines(log);
+  EXPECT_EQ(log[0], "DIRECTORY: C:\\APP");
+  EXPECT_EQ(log[1], "DEFAULTDIR: C:\\APP");
+  // After the removal program's texts, the pass's records in the order of the members.
+  const std::vector<std::string> pass(log.end() - 4, log.end());
+  const std::vector<std::string> expected = {"FILE: C:\\APP\\README.TXT", "DIRECTORY: C:\\APP\\SUB",
+                                             "FILE: C:\\APP\\SUB\\FILE.DAT", "FILE: C:\\APP\\EMPTY.TXT"};
+  EXPECT_EQ(pass, expected) << Lines(log);
+}
+
+TEST(InstallationPass, AttributeOptionOverridesTheMembersAttributes) {
+  Scenario s;
+  s.Start();
+  const std::vector<ArchiveMember> members = {{"ONE.TXT", "1", kOlder, attr::kArchive | attr::kReadOnly},
+                                              {"TWO.TXT", "2", kOlder, attr::kArchive}};
+  s.MakeDistribution(Script("FILE: DATA.SHR ATTRIBUTE=\"hs\"\n"), ShrinkVolumes("DATA.SHR", members));
+  ASSERT_FALSE(s.Install().ended_early);
+  EXPECT_EQ(s.Attributes("C:\\APP\\ONE.TXT"), attr::kHidden | attr::kSystem);
+  EXPECT_EQ(s.Attributes("C:\\APP\\TWO.TXT"), attr::kHidden | attr::kSystem);
+}
+
+TEST(InstallationPass, RelativeAndAbsoluteDirectories) {
+  Scenario s;
+  s.Start();
+  s.MakeDistribution(Script("FILE: SUB\\DEEP\\A.TXT\n"
+                            "FILE: C:\\OTHER\\B.TXT\n"
+                            "FILE: \\ROOTED\\C.TXT\n"
+                            "FILE: D.TXT\n"),
+                     {{"A.TXT", "a"}, {"B.TXT", "b"}, {"C.TXT", "c"}, {"D.TXT", "d"}});
+  const RunResult run = s.Install();
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  EXPECT_EQ(s.Read("C:\\APP\\SUB\\DEEP\\A.TXT"), "a");
+  EXPECT_EQ(s.Read("C:\\OTHER\\B.TXT"), "b");
+  EXPECT_EQ(s.Read("C:\\ROOTED\\C.TXT"), "c");
+  EXPECT_EQ(s.Read("C:\\APP\\D.TXT"), "d");
+  const std::vector<std::string> log = s.LogLines();
+  for (const char* line :
+       {"DIRECTORY: C:\\APP\\SUB", "DIRECTORY: C:\\APP\\SUB\\DEEP", "FILE: C:\\APP\\SUB\\DEEP\\A.TXT",
+        "DIRECTORY: C:\\OTHER", "FILE: C:\\OTHER\\B.TXT", "FILE: C:\\APP\\D.TXT"}) {
+    EXPECT_TRUE(Contains(log, line)) << line << " missing from\n" << Lines(log);
+  }
+}
+
+TEST(InstallationPass, WildcardsCopyEveryMatchFromTheSourceDiskAndNeverFromThePayload) {
+  Scenario s;
+  s.Start();
+  s.PutFile('A', 0, {"DOCS\\ONE.TXT", "one", kOlder});
+  s.PutFile('A', 0, {"DOCS\\TWO.TXT", "two", kNewer, attr::kArchive | attr::kReadOnly});
+  s.PutFile('A', 0, {"DOCS\\THREE.DOC", "three"});
+  s.MakeDistribution(Script("FILE: *.TXT SOURCE=\"DOCS\"\n"), {{"FOUR.TXT", "four"}});
+  const RunResult run = s.Install();
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  EXPECT_EQ(s.Read("C:\\APP\\ONE.TXT"), "one");
+  EXPECT_EQ(s.Read("C:\\APP\\TWO.TXT"), "two");
+  EXPECT_EQ(s.Stamp("C:\\APP\\TWO.TXT"), kNewer);
+  EXPECT_EQ(s.Attributes("C:\\APP\\TWO.TXT"), 0) << "without ATTRIBUTE a copy is a normal file";
+  EXPECT_EQ(s.Read("C:\\APP\\THREE.DOC"), std::nullopt);
+  EXPECT_EQ(s.Read("C:\\APP\\FOUR.TXT"), std::nullopt);
+}
+
+TEST(InstallationPass, MissingFileBeforeAnyDiskEntryEndsTheRun) {
+  Scenario s;
+  s.Start();
+  s.MakeDistribution(Script("FILE: NOWHERE.TXT\n"), {});
+  const RunResult run = s.Install("<Enter>");
+  EXPECT_TRUE(run.ended_early);
+  EXPECT_EQ(run.status, 1);
+  ASSERT_FALSE(s.front_end->key_frames().empty());
+  EXPECT_TRUE(Shows(s.front_end->key_frames().back(), "File not found on the install disk: NOWHERE.TXT"))
+      << Describe(s.front_end->key_frames().back());
+}
+
+TEST(InstallationPass, AFileMissingAfterADiskEntryIsAskedForOnThatDisk) {
+  Scenario s;
+  s.AddDrive('A', {"", ""});
+  s.Start();
+  s.PutFile('A', 1, {"LATE.TXT", "late"});
+  s.MakeDistribution(Script("INSERTDISK: \"Disk 2\"\nFILE: LATE.TXT\n"), {});
+  // The first prompt is answered with disk 1 still in the drive.
+  const RunResult run = s.Install("<Enter><swap A><Enter>");
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  ASSERT_EQ(s.front_end->key_frames().size(), 2u);
+  EXPECT_TRUE(Shows(s.front_end->key_frames()[1], "File not found on the install disk: LATE.TXT"))
+      << Describe(s.front_end->key_frames()[1]);
+  EXPECT_TRUE(Shows(s.front_end->key_frames()[1], "Please insert Disk 2"));
+  EXPECT_EQ(s.Read("C:\\APP\\LATE.TXT"), "late");
+}
+
+TEST(InstallationPass, ADamagedArchiveStopsButThePassGoesOn) {
+  Scenario s;
+  s.Start();
+  // TRUNC.SHR promises three members and holds two; BAD.SHR's second member has an invalid
+  // coding byte.
+  std::vector<DosFile> truncated =
+      ShrinkVolumes("TRUNC.SHR", {{"T1.TXT", "t1"}, {"T2.TXT", "t2"}, {"T3.TXT", "t3"}});
+  const std::size_t third = truncated[0].bytes.rfind(std::string("T3.TXT") + '\0');
+  truncated[0].bytes.resize(third);
+  std::vector<DosFile> bad = ShrinkVolumes("BAD.SHR", {{"B1.TXT", "b1"}, {"B2.TXT", "b2"}, {"B3.TXT", "b3"}});
+  const std::size_t second = bad[0].bytes.find(std::string("B2.TXT") + '\0');
+  bad[0].bytes[second + 168] = 7;
+  s.MakeDistribution(Script("FILE: TRUNC.SHR\nFILE: BAD.SHR\nFILE: AFTER.TXT\n"),
+                     {truncated[0], bad[0], {"AFTER.TXT", "after"}});
+  const RunResult run = s.Install();
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  EXPECT_EQ(s.Read("C:\\APP\\T1.TXT"), "t1");
+  EXPECT_EQ(s.Read("C:\\APP\\T2.TXT"), "t2");
+  EXPECT_EQ(s.Read("C:\\APP\\TRUNC.SHR"), std::nullopt) << "an archive is never copied";
+  EXPECT_EQ(s.Read("C:\\APP\\B1.TXT"), "b1");
+  EXPECT_EQ(s.Read("C:\\APP\\B3.TXT"), std::nullopt) << "extraction stops at the damaged member";
+  EXPECT_FALSE(Contains(s.LogLines(), "FILE: C:\\APP\\B2.TXT"));
+  EXPECT_EQ(s.Read("C:\\APP\\AFTER.TXT"), "after");
+}
+
+// One row of the overwrite table: the file is there already with existing_stamp; the source
+// (a payload file, or a member of a payload archive) has kNewer.
+struct OverwriteCase {
+  const char* policy;
+  PackedDateTime existing_stamp;
+  const char* keys;
+  bool replaced;
+};
+
+constexpr OverwriteCase kOverwriteCases[] = {
+    {"YES", kNewer, "", true},
+    {"NO", kOlder, "", false},
+    {"ASK", kOlder, "y", true},
+    {"ASK", kOlder, "xn", false},          // another key is not an answer
+    {"NEW", kOlder, "", true},             // the existing file is two seconds older: replaced
+    {"NEW", kNewer, "", false},            // the same stamp: kept
+    {"NEW", {0x1C21, 0x6002}, "", false},  // newer: kept
+    {"NEW", {0x1B9F, 0x6002}, "", true},   // the day before, a later time: the date word decides
+};
+
+void CheckOverwrite(const OverwriteCase& row, bool from_archive) {
+  const std::string name =
+      std::string(row.policy) + "/" + row.keys + "/" + std::to_string(row.existing_stamp.date) + ":" +
+      std::to_string(row.existing_stamp.time) + (from_archive ? " (archive)" : " (copy)");
+  Scenario s;
+  s.Start();
+  s.PutFile('C', 0, {"APP\\F.TXT", "old contents", row.existing_stamp});
+  const std::string script =
+      Script(std::string("PROGRESSBAR: 1000\nFILE: ") + (from_archive ? "DATA.SHR" : "F.TXT") +
+             " OVERWRITE=" + row.policy + "\n");
+  if (from_archive) {
+    s.MakeDistribution(script, ShrinkVolumes("DATA.SHR", {{"F.TXT", "new", kNewer}}));
+  } else {
+    s.MakeDistribution(script, {{"F.TXT", "new", kNewer}});
+  }
+  const std::optional<PackedDateTime> existing = s.Stamp("C:\\APP\\F.TXT");
+  ASSERT_EQ(existing, row.existing_stamp) << name;
+  const RunResult run = s.Install(row.keys);
+  ASSERT_FALSE(run.ended_early) << name << "\n" << Describe(s.front_end->Screen());
+  EXPECT_EQ(s.Read("C:\\APP\\F.TXT"), row.replaced ? "new" : "old contents") << name;
+  EXPECT_EQ(Contains(s.LogLines(), "FILE: C:\\APP\\F.TXT"), row.replaced) << name;
+  if (std::string_view(row.policy) == "ASK") {
+    ASSERT_FALSE(s.front_end->key_frames().empty()) << name;
+    EXPECT_TRUE(Shows(s.front_end->key_frames().front(), "File exists. Overwrite (y/n)?")) << name;
+  }
+  // Kept or replaced, the file's length counts towards the progress.
+  EXPECT_EQ(s.installer->ui.progress.done, row.replaced ? 3u : 12u) << name;
+}
+
+TEST(InstallationPass, OverwritePoliciesOfCopies) {
+  for (const OverwriteCase& row : kOverwriteCases) CheckOverwrite(row, false);
+}
+
+TEST(InstallationPass, OverwritePoliciesOfArchiveMembers) {
+  for (const OverwriteCase& row : kOverwriteCases) CheckOverwrite(row, true);
+}
+
+TEST(InstallationPass, GroupSelectionDecidesWhatIsInstalled) {
+  Scenario s;
+  s.Start();
+  s.MakeDistribution(
+      Script("BEGINGROUP\n"
+             "Choose the parts:\n"
+             "01 [X] Program files\n"
+             "02 [ ] Examples\n"
+             "03 [ ] Fonts\n"
+             "ENDGROUP\n"
+             "FILE: PROG.TXT GROUP=1\n"
+             "FILE: EXAMPLE.TXT GROUP=2\n"
+             "FILE: FONT.TXT GROUP=3\n"
+             "FILE: EITHER.TXT GROUP=2 3\n"
+             "FILE: COMMON.TXT\n"),
+      {{"PROG.TXT", "p"}, {"EXAMPLE.TXT", "e"}, {"FONT.TXT", "f"}, {"EITHER.TXT", "x"}, {"COMMON.TXT", "c"}});
+  // Down to Fonts, check it, confirm: Program files and Fonts are selected.
+  const RunResult run = s.Install("<Down><Down> <Enter>");
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  EXPECT_EQ(s.Read("C:\\APP\\PROG.TXT"), "p");
+  EXPECT_EQ(s.Read("C:\\APP\\EXAMPLE.TXT"), std::nullopt);
+  EXPECT_EQ(s.Read("C:\\APP\\FONT.TXT"), "f");
+  EXPECT_EQ(s.Read("C:\\APP\\EITHER.TXT"), "x");
+  EXPECT_EQ(s.Read("C:\\APP\\COMMON.TXT"), "c");
+  EXPECT_FALSE(Contains(s.LogLines(), "FILE: C:\\APP\\EXAMPLE.TXT"));
+}
+
+// A member too large for one volume: the archive runs over two disks labelled DISK1 and DISK2.
+class TwoVolumeArchive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s.AddDrive('A', {"DISK1", "DISK2"});
+    s.Start();
+    std::string big;
+    for (int i = 0; big.size() < 60000; ++i)
+      big += "line " + std::to_string(i * 7919 % 10007) + " of the big file\r\n";
+    members = {{"FIRST.TXT", "first"}, {"BIG.TXT", big, kNewer}, {"LAST.TXT", "last"}};
+    // Volumes of 60 % of the whole archive: BIG.TXT's data runs from the first into the second.
+    const std::size_t whole = ShrinkVolumes("DATA.SHR", members).front().bytes.size();
+    volumes = ShrinkVolumes("DATA.SHR", members, whole * 6 / 10);
+    ASSERT_EQ(volumes.size(), 2u) << "the archive should take two volumes";
+    s.PutFile('A', 0, volumes[0]);
+    s.PutFile('A', 1, volumes[1]);
+    s.MakeDistribution(Script("INSERTDISK: \"Disk 1\" \"DISK1\"\n"
+                              "FILE: " +
+                              volumes[0].name +
+                              "\n"
+                              "INSERTDISK: \"Disk 2\" \"DISK2\"\n"
+                              "FILE: " +
+                              volumes[1].name + "\n"),
+                       {});
+  }
+
+  void ExpectAllInstalled() {
+    for (const ArchiveMember& member : members) {
+      EXPECT_EQ(s.Read("C:\\APP\\" + member.name), member.bytes) << member.name;
+    }
+    EXPECT_EQ(s.Read("C:\\APP\\" + volumes[1].name), std::nullopt) << "the second FILE entry is passed over";
+  }
+
+  int PromptsShowing(std::string_view text) {
+    const std::vector<Frame>& frames = s.front_end->key_frames();
+    return static_cast<int>(
+        std::count_if(frames.begin(), frames.end(), [text](const Frame& f) { return Shows(f, text); }));
+  }
+
+  Scenario s;
+  std::vector<ArchiveMember> members;
+  std::vector<DosFile> volumes;
+};
+
+TEST_F(TwoVolumeArchive, ContinuesOnTheSecondDisk) {
+  const RunResult run = s.Install("<Enter><swap A><Enter>");
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  ExpectAllInstalled();
+  EXPECT_EQ(PromptsShowing("Please insert Disk 1"), 1);
+  EXPECT_EQ(PromptsShowing("Please insert Disk 2"), 1);
+  EXPECT_TRUE(Contains(s.LogLines(), "FILE: C:\\APP\\BIG.TXT"));
+  EXPECT_EQ(s.Stamp("C:\\APP\\BIG.TXT"), kNewer);
+}
+
+TEST_F(TwoVolumeArchive, AWrongLabelIsAskedForAgain) {
+  // The first answer to the Disk 2 prompt leaves disk 1 in the drive.
+  const RunResult run = s.Install("<Enter><Enter><swap A><Enter>");
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  ExpectAllInstalled();
+  EXPECT_EQ(PromptsShowing("Please insert Disk 2"), 2);
+}
+
+TEST_F(TwoVolumeArchive, ASecondVolumeWithoutTheContinuationMarkEndsTheRun) {
+  DosFile wrong = volumes[1];
+  wrong.bytes[0x12] = 0x74;  // marked as a first volume
+  s.PutFile('A', 1, wrong);
+  const RunResult run = s.Install("<Enter><swap A><Enter><Enter>");
+  EXPECT_TRUE(run.ended_early);
+  EXPECT_EQ(run.status, 1);
+  const Frame& last = s.front_end->key_frames().back();
+  EXPECT_TRUE(Shows(last, "Invalid compressed file A:\\" + volumes[1].name)) << Describe(last);
+}
+
+TEST_F(TwoVolumeArchive, EscAndYesAtADiskPromptQuits) {
+  const RunResult run = s.Install("<Esc>y");
+  EXPECT_TRUE(run.ended_early);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(s.Read("C:\\APP\\FIRST.TXT"), std::nullopt);
+}
+
+// The source drive fails as not ready from the first disk prompt on.
+class NotReadyDrive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s.Start();
+    s.PutFile('A', 0, {"SECOND.TXT", "second"});
+    s.MakeDistribution(Script("FILE: FIRST.TXT\n"
+                              "INSERTDISK: \"the data disk\"\n"
+                              "FILE: SECOND.TXT\n"),
+                       {{"FIRST.TXT", "first"}});
+  }
+
+  // Not ready from the first disk prompt on; ready again at the wait given, if any.
+  void FailFromTheDiskPrompt(std::optional<int> ready_at_wait) {
+    s.front_end->OnWait([this, ready_at_wait](int wait) {
+      if (wait == 0) s.machine->dos().InjectFault({'A', platform::dos::FaultKind::kNotReady, -1});
+      if (ready_at_wait && wait == *ready_at_wait) s.machine->dos().ClearFaults();
+    });
+  }
+
+  static constexpr std::string_view kMessage = "Drive not ready error reading drive A. Abort, Retry ?";
+  Scenario s;
+};
+
+TEST_F(NotReadyDrive, RetryRepeatsTheCall) {
+  FailFromTheDiskPrompt(1);  // the drive is ready when the window shows
+  const RunResult run = s.Install("<Enter>r");
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  ASSERT_EQ(s.front_end->key_frames().size(), 2u);
+  EXPECT_TRUE(Shows(s.front_end->key_frames()[1], kMessage)) << Describe(s.front_end->key_frames()[1]);
+  EXPECT_EQ(s.Read("C:\\APP\\SECOND.TXT"), "second");
+}
+
+TEST_F(NotReadyDrive, RetryAgainThenAbortEndsWithStatusOneAndKeepsTheLog) {
+  FailFromTheDiskPrompt(std::nullopt);
+  const RunResult run = s.Install("<Enter>rxa");
+  EXPECT_TRUE(run.ended_early);
+  EXPECT_EQ(run.status, 1);
+  const std::vector<Frame>& frames = s.front_end->key_frames();
+  ASSERT_EQ(frames.size(), 4u) << "disk prompt, the window, the window again after r, and after x";
+  for (std::size_t i = 1; i < frames.size(); ++i)
+    EXPECT_TRUE(Shows(frames[i], kMessage)) << Describe(frames[i]);
+  EXPECT_EQ(s.Read("C:\\APP\\SECOND.TXT"), std::nullopt);
+  EXPECT_EQ(s.Read("C:\\APP\\FIRST.TXT"), "first");
+  EXPECT_TRUE(Contains(s.LogLines(), "FILE: C:\\APP\\FIRST.TXT")) << Lines(s.LogLines());
+}
+
+TEST(InstallationPass, MemberNamesLeavingTheDestinationAreRefused) {
+  Scenario s;
+  s.Start();
+  s.MakeDistribution(Script("FILE: DATA.SHR\n"),
+                     ShrinkVolumes("DATA.SHR", {{"GOOD.TXT", "good"},
+                                                {"..\\EVIL.TXT", "evil"},
+                                                {"SUB\\..\\..\\EVIL2.TXT", "evil"},
+                                                {"\\ROOT.TXT", "evil"},
+                                                {"C:\\DRIVE.TXT", "evil"},
+                                                {"AFTER.TXT", "after"}}));
+  const RunResult run = s.Install();
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  EXPECT_EQ(s.Read("C:\\APP\\GOOD.TXT"), "good");
+  EXPECT_EQ(s.Read("C:\\APP\\AFTER.TXT"), "after");
+  for (const char* path : {"C:\\EVIL.TXT", "C:\\EVIL2.TXT", "C:\\ROOT.TXT", "C:\\DRIVE.TXT"}) {
+    EXPECT_EQ(s.Read(path), std::nullopt) << path;
+  }
+  const std::vector<Frame>& idle = s.front_end->idle_frames();
+  const bool said = std::any_of(idle.begin(), idle.end(), [](const Frame& f) {
+    return Shows(f, "Unsafe name, not installed: ..\\EVIL.TXT");
+  });
+  EXPECT_TRUE(said) << "the progress window says so";
+  const std::vector<std::string> log = s.LogLines();
+  EXPECT_EQ(
+      std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("FILE: ", 0) == 0; }),
+      2)
+      << Lines(log);
+}
+
+}  // namespace
+}  // namespace files_test

@@ -1,0 +1,207 @@
+// Whole runs of install, in-process through the runner as the command line starts it: a
+// distribution file written by mkdist on drive A:, a destination drive C:, a key script in and
+// screen frames out.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "install/main_sequence.h"
+#include "platform/dos/host_files.h"
+#include "platform/machine/runner.h"
+#include "tests/support/temp_dir.h"
+#include "tools/mkdist/distribution_writer.h"
+
+namespace {
+
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct RunResult {
+  int status = 0;
+  std::string frames;
+  std::string printed;  // what the program wrote to standard output
+};
+
+class DistributionRunTest : public ::testing::Test {
+ protected:
+  DistributionRunTest() {
+    temp_.MakeDir("a");
+    temp_.MakeDir("c");
+  }
+
+  // Writes a/<program> from the image and the inputs (host paths, stored under their own names).
+  void WriteDistribution(const std::string& program, const std::vector<std::string>& inputs) {
+    mkdist::CreateOptions options;
+    options.output_path = temp_.Join("a/" + program);
+    options.image_path = temp_.WriteFile("image", "MZ an image that is never looked at");
+    for (const std::string& input : inputs) options.inputs.push_back({input, ""});
+    mkdist::SilentProgress progress;
+    const auto status = mkdist::CreateDistribution(options, progress);
+    ASSERT_TRUE(status.ok()) << status.error;
+  }
+
+  void WriteSampleDistribution() {
+    const std::string samples = SAMPLES_DIR;
+    WriteDistribution("SAMPLE.EXE", {samples + "/SAMPLE.CFG", samples + "/files/README.TXT",
+                                     samples + "/files/HELLO.TXT", samples + "/files/examples/DEMO.BAT"});
+  }
+
+  RunResult Run(const std::string& program, const std::string& keys,
+                const std::vector<std::string>& dos_args = {}) {
+    std::vector<std::string> args = {
+        "--drive",   "A=" + temp_.Join("a"), "--drive",         "C=" + temp_.Join("c"),
+        "--program", "A:\\" + program,       "--keys",          temp_.WriteFile("keys", keys),
+        "--screens", temp_.Join("frames"),   "--screens-attrs", "--"};
+    args.insert(args.end(), dos_args.begin(), dos_args.end());
+    RunResult result;
+    testing::internal::CaptureStdout();
+    result.status = platform::RunDosProgram(args, {"install", ""}, install::RunInstall);
+    result.printed = testing::internal::GetCapturedStdout();
+    result.frames = temp_.ReadFile("frames");
+    return result;
+  }
+
+  // The text rows of frame number (1-based), or of the last frame when number is 0.
+  std::string Frame(const RunResult& run, int number = 0) {
+    const std::string marker = "=== frame ";
+    std::size_t start =
+        number == 0 ? run.frames.rfind(marker) : run.frames.find(marker + std::to_string(number) + ":");
+    if (start == std::string::npos) return {};
+    const std::size_t end = run.frames.find(marker, start + marker.size());
+    return run.frames.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  }
+
+  bool Installed(const std::string& relative) { return std::filesystem::exists(temp_.Join("c/" + relative)); }
+
+  test_support::TempDir temp_;
+};
+
+TEST_F(DistributionRunTest, TheSampleInstallsFromItsDistribution) {
+  WriteSampleDistribution();
+  // First screen, group selection, destination, last screen, README viewer.
+  const RunResult run = Run("SAMPLE.EXE", "<Enter><Enter><Enter><Enter><Enter>");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(Frame(run, 1).find("Sample Utilities 1.0 Installation"), std::string::npos) << Frame(run, 1);
+  EXPECT_NE(Frame(run, 1).find("Welcome to Sample Utilities 1.0."), std::string::npos) << Frame(run, 1);
+  EXPECT_NE(Frame(run, 2).find("[X] The examples"), std::string::npos) << Frame(run, 2);
+  EXPECT_NE(Frame(run, 3).find("C:\\SAMPLE"), std::string::npos) << Frame(run, 3);
+  EXPECT_NE(Frame(run, 5).find("README.TXT"), std::string::npos) << Frame(run, 5);
+  EXPECT_NE(Frame(run).find("exit 0"), std::string::npos);
+  EXPECT_NE(Frame(run).find("cursor 1 1 0607"), std::string::npos) << "cursor shape put back: " << Frame(run);
+
+  EXPECT_EQ(temp_.ReadFile("c/SAMPLE/HELLO.TXT"), ReadHostFile(SAMPLES_DIR "/files/HELLO.TXT"));
+  EXPECT_TRUE(Installed("SAMPLE/README.TXT"));
+  EXPECT_TRUE(Installed("SAMPLE/EXAMPLES/DEMO.BAT"));
+  const std::string log = temp_.Join("c/SAMPLE/INSTALL.LOG");
+  ASSERT_TRUE(std::filesystem::exists(log));
+  EXPECT_EQ(platform::dos::host::ReadAttributes(log), platform::dos::attr::kHidden) << "hidden, nothing else";
+  const std::string records = temp_.ReadFile("c/SAMPLE/INSTALL.LOG");
+  EXPECT_NE(records.find(
+                "UNINSTALLBEGINPROMPT: \"Do you want this application removed from your system?\"\r\n"
+                "UNINSTALLENDPROMPT: \"This application has been successfully removed from your system.\"\r\n"
+                "UNINSTALLTITLEPROMPT: \"UnInstall\"\r\n"),
+            std::string::npos)
+      << records;
+}
+
+TEST_F(DistributionRunTest, GroupChoicesDecideWhatIsInstalled) {
+  WriteSampleDistribution();
+  // Move to the second item and clear it before going on.
+  const RunResult run = Run("SAMPLE.EXE", "<Enter><Down><Space><Enter><Enter><Enter><Enter>");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(Installed("SAMPLE/HELLO.TXT"));
+  EXPECT_FALSE(Installed("SAMPLE/EXAMPLES/DEMO.BAT"));
+}
+
+TEST_F(DistributionRunTest, CommandLineOptionsChooseTheScriptAndTheSystemTexts) {
+  const std::string script = temp_.WriteFile("in/FAST.CFG",
+                                             "TITLE \"Express\"\r\n"
+                                             "DEFAULTDIR \"C:\\$SYSTEM$\", NOASKDIR, NOASKDRIVE\r\n"
+                                             "FILE \"HELLO.TXT\"\r\n");
+  WriteDistribution("SETUP.EXE", {SAMPLES_DIR "/SAMPLE.CFG", script, SAMPLES_DIR "/files/HELLO.TXT"});
+  // FAST.CFG is found in the payload by its base name although the path names A:\.
+  const RunResult run = Run("SETUP.EXE", "", {"-quick", "-B", "FAST.CFG"});
+  EXPECT_EQ(run.status, 0) << run.frames;
+  EXPECT_TRUE(Installed("QUICK/HELLO.TXT"));
+  EXPECT_FALSE(Installed("SAMPLE"));
+}
+
+TEST_F(DistributionRunTest, QuittingAtTheFirstScreenInstallsNothing) {
+  WriteSampleDistribution();
+  const RunResult run = Run("SAMPLE.EXE", "<Esc>y");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(Frame(run, 2).find("Do you wish to quit (y/n)?"), std::string::npos) << Frame(run, 2);
+  EXPECT_NE(Frame(run).find("exit 1"), std::string::npos);
+  EXPECT_FALSE(Installed("SAMPLE"));
+}
+
+TEST_F(DistributionRunTest, AnExitMessageEndsTheRunBeforeAnythingIsAsked) {
+  const std::string script = temp_.WriteFile("in/SETUP.CFG",
+                                             "TITLE \"Refused\"\r\n"
+                                             "EXITMESSAGE\r\n"
+                                             "  This machine cannot take the program.\r\n"
+                                             "EXIT\r\n"
+                                             "FILE \"HELLO.TXT\"\r\n");
+  WriteDistribution("SETUP.EXE", {script, SAMPLES_DIR "/files/HELLO.TXT"});
+  const RunResult run = Run("SETUP.EXE", "<Enter>");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(Frame(run, 1).find("This machine cannot take the program."), std::string::npos) << Frame(run, 1);
+  EXPECT_NE(Frame(run, 1).find("Press any key to quit."), std::string::npos) << Frame(run, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(temp_.Join("c")));
+}
+
+TEST_F(DistributionRunTest, SpaceNeedsBeyond4GBTogetherAreRefused) {
+  // 4000M twice would wrap round to about 3.7 GB in 32 bits.
+  const std::string script = temp_.WriteFile("in/SETUP.CFG",
+                                             "DEFAULTDIR \"C:\\APP\", NOASKDIR, NOASKDRIVE\r\n"
+                                             "MINDISKSPACE 4000M\r\n"
+                                             "MINDISKSPACE 4000M, 1\r\n"
+                                             "BEGINGROUP\r\n"
+                                             "   Parts:\r\n"
+                                             "01 [X] Everything\r\n"
+                                             "ENDGROUP\r\n"
+                                             "FILE \"HELLO.TXT\"\r\n");
+  WriteDistribution("SETUP.EXE", {script, SAMPLES_DIR "/files/HELLO.TXT"});
+  const RunResult run = Run("SETUP.EXE", "<Enter><Enter>");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.frames.find("Not enough disk space"), std::string::npos) << run.frames;
+  EXPECT_FALSE(Installed("APP/HELLO.TXT"));
+}
+
+TEST_F(DistributionRunTest, AReadmeWithADirectoryIsReadFromTheSource) {
+  const std::string script = temp_.WriteFile("in/SETUP.CFG",
+                                             "DEFAULTDIR \"C:\\APP\", NOASKDIR, NOASKDRIVE\r\n"
+                                             "SHOWREADME \"$SOURCEDIR$\\NOTES.TXT\"\r\n");
+  const std::string notes = temp_.WriteFile("in/NOTES.TXT", "Notes from the payload.\r\n");
+  WriteDistribution("SETUP.EXE", {script, notes});
+  const RunResult run = Run("SETUP.EXE", "<Enter>");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(Frame(run, 1).find("A:\\NOTES.TXT"), std::string::npos) << "substituted title: " << Frame(run, 1);
+  EXPECT_NE(Frame(run, 1).find("Notes from the payload."), std::string::npos) << Frame(run, 1);
+}
+
+TEST_F(DistributionRunTest, AReadmeThatCannotBeOpenedIsNotShown) {
+  const std::string script = temp_.WriteFile("in/SETUP.CFG",
+                                             "DEFAULTDIR \"C:\\APP\", NOASKDIR, NOASKDRIVE\r\n"
+                                             "SHOWREADME \"MISSING.TXT\"\r\n");
+  WriteDistribution("SETUP.EXE", {script});
+  const RunResult run = Run("SETUP.EXE", "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(Frame(run, 1).find("exit 0"), std::string::npos) << "no viewer waited for a key: " << run.frames;
+}
+
+TEST_F(DistributionRunTest, AProgramWithoutItsScriptSaysSo) {
+  WriteDistribution("SETUP.EXE", {SAMPLES_DIR "/files/HELLO.TXT"});
+  const RunResult run = Run("SETUP.EXE", "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.printed.find("\nError: Could not find SETUP.cfg file.\n"), std::string::npos) << run.printed;
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include "platform/frontend/headless_front_end.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/exit.h"
+#include "tests/support/temp_dir.h"
+
+namespace platform::frontend {
+namespace {
+
+class HeadlessFrontEndTest : public ::testing::Test {
+ protected:
+  HeadlessFrontEndTest() {
+    config_.drives = {
+        {'A', {{temp_.MakeDir("disk1"), "DISK1"}, {temp_.MakeDir("disk2"), "DISK2"}}, false},
+        {'C', {{temp_.MakeDir("c"), ""}}, false},
+    };
+  }
+
+  // A machine whose front end types script.
+  void Start(std::string_view script_text, FrameAttributes attributes = FrameAttributes::kWithout) {
+    const KeyScript script = ParseKeyScript(script_text);
+    ASSERT_EQ(script.error, "");
+    machine_ = std::make_unique<Machine>(config_, time::TimeMode::kVirtual);
+    front_end_ = std::make_unique<HeadlessFrontEnd>(*machine_, script.items, &frames_, attributes, warnings_);
+    machine_->SetFrontEnd(front_end_.get());
+  }
+
+  keyboard::Keyboard& keyboard() { return machine_->keyboard(); }
+  std::uint64_t elapsed_ms() { return machine_->clock().ElapsedMs(); }
+  int FrameCount() const {
+    int count = 0;
+    for (std::size_t at = frames_.str().find("=== frame "); at != std::string::npos;
+         at = frames_.str().find("=== frame ", at + 1)) {
+      ++count;
+    }
+    return count;
+  }
+
+  test_support::TempDir temp_;
+  MachineConfig config_;
+  std::ostringstream frames_;
+  std::ostringstream warnings_;
+  std::unique_ptr<Machine> machine_;
+  std::unique_ptr<HeadlessFrontEnd> front_end_;
+};
+
+TEST_F(HeadlessFrontEndTest, EachKeyWaitGetsOneKeyAfterAFrame) {
+  Start("ab");
+  machine_->text().Write("Hello");
+  EXPECT_EQ(keyboard().ReadKey().ascii, 'a');
+  EXPECT_EQ(FrameCount(), 1);
+  EXPECT_EQ(frames_.str().substr(0, 26), "=== frame 1: key ===\nHello");
+  EXPECT_EQ(keyboard().ReadKey().ascii, 'b');
+  EXPECT_EQ(FrameCount(), 2);
+  EXPECT_TRUE(keyboard().Empty());
+}
+
+TEST_F(HeadlessFrontEndTest, ExhaustedScriptEndsTheRunAfterAFrame) {
+  Start("a");
+  keyboard().ReadKey();
+  try {
+    keyboard().ReadKey();
+    FAIL() << "the run should have ended";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, kKeyScriptExhausted);
+  }
+  EXPECT_TRUE(front_end_->script_exhausted());
+  front_end_->ProgramEnded(kKeyScriptExhausted);
+  EXPECT_EQ(FrameCount(), 3);
+  EXPECT_NE(frames_.str().find("=== frame 2: key ===\n"), std::string::npos);
+  EXPECT_NE(frames_.str().find("=== frame 3: exit 125 ===\n"), std::string::npos);
+}
+
+TEST_F(HeadlessFrontEndTest, WaitsLetVirtualTimePassAndTicksCome) {
+  Start("<wait 1100>x<wait 5000>");
+  int ticks = 0;
+  machine_->interrupts().Set(0x1C, [&ticks](cpu::Registers&) { ++ticks; });
+  EXPECT_EQ(elapsed_ms(), 0u);
+  EXPECT_EQ(keyboard().ReadKey().ascii, 'x');
+  EXPECT_EQ(elapsed_ms(), 1100u);
+  EXPECT_NEAR(ticks, 20, 1);
+  EXPECT_THROW(keyboard().ReadKey(), ProgramExit);
+  EXPECT_EQ(elapsed_ms(), 6100u);
+}
+
+TEST_F(HeadlessFrontEndTest, PollTypesOnlyAKeyThatIsNextAndLetsAMillisecondPass) {
+  Start("<wait 10>kz");
+  for (int poll = 0; poll < 10; ++poll) {
+    EXPECT_FALSE(keyboard().PeekKey()) << "poll " << poll;
+  }
+  EXPECT_EQ(elapsed_ms(), 10u);
+  EXPECT_EQ(FrameCount(), 0);
+  const auto key = keyboard().PeekKey();
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->ascii, 'k');
+  EXPECT_EQ(FrameCount(), 1);
+  // The key is still in the buffer: polling again types nothing more.
+  EXPECT_EQ(keyboard().PeekKey()->ascii, 'k');
+  EXPECT_EQ(keyboard().ReadKey().ascii, 'k');
+  EXPECT_EQ(keyboard().ReadKey().ascii, 'z');
+  EXPECT_EQ(elapsed_ms(), 10u);
+}
+
+TEST_F(HeadlessFrontEndTest, SleepUsesUpWaits) {
+  Start("<wait 100>k");
+  machine_->front_end().Sleep(60);
+  EXPECT_FALSE(keyboard().PeekKey());  // 40 ms of the wait are left, and the poll took 1
+  machine_->front_end().Sleep(38);
+  EXPECT_FALSE(keyboard().PeekKey());
+  EXPECT_EQ(keyboard().PeekKey()->ascii, 'k');
+  EXPECT_EQ(elapsed_ms(), 100u);
+  machine_->Idle();
+  EXPECT_EQ(elapsed_ms(), 155u);
+}
+
+TEST_F(HeadlessFrontEndTest, DiskChangesHappenWhereTheScriptHasThem) {
+  Start("<swap A>x<swap a>y<disk A 2>z<disk A 3><swap Q>w");
+  dos::Dos& dos = machine_->dos();
+  EXPECT_EQ(dos.CurrentDisk('A'), 0u);
+  keyboard().ReadKey();
+  EXPECT_EQ(dos.CurrentDisk('A'), 1u);
+  EXPECT_EQ(dos.DiskLabel('A'), "DISK2");
+  keyboard().ReadKey();
+  EXPECT_EQ(dos.CurrentDisk('A'), 0u);  // wrapped round
+  keyboard().ReadKey();
+  EXPECT_EQ(dos.CurrentDisk('A'), 1u);
+  EXPECT_EQ(warnings_.str(), "");
+  EXPECT_EQ(keyboard().ReadKey().ascii, 'w');
+  EXPECT_EQ(dos.CurrentDisk('A'), 1u);
+  EXPECT_EQ(warnings_.str(),
+            "key script: <disk A 3> names no disk of the machine\n"
+            "key script: <swap Q> names no drive of the machine\n");
+}
+
+TEST_F(HeadlessFrontEndTest, AProgramThatOnlyPollsEndsOnceTheScriptIsOut) {
+  Start("a");
+  keyboard().ReadKey();
+  int polls = 0;
+  try {
+    while (!keyboard().PeekKey()) ++polls;
+    FAIL() << "no key can come";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, kKeyScriptExhausted);
+  }
+  EXPECT_EQ(polls, static_cast<int>(HeadlessFrontEnd::kIdleLimitMs / HeadlessFrontEnd::kPollMs) - 1);
+  EXPECT_TRUE(front_end_->script_exhausted());
+}
+
+TEST_F(HeadlessFrontEndTest, AProgramThatOnlyIdlesEndsToo) {
+  Start("");
+  EXPECT_THROW(for (;;) machine_->Idle(), ProgramExit);
+  EXPECT_GE(elapsed_ms(), HeadlessFrontEnd::kIdleLimitMs);
+  EXPECT_LT(elapsed_ms(), HeadlessFrontEnd::kIdleLimitMs + 55);
+}
+
+TEST_F(HeadlessFrontEndTest, FramesCarryAttributesAndTheCursorWhenAsked) {
+  Start("q", FrameAttributes::kWith);
+  machine_->video().SetCursorPosition(4, 2);
+  machine_->video().Put(0, 0, {'Z', 0x4E});
+  keyboard().ReadKey();
+  const std::string frames = frames_.str();
+  EXPECT_NE(frames.find("\n4E0707"), std::string::npos) << frames;
+  EXPECT_NE(frames.find("\ncursor 5 3 0607\n"), std::string::npos) << frames;
+}
+
+}  // namespace
+}  // namespace platform::frontend
