@@ -27,7 +27,8 @@ std::string CleanForShortName(std::string_view host_name) {
 }
 
 std::string GeneratedName(std::string_view base, std::string_view extension, int number) {
-  const std::string tail = "~" + std::to_string(number);
+  std::string tail(1, '~');
+  tail += std::to_string(number);
   std::string name(base.substr(0, kBaseLength - std::min(tail.size(), kBaseLength)));
   name += tail;
   if (!extension.empty()) {
