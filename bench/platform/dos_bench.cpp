@@ -131,50 +131,56 @@ void SetLabel(benchmark::State& state, Layout layout) {
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
-void BM_CreateDos(benchmark::State& state) {
-  const Layout layout = LayoutOf(state);
+// Times fill(folder) on a fresh folder in each iteration; making and removing it is not timed.
+template <typename Fill>
+void TimeOnFreshFolders(benchmark::State& state, Fill fill) {
   for (auto _ : state) {
     state.PauseTiming();
     {
-      Folder folder;
-      Machine machine(folder.path());
+      const Folder folder;
       state.ResumeTiming();
-      if (layout == Layout::kTree) {
-        for (const std::string& path : TreeFolders('\\')) {
-          if (machine.dos.MakeDirectory("C:\\" + path) != dos::Error::kNone) state.SkipWithError("mkdir");
-        }
-      }
-      for (const std::string& path : layout == Layout::kFlat ? FlatFiles() : TreeFiles('\\')) {
-        if (!DosWriteFile(machine.dos, path)) state.SkipWithError("create");
-      }
+      if (!fill(folder.path())) state.SkipWithError("failed");
       state.PauseTiming();
     }
     state.ResumeTiming();
   }
+}
+
+bool DosFill(const std::string& folder, Layout layout) {
+  Machine machine(folder);
+  bool done = true;
+  if (layout == Layout::kTree) {
+    for (const std::string& path : TreeFolders('\\'))
+      done &= machine.dos.MakeDirectory("C:\\" + path) == dos::Error::kNone;
+  }
+  for (const std::string& path : layout == Layout::kFlat ? FlatFiles() : TreeFiles('\\')) {
+    done &= DosWriteFile(machine.dos, path);
+  }
+  return done;
+}
+
+bool PosixFill(const std::string& folder, Layout layout) {
+  const std::string root = folder + "/";
+  bool done = true;
+  if (layout == Layout::kTree) {
+    for (const std::string& path : TreeFolders('/')) done &= mkdir((root + path).c_str(), 0777) == 0;
+  }
+  for (const std::string& path : layout == Layout::kFlat ? FlatFiles() : TreeFiles('/')) {
+    done &= PosixWriteFile(root + path);
+  }
+  return done;
+}
+
+void BM_CreateDos(benchmark::State& state) {
+  const Layout layout = LayoutOf(state);
+  TimeOnFreshFolders(state, [layout](const std::string& folder) { return DosFill(folder, layout); });
   SetLabel(state, layout);
 }
 BENCHMARK(BM_CreateDos)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CreatePosix(benchmark::State& state) {
   const Layout layout = LayoutOf(state);
-  for (auto _ : state) {
-    state.PauseTiming();
-    {
-      Folder folder;
-      const std::string root = folder.path() + "/";
-      state.ResumeTiming();
-      if (layout == Layout::kTree) {
-        for (const std::string& path : TreeFolders('/')) {
-          if (mkdir((root + path).c_str(), 0777) != 0) state.SkipWithError("mkdir");
-        }
-      }
-      for (const std::string& path : layout == Layout::kFlat ? FlatFiles() : TreeFiles('/')) {
-        if (!PosixWriteFile(root + path)) state.SkipWithError("create");
-      }
-      state.PauseTiming();
-    }
-    state.ResumeTiming();
-  }
+  TimeOnFreshFolders(state, [layout](const std::string& folder) { return PosixFill(folder, layout); });
   SetLabel(state, layout);
 }
 BENCHMARK(BM_CreatePosix)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -192,26 +198,15 @@ bool Run(const std::vector<std::string>& arguments) {
 // tar -x writing the same files, process start included (about a millisecond).
 void BM_CreateTar(benchmark::State& state) {
   const Layout layout = LayoutOf(state);
-  Folder source;
-  if (layout == Layout::kTree) {
-    for (const std::string& path : TreeFolders('/')) mkdir((source.path() + "/" + path).c_str(), 0777);
-  }
-  for (const std::string& path : layout == Layout::kFlat ? FlatFiles() : TreeFiles('/')) {
-    PosixWriteFile(source.path() + "/" + path);
-  }
-  Folder archive_folder;
+  const Folder source;
+  const Folder archive_folder;
   const std::string archive = archive_folder.path() + "/files.tar";
-  if (!Run({"tar", "-cf", archive, "-C", source.path(), "."})) state.SkipWithError("tar -c");
-  for (auto _ : state) {
-    state.PauseTiming();
-    {
-      Folder folder;
-      state.ResumeTiming();
-      if (!Run({"tar", "-xf", archive, "-C", folder.path()})) state.SkipWithError("tar -x");
-      state.PauseTiming();
-    }
-    state.ResumeTiming();
+  if (!PosixFill(source.path(), layout) || !Run({"tar", "-cf", archive, "-C", source.path(), "."})) {
+    state.SkipWithError("tar -c");
   }
+  TimeOnFreshFolders(state, [&archive](const std::string& folder) {
+    return Run({"tar", "-xf", archive, "-C", folder});
+  });
   SetLabel(state, layout);
 }
 BENCHMARK(BM_CreateTar)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -247,6 +242,11 @@ const char* LabelOf(Spelling spelling) {
   return "";
 }
 
+void SetLabel(benchmark::State& state, Spelling spelling) {
+  state.SetLabel(LabelOf(spelling));
+  state.SetItemsProcessed(state.iterations() * kFiles);
+}
+
 // A folder of kFiles files with the given spelling, and the DOS and host names of each.
 struct Population {
   Folder folder;
@@ -277,8 +277,7 @@ void BM_OpenExistingDos(benchmark::State& state) {
       machine.dos.Close(handle.value);
     }
   }
-  state.SetLabel(LabelOf(spelling));
-  state.SetItemsProcessed(state.iterations() * kFiles);
+  SetLabel(state, spelling);
 }
 BENCHMARK(BM_OpenExistingDos)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -292,8 +291,7 @@ void BM_OpenExistingPosix(benchmark::State& state) {
       close(fd);
     }
   }
-  state.SetLabel(LabelOf(spelling));
-  state.SetItemsProcessed(state.iterations() * kFiles);
+  SetLabel(state, spelling);
 }
 BENCHMARK(BM_OpenExistingPosix)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -307,8 +305,7 @@ void BM_FindDos(benchmark::State& state) {
     for (bool more = found.ok(); more; more = machine.dos.FindNext(found.value) == dos::Error::kNone) ++count;
     if (count != kFiles) state.SkipWithError("count");
   }
-  state.SetLabel(LabelOf(spelling));
-  state.SetItemsProcessed(state.iterations() * kFiles);
+  SetLabel(state, spelling);
 }
 BENCHMARK(BM_FindDos)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -333,8 +330,7 @@ void BM_FindPosix(benchmark::State& state) {
     closedir(dir);
     if (count != kFiles) state.SkipWithError("count");
   }
-  state.SetLabel(LabelOf(spelling));
-  state.SetItemsProcessed(state.iterations() * kFiles);
+  SetLabel(state, spelling);
 }
 BENCHMARK(BM_FindPosix)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

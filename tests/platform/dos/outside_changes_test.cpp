@@ -144,5 +144,18 @@ TEST_F(DiskChangeTest, ADiskFolderMadeAgainIsAnotherDisk) {
   EXPECT_EQ(ReadDosFile("A:OTHER.TXT"), "other");
 }
 
+TEST_F(DiskChangeTest, ADiskFolderGivenThroughASymlinkFollowsIt) {
+  disks_.WriteFile("one/first.txt", "1");
+  disks_.WriteFile("two/second.txt", "2");
+  const std::string link = disks_.Join("current");
+  ASSERT_EQ(symlink("one", link.c_str()), 0);
+  dos_.Mount(DriveConfig{'B', {DiskConfig{link, ""}}, false});
+  ASSERT_EQ(ReadDosFile("B:FIRST.TXT"), "1");
+  ASSERT_EQ(unlink(link.c_str()), 0);
+  ASSERT_EQ(symlink("two", link.c_str()), 0);
+  EXPECT_EQ(ReadDosFile("B:FIRST.TXT"), "<error 2>");
+  EXPECT_EQ(ReadDosFile("B:SECOND.TXT"), "2");
+}
+
 }  // namespace
 }  // namespace platform::dos
