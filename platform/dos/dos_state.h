@@ -42,6 +42,7 @@ struct OpenFile {
   OpenMode mode = OpenMode::kRead;
   bool touched = false;                 // created or written: gets the DOS date and time at close
   std::optional<PackedDateTime> stamp;  // set through function 5701h: kept whatever comes after
+  bool stamp_on_host = false;           // that stamp is the host file's: nothing written since
 
   static OpenFile Device(Kind kind) {
     OpenFile file;

@@ -62,11 +62,14 @@ bool DriveBackend::Contains(const std::string& host_path) const {
 }
 
 std::optional<HostEntry> DriveBackend::Admit(const std::string& host_path, std::string dos_name) const {
-  HostEntry entry;
-  entry.dos_name = std::move(dos_name);
-  entry.host_path = host_path;
-  entry.entry_path = host_path;
-  if (lstat(host_path.c_str(), &entry.info) != 0) return std::nullopt;
+  struct stat info {};
+  if (lstat(host_path.c_str(), &info) != 0) return std::nullopt;
+  return AdmitLooked(host_path, std::move(dos_name), info);
+}
+
+std::optional<HostEntry> DriveBackend::AdmitLooked(const std::string& host_path, std::string dos_name,
+                                                   const struct stat& link_info) const {
+  HostEntry entry{std::move(dos_name), host_path, host_path, link_info};
   if (S_ISLNK(entry.info.st_mode)) {
     std::optional<std::string> target = RealPath(host_path);
     if (!target || !Contains(*target) || stat(target->c_str(), &entry.info) != 0) return std::nullopt;
@@ -76,21 +79,31 @@ std::optional<HostEntry> DriveBackend::Admit(const std::string& host_path, std::
   return entry;
 }
 
+std::optional<HostEntry> DriveBackend::AdmitListed(const std::string& directory, FolderListing& listing,
+                                                   const std::string& host_name, std::string dos_name) const {
+  using Kind = FolderListing::Kind;
+  const Kind kind = listing.KindOf(host_name);
+  if (kind == Kind::kInvisible) return std::nullopt;
+  const std::string host_path = Join(directory, host_name);
+  struct stat info {};
+  // Not classified when it cannot be looked at: the next use tries again.
+  if (lstat(host_path.c_str(), &info) != 0) return std::nullopt;
+  if (kind == Kind::kUnknown) {
+    listing.Classify(host_name, S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) ? Kind::kVisible
+                                : S_ISLNK(info.st_mode)                        ? Kind::kLink
+                                                                               : Kind::kInvisible);
+  }
+  return AdmitLooked(host_path, std::move(dos_name), info);
+}
+
 bool DriveBackend::IsVisible(const std::string& directory, FolderListing& listing,
                              const std::string& host_name) const {
   using Kind = FolderListing::Kind;
-  Kind kind = listing.KindOf(host_name);
-  if (kind == Kind::kUnknown) {
-    struct stat info {};
-    // Not classified when it cannot be looked at: the next use tries again.
-    if (lstat(Join(directory, host_name).c_str(), &info) != 0) return false;
-    kind = S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) ? Kind::kVisible
-           : S_ISLNK(info.st_mode)                        ? Kind::kLink
-                                                          : Kind::kInvisible;
-    listing.Classify(host_name, kind);
-  }
-  // Whether a link's target stays inside can change without a change to this folder.
-  if (kind == Kind::kLink) return Admit(Join(directory, host_name), {}).has_value();
+  const Kind kind = listing.KindOf(host_name);
+  // A link is looked at every time: whether its target stays inside can change without a change
+  // to this folder.
+  if (kind == Kind::kUnknown || kind == Kind::kLink)
+    return AdmitListed(directory, listing, host_name, {}).has_value();
   return kind == Kind::kVisible;
 }
 
@@ -159,8 +172,10 @@ std::optional<HostEntry> DriveBackend::FindIn(const std::string& directory, Fold
   // spares generating every short name of the folder.
   if (dos_name.find('~') == std::string_view::npos) {
     for (const std::string& host_name : listing->Owners(dos_name)) {
-      if (IsVisible(directory, *listing, host_name))
-        return Admit(Join(directory, host_name), std::string(dos_name));
+      if (std::optional<HostEntry> entry =
+              AdmitListed(directory, *listing, host_name, std::string(dos_name))) {
+        return entry;
+      }
     }
     return std::nullopt;
   }

@@ -68,10 +68,16 @@ class DriveBackend {
   DriveBackend(std::string root, const struct stat& info, ChangeNotices notices);
   // The entry at a host path when DOS may see it: symlinks followed only while they stay inside.
   std::optional<HostEntry> Admit(const std::string& host_path, std::string dos_name) const;
+  // The same, given what lstat said of the path.
+  std::optional<HostEntry> AdmitLooked(const std::string& host_path, std::string dos_name,
+                                       const struct stat& link_info) const;
+  // The same for an entry of a listed folder; an entry of unknown kind is classified on the way.
+  std::optional<HostEntry> AdmitListed(const std::string& directory, FolderListing& listing,
+                                       const std::string& host_name, std::string dos_name) const;
   // The entry with that DOS name in a folder whose listing is current (nullptr: unreadable).
   std::optional<HostEntry> FindIn(const std::string& directory, FolderListing* listing,
                                   std::string_view dos_name);
-  // Whether an entry of a listed folder is visible now; entries of unknown kind are looked at.
+  // Whether an entry of a listed folder is visible now.
   bool IsVisible(const std::string& directory, FolderListing& listing, const std::string& host_name) const;
   // The generated names of a listed folder, made again only when its visible entries changed.
   const FolderListing::GeneratedNames& GeneratedNamesOf(const std::string& directory, FolderListing& listing);

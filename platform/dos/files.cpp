@@ -149,6 +149,7 @@ Result<std::uint32_t> Dos::State::WriteFile(Handle handle, std::span<const std::
       return R::Fail(error);
     }
     file->touched = true;
+    file->stamp_on_host = false;
     if (bytes.empty()) {
       const off_t position = lseek(file->fd, 0, SEEK_CUR);
       if (position < 0 || ftruncate(file->fd, position) != 0) {
@@ -221,7 +222,7 @@ Error Dos::Close(Handle handle) {
     // DOS writes the directory entry at close: a set stamp stays, a written file gets the DOS
     // clock's date and time.
     if (file->stamp) {
-      host::WriteModificationTime(file->fd, state_->HostTime(*file->stamp));
+      if (!file->stamp_on_host) host::WriteModificationTime(file->fd, state_->HostTime(*file->stamp));
     } else if (file->touched) {
       host::WriteModificationTime(file->fd, state_->HostTime(state_->PackedNow()));
     }
@@ -262,6 +263,7 @@ Error Dos::SetFileDateTime(Handle handle, PackedDateTime stamp) {
     if (!host::WriteModificationTime(file->fd, state_->HostTime(stamp)))
       return ErrorFromHost(errno, Access::kWrite);
     file->stamp = stamp;
+    file->stamp_on_host = true;
     return Error::kNone;
   });
 }
