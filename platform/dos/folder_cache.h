@@ -12,8 +12,9 @@
 //   systems) as the last one keeps the stamps, so a listing read within kRacyMargin of the folder's
 //   last change is read again at every use until a later reading finds the folder settled. The
 //   layer's own changes count as changes like any other.
-// A folder is found by its path at every use (one stat), so a path that now leads to another folder
-// gets that folder's listing.
+// A folder is known by its device and inode, as the look that reached it (a stat along the walk
+// from the drive's root) saw them, so a path that now leads to another folder gets that folder's
+// listing.
 
 #include <sys/stat.h>
 #include <sys/types.h>
