@@ -185,6 +185,31 @@ std::optional<HostEntry> DriveBackend::FindIn(const std::string& directory, Fold
   return Entry(directory, generated.names[found->second]);
 }
 
+std::optional<HostEntry> DriveBackend::StepDown(const std::string& directory, FolderListing* listing,
+                                                std::string_view dos_name, bool& known_way) {
+  using Kind = FolderListing::Kind;
+  known_way = known_way && listing != nullptr && listing->watched;
+  if (known_way) {
+    // The owner of the name, as FindIn would take it, when it needs no look.
+    for (const std::string& host_name : listing->Owners(dos_name)) {
+      const Kind kind = listing->KindOf(host_name);
+      if (kind == Kind::kInvisible) continue;
+      if (kind == Kind::kVisible) {
+        const std::string host_path = Join(directory, host_name);
+        if (const struct stat* info = folders_->KnownFolder(host_path)) {
+          return HostEntry{std::string(dos_name), host_path, host_path, *info};
+        }
+      }
+      break;
+    }
+  }
+  std::optional<HostEntry> entry = FindIn(directory, listing, dos_name);
+  // A symlink's target can change without a notice in this folder.
+  known_way = known_way && entry && entry->directory() && entry->host_path == entry->entry_path;
+  if (known_way) folders_->RememberFolder(entry->host_path, entry->info);
+  return entry;
+}
+
 Result<HostLocation> DriveBackend::Locate(const std::vector<std::string>& names) {
   using R = Result<HostLocation>;
   folders_->TakeNotices();
@@ -196,9 +221,10 @@ Result<HostLocation> DriveBackend::Locate(const std::vector<std::string>& names)
     location.entry = std::move(folder);
     return R{std::move(location)};
   }
+  bool known_way = true;  // the root was just looked at
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
     std::optional<HostEntry> entry =
-        FindIn(location.directory, folders_->Current(location.directory, folder.info), names[i]);
+        StepDown(location.directory, folders_->Current(location.directory, folder.info), names[i], known_way);
     if (!entry || !entry->directory()) return R::Fail(Error::kPathNotFound);
     location.directory = entry->host_path;
     folder = std::move(*entry);

@@ -77,6 +77,11 @@ class DriveBackend {
   // The entry with that DOS name in a folder whose listing is current (nullptr: unreadable).
   std::optional<HostEntry> FindIn(const std::string& directory, FolderListing* listing,
                                   std::string_view dos_name);
+  // A folder on the way down to a path's last name: one met before on a way that cannot have
+  // changed since (FolderCache::KnownFolder) is taken without a look. known_way: whether the way
+  // so far is such a way; updated for the next step.
+  std::optional<HostEntry> StepDown(const std::string& directory, FolderListing* listing,
+                                    std::string_view dos_name, bool& known_way);
   // Whether an entry of a listed folder is visible now.
   bool IsVisible(const std::string& directory, FolderListing& listing, const std::string& host_name) const;
   // The generated names of a listed folder, made again only when its visible entries changed.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -17,7 +18,9 @@ namespace platform::dos {
 
 namespace {
 
-constexpr std::uint32_t kWatchedChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
+// Attribute changes count for folders only: a folder's permissions decide what is reachable in it.
+constexpr std::uint32_t kWatchedChanges =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_ONLYDIR;
 
 FolderListing::Kind KindOfType(unsigned char type) {
   switch (type) {
@@ -118,16 +121,19 @@ const std::vector<std::string>& FolderListing::Owners(std::string_view dos_name)
 FolderCache::FolderCache(ChangeNotices notices, std::chrono::nanoseconds racy_margin)
     : use_notices_(notices == ChangeNotices::kUse), racy_margin_(racy_margin) {
   StartNotices();
+  if (notices_ >= 0) mounts_ = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
 }
 
 FolderCache::~FolderCache() {
   if (notices_ >= 0) close(notices_);
+  if (mounts_ >= 0) close(mounts_);
 }
 
 void FolderCache::StartNotices() {
   if (notices_ >= 0) close(notices_);
   folders_.clear();
   watched_.clear();
+  known_folders_.clear();
   // Without a descriptor (the host's limit reached), every folder goes by its stamps.
   notices_ = use_notices_ ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
 }
@@ -141,6 +147,7 @@ void FolderCache::Drop(std::map<FolderId, Folder>::iterator folder) {
 }
 
 void FolderCache::TakeNotices() {
+  mounts_checked_ = false;
   if (notices_ < 0) return;
   alignas(inotify_event) char buffer[16 * 1024];
   for (;;) {
@@ -156,6 +163,7 @@ void FolderCache::TakeNotices() {
         StartNotices();  // notices were lost: nothing cached can be trusted
         return;
       }
+      if ((event.mask & (IN_ISDIR | IN_IGNORED)) != 0) known_folders_.clear();
       const auto watch = watched_.find(event.wd);
       if (watch == watched_.end()) continue;
       const auto folder = folders_.find(watch->second);
@@ -164,7 +172,7 @@ void FolderCache::TakeNotices() {
         folders_.erase(folder);
         continue;
       }
-      if (event.len == 0) continue;
+      if (event.len == 0 || (event.mask & IN_ATTRIB) != 0) continue;
       const std::string host_name(name, strnlen(name, event.len));
       if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
         // The notice does not tell a file from a symlink or a FIFO; that is looked at when needed.
@@ -178,6 +186,24 @@ void FolderCache::TakeNotices() {
     // A read that left room for another notice took all there were.
     if (static_cast<std::size_t>(size) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer) return;
   }
+}
+
+const struct stat* FolderCache::KnownFolder(const std::string& host_path) {
+  if (mounts_ < 0) return nullptr;
+  if (!mounts_checked_) {
+    // The mount table reports a change (once) as an exceptional condition.
+    pollfd poll_mounts{mounts_, POLLPRI, 0};
+    if (poll(&poll_mounts, 1, 0) != 0 && (poll_mounts.revents & (POLLPRI | POLLERR)) != 0) {
+      known_folders_.clear();
+    }
+    mounts_checked_ = true;
+  }
+  const auto known = known_folders_.find(host_path);
+  return known == known_folders_.end() ? nullptr : &known->second;
+}
+
+void FolderCache::RememberFolder(const std::string& host_path, const struct stat& info) {
+  if (mounts_ >= 0) known_folders_.insert_or_assign(host_path, info);
 }
 
 std::optional<FolderCache::Folder> FolderCache::Read(const std::string& directory, FolderId id) {
@@ -234,6 +260,7 @@ FolderListing* FolderCache::Current(const std::string& directory, const struct s
     if (std::optional<Folder> fresh = Read(directory, id)) {
       const auto folder = folders_.emplace(id, std::move(*fresh)).first;
       if (folder->second.watch >= 0) watched_[folder->second.watch] = id;
+      folder->second.listing.watched = folder->second.watch >= 0;
       return &folder->second.listing;
     }
   }

@@ -69,6 +69,8 @@ class FolderListing {
 
   // Generated names kept by the drive back end while they are valid for this listing.
   std::optional<GeneratedNames> generated;
+  // Kept current by change notices (otherwise by the folder's stamps).
+  bool watched = false;
 
  private:
   void Forget(const std::string& host_name, Kind kind);
@@ -101,6 +103,14 @@ class FolderCache {
   // symlinks) just said of it; nullptr when the folder cannot be read. Valid until the next call.
   FolderListing* Current(const std::string& directory, const struct stat& info);
 
+  // Folders met on the way down from the root, by host path, so that a walk need not look at
+  // them again. One is remembered only when each folder above it is kept by change notices, and
+  // all are forgotten at any notice about a folder (made, removed, moved, attributes changed) and
+  // at any change to the mounts, so the path still leads where it led. The caller remembers only
+  // folders (not symlinks) reached through such folders; none without a way to see the mounts.
+  const struct stat* KnownFolder(const std::string& host_path);
+  void RememberFolder(const std::string& host_path, const struct stat& info);
+
  private:
   using FolderId = std::pair<dev_t, ino_t>;
   static constexpr int kAttempts = 3;
@@ -123,6 +133,9 @@ class FolderCache {
   int notices_ = -1;  // the inotify descriptor; -1 when none could be had
   std::map<FolderId, Folder> folders_;
   std::unordered_map<int, FolderId> watched_;
+  int mounts_ = -1;              // the mount table, polled for changes; -1: none to poll
+  bool mounts_checked_ = false;  // since the notices were last taken
+  std::unordered_map<std::string, struct stat> known_folders_;
 };
 
 }  // namespace platform::dos

@@ -79,5 +79,15 @@ TEST_F(NonRootTest, FolderWithoutWritePermissionIsWriteProtected) {
   EXPECT_EQ(codes, (std::vector<std::uint8_t>{0, 0}));
 }
 
+TEST_F(NonRootTest, AFolderThatLosesItsSearchPermissionHidesWhatIsBelow) {
+  if (HandedToOrdinaryUser()) return;
+  c_.WriteFile("a/b/f.txt", "1");
+  ASSERT_EQ(ReadDosFile("A\\B\\F.TXT"), "1");
+  ASSERT_EQ(chmod(c_.Join("a").c_str(), 0600), 0);
+  EXPECT_EQ(ReadDosFile("A\\B\\F.TXT"), "<error 3>");
+  ASSERT_EQ(chmod(c_.Join("a").c_str(), 0700), 0);
+  EXPECT_EQ(ReadDosFile("A\\B\\F.TXT"), "1");
+}
+
 }  // namespace
 }  // namespace platform::dos

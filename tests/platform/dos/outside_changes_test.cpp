@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "tests/platform/dos/dos_fixture.h"
 
@@ -72,6 +73,50 @@ TEST_F(DosTest, RenamesOnEitherSideShowAtOnce) {
   ASSERT_EQ(dos_.Rename("SECOND.TXT", "NEWFOL~1\\THIRD.TXT"), Error::kNone);
   EXPECT_EQ(FindNames("*.*", kFilesAndFolders), "NEWFOL~1");
   EXPECT_EQ(FindNames("NEWFOL~1\\*.*", 0), "INNER.TXT THIRD.TXT");
+}
+
+TEST_F(DosTest, FoldersOnTheWayChangedBehindItsBackAreFollowed) {
+  c_.WriteFile("a/b/f.txt", "1");
+  ASSERT_EQ(ReadDosFile("A\\B\\F.TXT"), "1");
+  ASSERT_EQ(ReadDosFile("A\\B\\F.TXT"), "1");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* content;
+  };
+  const Step steps[] = {
+      {"the top folder moved away, another made",
+       [&] {
+         ASSERT_EQ(std::rename(c_.Join("a").c_str(), c_.Join("a2").c_str()), 0);
+         c_.WriteFile("a/b/f.txt", "2");
+       },
+       "2"},
+      {"the inner folder moved away, another made",
+       [&] {
+         ASSERT_EQ(std::rename(c_.Join("a/b").c_str(), c_.Join("a/b-old").c_str()), 0);
+         c_.WriteFile("a/b/f.txt", "3");
+       },
+       "3"},
+      {"the inner folder replaced by a symlink",
+       [&] {
+         std::filesystem::remove_all(c_.Join("a/b"));
+         c_.WriteFile("other/f.txt", "4");
+         ASSERT_EQ(symlink("../other", c_.Join("a/b").c_str()), 0);
+       },
+       "4"},
+      {"the symlink pointed elsewhere",
+       [&] {
+         c_.WriteFile("third/f.txt", "5");
+         ASSERT_EQ(unlink(c_.Join("a/b").c_str()), 0);
+         ASSERT_EQ(symlink("../third", c_.Join("a/b").c_str()), 0);
+       },
+       "5"},
+      {"the inner folder gone", [&] { ASSERT_EQ(unlink(c_.Join("a/b").c_str()), 0); }, "<error 3>"},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(ReadDosFile("A\\B\\F.TXT"), step.content) << step.what;
+  }
 }
 
 TEST_F(DosTest, ShortNamesFollowTheFolderAsAFreshReadingWould) {
