@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "codec/implode.h"
+#include "codec/buffer_codec.h"
 #include "install/files/shrink_layout.h"
 #include "tools/mkdist/distribution_writer.h"
 
@@ -78,34 +78,20 @@ class ShrinkWriter {
   }
 
   void Add(const std::string& name, const std::string& bytes) {
-    Stream stream{bytes, 0, {}};
-    codec::Implode(Read, Write, *work_, &stream, codec::LiteralMode::kBinary, codec::DictionarySize::k4096);
+    const std::vector<std::uint8_t> stream =
+        codec::ImplodeBuffer(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                             codec::LiteralMode::kBinary, codec::DictionarySize::k4096, *work_);
     std::string header(install::kShrinkMemberHeaderBytes, '\0');
     header.replace(0, name.size(), name);
     Put(header, 0x80, 0x20, 4);
-    Put(header, 0x88, static_cast<std::uint32_t>(stream.output.size()), 4);
+    Put(header, 0x88, static_cast<std::uint32_t>(stream.size()), 4);
     Put(header, 0x8C, 0x1C21, 4);
     Put(header, 0x90, 0x6000, 4);
-    out_ << header << stream.output;
+    out_ << header;
+    out_.write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
   }
 
  private:
-  struct Stream {
-    const std::string& input;
-    std::size_t position;
-    std::string output;
-  };
-  static std::size_t Read(std::uint8_t* buffer, std::size_t size, void* context) {
-    Stream& s = *static_cast<Stream*>(context);
-    const std::size_t count = std::min(size, s.input.size() - s.position);
-    std::copy_n(s.input.data() + s.position, count, buffer);
-    s.position += count;
-    return count;
-  }
-  static bool Write(const std::uint8_t* buffer, std::size_t size, void* context) {
-    static_cast<Stream*>(context)->output.append(reinterpret_cast<const char*>(buffer), size);
-    return true;
-  }
   static void Put(std::string& out, std::size_t offset, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out[offset + i] = static_cast<char>(value >> (8 * i) & 0xFF);
   }

@@ -4,38 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "codec/implode.h"
+#include "codec/buffer_codec.h"
 #include "install/files/shrink_layout.h"
 #include "tests/install/files/install_scenario.h"
 
 namespace files_test {
 namespace {
 
-struct Stream {
-  std::string_view input;
-  std::size_t position = 0;
-  std::string output;
-};
-
-std::size_t ReadInput(std::uint8_t* buffer, std::size_t size, void* context) {
-  Stream& stream = *static_cast<Stream*>(context);
-  const std::size_t count = std::min(size, stream.input.size() - stream.position);
-  std::copy_n(stream.input.data() + stream.position, count, buffer);
-  stream.position += count;
-  return count;
-}
-
-bool WriteOutput(const std::uint8_t* buffer, std::size_t size, void* context) {
-  static_cast<Stream*>(context)->output.append(reinterpret_cast<const char*>(buffer), size);
-  return true;
-}
-
 std::string Imploded(std::string_view bytes) {
-  auto work = std::make_unique<codec::ImplodeWorkArea>();
-  Stream stream{bytes, 0, {}};
-  codec::Implode(ReadInput, WriteOutput, *work, &stream, codec::LiteralMode::kBinary,
-                 codec::DictionarySize::k4096);
-  return stream.output;
+  static const auto work = std::make_unique<codec::ImplodeWorkArea>();
+  const std::vector<std::uint8_t> stream =
+      codec::ImplodeBuffer(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                           codec::LiteralMode::kBinary, codec::DictionarySize::k4096, *work);
+  return std::string(stream.begin(), stream.end());
 }
 
 void PutWord(std::string& out, std::size_t offset, std::uint32_t value, int bytes) {
