@@ -118,7 +118,7 @@ int Create(const CreateOptions& options, const Console& console) {
   std::string error;
   std::vector<Input> inputs;
   if (!CollectInputs(options, inputs, error)) {
-    console.err << "shr: " << error << "\n";
+    console.err << "shr: " << error << "\nshr: no archive was written\n";
     return 1;
   }
   std::uint64_t total_bytes = 0;
