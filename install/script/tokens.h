@@ -86,6 +86,7 @@ double ParseDecimal(std::string_view text);
 bool StartsWithDigit(std::string_view text);
 
 void StripNewline(std::string& text);  // removes one final line feed
+void CutAtZeroByte(std::string& text);  // a zero byte ends a text, as it ends every text of the program
 void RemoveBlanks(std::string& text);  // deletes every space and tab
 
 // FONTNAME, SCREENGRAPHIC and the other keywords that every pass accepts and ignores.

@@ -253,6 +253,13 @@ TEST_F(ConditionTest, SearchFindsTheFirstMatchingLine) {
   EXPECT_EQ(script().results.search_left, "device=C:\\DOS\\");
 }
 
+TEST_F(ConditionTest, SearchLinesEndAtAZeroByte) {
+  drive_c().WriteFile("APP.DAT", std::string("header\0DEVICE=hidden\r\nDEVICE=shown\0tail\r\n", 41));
+  EXPECT_EQ(Evaluate(installer(), "SEARCH(\"DEVICE=\", \"C:\\APP.DAT\")"), kTrue);
+  EXPECT_EQ(script().results.search_line, "2");
+  EXPECT_EQ(script().results.search_right, "shown");
+}
+
 TEST_F(ConditionTest, SearchThatFindsNothing) {
   drive_c().WriteFile("CONFIG.SYS", "FILES=30\n");
   script().results.search_line = "9";
