@@ -77,6 +77,18 @@ TEST_F(DialogsTest, QuitConfirmedWithUpperCaseYEndsTheProgramWithStatusOne) {
   EXPECT_EQ(Row(12), std::string(80, ' '));
 }
 
+TEST_F(DialogsTest, ExtendedKeyAnswersNoAndLeavesNoCharacterBehind) {
+  for (const std::uint16_t answer : {key::kUp, key::kF1, key::kDel}) {
+    Press(key::kEsc);
+    Press(answer);
+    Type("z");
+    EXPECT_EQ(install::ReadKey(*installer_, Escape::kAsksToQuit), 0) << "answer " << std::hex << answer;
+    EXPECT_TRUE(installer_->ui.quit_declined) << "answer " << std::hex << answer;
+    // The scan code (48h "H" for Up) does not come as the next key.
+    EXPECT_EQ(install::ReadKey(*installer_, Escape::kAsksToQuit), 'z') << "answer " << std::hex << answer;
+  }
+}
+
 TEST_F(DialogsTest, YesNoKeysOfTheScriptAnswerTheQuitQuestion) {
   installer_->settings.yes_key = 'j';
   installer_->settings.no_key = 'n';
