@@ -23,7 +23,9 @@ void KeyQueueFrontEnd::WaitForKey() {
   keys_.pop_front();
 }
 
-void KeyQueueFrontEnd::Sleep(std::uint32_t ms) { machine_.clock().Advance(ms); }
+void KeyQueueFrontEnd::Sleep(std::uint32_t ms) {
+  machine_.clock().Advance(ms);
+}
 
 platform::keyboard::Key Char(char character) {
   return {static_cast<std::uint8_t>(character), 0};
