@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "install/files/console_hooks.h"
 #include "install/ui/exits.h"
 #include "install/ui/keys.h"
 #include "install/ui/screen.h"
@@ -291,6 +292,32 @@ TEST_F(DialogsTest, FatalExitShowsTheMessageBoxOnceTheInterfaceIsActive) {
   EXPECT_EQ(FrameRow(0, 20, 34, 12), "Cannot go on");
   EXPECT_EQ(FrameRow(0, 22, 29, 22), "Press any key to quit.");
   EXPECT_EQ(Row(20), std::string(80, ' '));  // cleared by "cls"
+}
+
+TEST_F(DialogsTest, ExitsRemoveTheConsoleHooksOfAnExternalProgram) {
+  static const struct {
+    const char* name;
+    bool fatal;
+  } kCases[] = {{"FatalExit", true}, {"PlainExit", false}};
+  for (const auto& c : kCases) {
+    DrawTitleScreen();
+    install::InstallConsoleHooks(*installer_, 0x07, 4, 4, 75, 15);
+    installer_->files.console_hooks_active = true;
+    std::vector<bool> installed_at_wait;
+    front_end_->OnWait([&] { installed_at_wait.push_back(installer_->files.console_hooks.installed); });
+    Type(" ");
+    EXPECT_EQ(ExitStatus([&] {
+                if (c.fatal) install::FatalExit(*installer_, "Cannot go on");
+                install::PlainExit(*installer_);
+              }),
+              1)
+        << c.name;
+    // FatalExit's message box is shown with the hooks already gone.
+    EXPECT_EQ(installed_at_wait, std::vector<bool>(c.fatal ? 1 : 0, false)) << c.name;
+    EXPECT_FALSE(installer_->files.console_hooks.installed) << c.name;
+    EXPECT_FALSE(installer_->files.console_hooks_active) << c.name;
+    front_end_->OnWait(nullptr);
+  }
 }
 
 TEST_F(DialogsTest, FatalExitBeforeTheInterfaceIsActivePrintsTheMessage) {

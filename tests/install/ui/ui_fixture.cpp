@@ -18,6 +18,7 @@ void KeyQueueFrontEnd::WaitForKey() {
   frame.cursor_row = video.CursorRow() + 1;
   frame.cursor_shape = video.CursorShape();
   frames_.push_back(std::move(frame));
+  if (on_wait_) on_wait_();
   if (keys_.empty()) throw platform::ProgramExit{platform::kKeyScriptExhausted};
   machine_.keyboard().Push(keys_.front());
   keys_.pop_front();
