@@ -1,7 +1,6 @@
 #include "platform/dos/drive_backend.h"
 
-#include <dirent.h>
-
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -31,12 +30,25 @@ std::string HostLocation::NewHostPath() const {
   return Join(directory, Cp437ToUtf8(name));
 }
 
-std::optional<DriveBackend> DriveBackend::Open(const std::string& folder) {
+DriveBackend::DriveBackend(std::string root, const struct stat& info, ChangeNotices notices)
+    : root_(std::move(root)),
+      root_device_(info.st_dev),
+      root_inode_(info.st_ino),
+      folders_(std::make_unique<FolderCache>(notices)) {}
+
+std::optional<DriveBackend> DriveBackend::Open(const std::string& folder, ChangeNotices notices) {
   if (folder.empty()) return std::nullopt;
   std::optional<std::string> root = RealPath(folder);
   struct stat info {};
   if (!root || stat(root->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
-  return DriveBackend(std::move(*root));
+  return DriveBackend(std::move(*root), info, notices);
+}
+
+bool DriveBackend::IsAt(const std::string& folder) const {
+  const std::optional<std::string> root = RealPath(folder);
+  struct stat info {};
+  return root && *root == root_ && stat(root_.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_dev == root_device_ && info.st_ino == root_inode_;
 }
 
 bool DriveBackend::Contains(const std::string& host_path) const {
@@ -59,54 +71,91 @@ std::optional<HostEntry> DriveBackend::Admit(const std::string& host_path, std::
   return entry;
 }
 
-std::vector<std::string> DriveBackend::VisibleHostNames(const std::string& directory) const {
-  std::vector<std::string> host_names;
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
-  if (!dir) return {};
-  while (const dirent* item = readdir(dir.get())) {
-    const std::string_view name = item->d_name;
-    if (name == "." || name == "..") continue;
-    // The file type from the listing spares a stat for plain files and folders.
-    const bool plain = item->d_type == DT_REG || item->d_type == DT_DIR;
-    const bool check = item->d_type == DT_LNK || item->d_type == DT_UNKNOWN;
-    if (plain || (check && Admit(Join(directory, name), {}))) host_names.emplace_back(name);
+bool DriveBackend::IsVisible(const std::string& directory, FolderListing& listing,
+                             const std::string& host_name) const {
+  using Kind = FolderListing::Kind;
+  Kind kind = listing.KindOf(host_name);
+  if (kind == Kind::kUnknown) {
+    struct stat info {};
+    // Not classified when it cannot be looked at: the next use tries again.
+    if (lstat(Join(directory, host_name).c_str(), &info) != 0) return false;
+    kind = S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) ? Kind::kVisible
+           : S_ISLNK(info.st_mode)                        ? Kind::kLink
+                                                          : Kind::kInvisible;
+    listing.Classify(host_name, kind);
   }
-  return host_names;
+  // Whether a link's target stays inside can change without a change to this folder.
+  if (kind == Kind::kLink) return Admit(Join(directory, host_name), {}).has_value();
+  return kind == Kind::kVisible;
 }
 
-std::vector<DosName> DriveBackend::Names(const std::string& directory) const {
-  return AssignDosNames(VisibleHostNames(directory));
+const FolderListing::GeneratedNames& DriveBackend::GeneratedNamesOf(const std::string& directory,
+                                                                    FolderListing& listing) {
+  using Kind = FolderListing::Kind;
+  const std::vector<std::string> unclassified(listing.unclassified().begin(), listing.unclassified().end());
+  for (const std::string& host_name : unclassified) IsVisible(directory, listing, host_name);
+  std::vector<std::string> visible_links;
+  for (const std::string& link : listing.links()) {
+    if (IsVisible(directory, listing, link)) visible_links.push_back(link);
+  }
+  if (listing.generated && listing.generated->generation == listing.generation() &&
+      listing.generated->visible_links == visible_links) {
+    return *listing.generated;
+  }
+  std::vector<std::string> host_names;
+  host_names.reserve(listing.size());
+  for (const auto& [host_name, kind] : listing.entries()) {
+    if (kind == Kind::kVisible || (kind == Kind::kLink && std::binary_search(visible_links.begin(),
+                                                                              visible_links.end(), host_name))) {
+      host_names.push_back(host_name);
+    }
+  }
+  FolderListing::GeneratedNames generated;
+  generated.generation = listing.generation();
+  generated.visible_links = std::move(visible_links);
+  generated.names = AssignDosNames(std::move(host_names));
+  for (std::size_t i = 0; i < generated.names.size(); ++i) {
+    generated.by_dos_name.emplace(generated.names[i].dos_name, i);
+  }
+  listing.generated = std::move(generated);
+  return *listing.generated;
+}
+
+const std::vector<DosName>& DriveBackend::Names(const std::string& directory) {
+  static const std::vector<DosName> kUnreadable;
+  FolderListing* listing = folders_->Current(directory);
+  if (listing == nullptr) return kUnreadable;
+  return GeneratedNamesOf(directory, *listing).names;
 }
 
 std::optional<HostEntry> DriveBackend::Entry(const std::string& directory, const DosName& name) const {
   return Admit(Join(directory, name.host_name), name.dos_name);
 }
 
-std::optional<HostEntry> DriveBackend::Find(const std::string& directory, std::string_view dos_name) const {
+std::optional<HostEntry> DriveBackend::Find(const std::string& directory, std::string_view dos_name) {
   // A host name that is the DOS name itself always owns it (valid names win, and the upper-case
   // spelling sorts before its other spellings), so the listing is needed only when it is absent.
   const std::string exact = Cp437ToUtf8(dos_name);
   if (DirectDosName(exact) == dos_name) {
     if (std::optional<HostEntry> entry = Admit(Join(directory, exact), std::string(dos_name))) return entry;
   }
-  // Without a '~' the name can only be a host name's own, in another spelling: the first in
-  // sorted order owns it. Looking for that spares generating every short name of the folder.
+  FolderListing* listing = folders_->Current(directory);
+  if (listing == nullptr) return std::nullopt;
+  // Without a '~' the name can only be a host name's own, in another spelling: the first visible
+  // one in sorted order owns it. Looking for that spares generating every short name of the folder.
   if (dos_name.find('~') == std::string_view::npos) {
-    std::optional<std::string> owner;
-    for (std::string& host_name : VisibleHostNames(directory)) {
-      if ((!owner || host_name < *owner) && DirectDosName(host_name) == dos_name)
-        owner = std::move(host_name);
+    for (const std::string& host_name : listing->Owners(dos_name)) {
+      if (IsVisible(directory, *listing, host_name)) return Admit(Join(directory, host_name), std::string(dos_name));
     }
-    if (!owner) return std::nullopt;
-    return Admit(Join(directory, *owner), std::string(dos_name));
+    return std::nullopt;
   }
-  for (const DosName& name : Names(directory)) {
-    if (name.dos_name == dos_name) return Entry(directory, name);
-  }
-  return std::nullopt;
+  const FolderListing::GeneratedNames& generated = GeneratedNamesOf(directory, *listing);
+  const auto found = generated.by_dos_name.find(std::string(dos_name));
+  if (found == generated.by_dos_name.end()) return std::nullopt;
+  return Entry(directory, generated.names[found->second]);
 }
 
-Result<HostLocation> DriveBackend::Locate(const std::vector<std::string>& names) const {
+Result<HostLocation> DriveBackend::Locate(const std::vector<std::string>& names) {
   using R = Result<HostLocation>;
   HostLocation location;
   location.directory = root_;
@@ -124,7 +173,7 @@ Result<HostLocation> DriveBackend::Locate(const std::vector<std::string>& names)
   return R{std::move(location)};
 }
 
-Result<std::string> DriveBackend::Directory(const std::vector<std::string>& names) const {
+Result<std::string> DriveBackend::Directory(const std::vector<std::string>& names) {
   using R = Result<std::string>;
   Result<HostLocation> location = Locate(names);
   if (!location) return R::Fail(location.error);

@@ -319,13 +319,13 @@ Error Dos::Rename(std::string_view from, std::string_view to) {
   const char drive = source.value.drive;
   if (target.value.drive != drive) return Error::kNotSameDevice;
   return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
-    const Result<DriveBackend> backend = state_->Ready(drive, Access::kWrite);
+    const Result<DriveBackend*> backend = state_->Ready(drive, Access::kWrite);
     if (!backend) return backend.error;
-    const Result<HostLocation> old_place = backend.value.Locate(source.value.names);
+    const Result<HostLocation> old_place = backend.value->Locate(source.value.names);
     if (!old_place) return old_place.error;
     if (!old_place.value.entry) return Error::kFileNotFound;
     if (source.value.names.empty()) return Error::kAccessDenied;
-    const Result<HostLocation> new_place = backend.value.Locate(target.value.names);
+    const Result<HostLocation> new_place = backend.value->Locate(target.value.names);
     if (!new_place) return new_place.error;
     if (target.value.names.empty()) return Error::kAccessDenied;
     const HostEntry& entry = *old_place.value.entry;
