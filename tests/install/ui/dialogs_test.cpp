@@ -225,6 +225,8 @@ TEST_F(DialogsTest, ErrorPopupIsOneRowAtRow21AndPutsTheColoursBack) {
 TEST_F(DialogsTest, QuestionBoxFlashesItsPromptUntilYesOrNo) {
   DrawTitleScreen();
   Type("xN");
+  bool prompt_vanished = false;
+  front_end_->OnSleep([&] { prompt_vanished |= Row(15, 28, 26) == std::string(26, ' '); });
   const std::uint64_t start_ms = machine_->clock().ElapsedMs();
   EXPECT_FALSE(install::QuestionBox(*installer_, install::kConfigQuestionBox,
                                     "Do you wish this program to modify your CONFIG.SYS?"));
@@ -238,8 +240,10 @@ TEST_F(DialogsTest, QuestionBoxFlashesItsPromptUntilYesOrNo) {
     EXPECT_EQ(FrameRow(frame, 10, 19, 1), "\xDA");
     EXPECT_EQ(FrameRow(frame, 17, 62, 1), "\xD9");
   }
-  // The flash paused a moment; the box is gone afterwards.
+  // The flash: blanks over the prompt for a moment; the box is gone afterwards.
+  EXPECT_TRUE(prompt_vanished);
   EXPECT_GE(machine_->clock().ElapsedMs() - start_ms, 100u);
+  front_end_->OnSleep(nullptr);
   EXPECT_EQ(Row(15), std::string(80, '\xB0'));
 
   Type("Y");

@@ -25,6 +25,7 @@ void KeyQueueFrontEnd::WaitForKey() {
 }
 
 void KeyQueueFrontEnd::Sleep(std::uint32_t ms) {
+  if (on_sleep_) on_sleep_();
   machine_.clock().Advance(ms);
 }
 

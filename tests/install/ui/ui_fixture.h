@@ -38,6 +38,8 @@ class KeyQueueFrontEnd : public platform::FrontEnd {
   // Called at every wait for a key, after the frame is recorded: a look at the state the program
   // is in while the user sees that screen.
   void OnWait(std::function<void()> look) { on_wait_ = std::move(look); }
+  // Called whenever the program idles (its timed waits): what the screen shows between two keys.
+  void OnSleep(std::function<void()> look) { on_sleep_ = std::move(look); }
   std::size_t pending() const { return keys_.size(); }
   const std::vector<Frame>& frames() const { return frames_; }
 
@@ -52,6 +54,7 @@ class KeyQueueFrontEnd : public platform::FrontEnd {
   std::deque<platform::keyboard::Key> keys_;
   std::vector<Frame> frames_;
   std::function<void()> on_wait_;
+  std::function<void()> on_sleep_;
 };
 
 platform::keyboard::Key Char(char character);
