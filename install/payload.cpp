@@ -53,6 +53,8 @@ void ForgetProgramFile(PayloadState& payload) {
   payload.program_size = 0;
   payload.first_entry_offset = 0;
   payload.second_offset = 0;
+  payload.directory.clear();
+  payload.directory_read = false;
 }
 
 // Opens the program file and reads its trailer, once; a file that cannot be opened or has no valid
@@ -81,11 +83,13 @@ void OpenProgramFile(Installer& installer) {
   payload.second_offset = LoadU32(trailer, 12);
 }
 
-// Walks the entry chain for key. The walk ends without a match at an offset of 0, and also at a
+// Reads the entry chain into the directory, once. The walk ends at an offset of 0, and also at a
 // header or data that would lie outside the file, at a header seen before (a loop), or after more
 // headers than the file could hold side by side: a damaged or hostile chain is never followed far.
-std::optional<EntryHeader> FindEntry(Installer& installer, std::string_view key) {
-  const PayloadState& payload = installer.payload;
+void ReadDirectory(Installer& installer) {
+  PayloadState& payload = installer.payload;
+  if (payload.directory_read) return;
+  payload.directory_read = true;
   Dos& dos = installer.machine.dos();
   const std::uint32_t file_size = payload.program_size;
   const std::size_t max_headers = file_size / kPayloadEntryHeaderBytes + 1;
@@ -93,16 +97,26 @@ std::optional<EntryHeader> FindEntry(Installer& installer, std::string_view key)
   std::array<std::uint8_t, kPayloadEntryHeaderBytes> header{};
   std::uint32_t offset = payload.first_entry_offset;
   while (offset != 0 && visited.size() < max_headers) {
-    if (offset > file_size || file_size - offset < kPayloadEntryHeaderBytes) return std::nullopt;
-    if (!visited.insert(offset).second) return std::nullopt;
-    if (!ReadAt(dos, payload.program_handle, offset, header)) return std::nullopt;
-    const EntryHeader entry{offset, LoadU32(header, 4), LoadU32(header, 8), LoadU32(header, 12),
-                            LoadU32(header, 16)};
-    if (file_size - offset - kPayloadEntryHeaderBytes < entry.size) return std::nullopt;
+    if (offset > file_size || file_size - offset < kPayloadEntryHeaderBytes) return;
+    if (!visited.insert(offset).second) return;
+    if (!ReadAt(dos, payload.program_handle, offset, header)) return;
+    PayloadDirectoryEntry entry{offset, LoadU32(header, 4), LoadU32(header, 8), LoadU32(header, 12),
+                                LoadU32(header, 16), {}};
+    if (file_size - offset - kPayloadEntryHeaderBytes < entry.size) return;
     const auto* name_bytes = reinterpret_cast<const char*>(header.data() + 20);
-    const std::string_view name(name_bytes, strnlen(name_bytes, kPayloadEntryNameBytes));
-    if (EqualsIgnoringCase(name, key)) return entry;
+    entry.name.assign(name_bytes, strnlen(name_bytes, kPayloadEntryNameBytes));
+    payload.directory.push_back(std::move(entry));
     offset = LoadU32(header, 0);
+  }
+}
+
+// The first entry of the chain named key.
+std::optional<EntryHeader> FindEntry(Installer& installer, std::string_view key) {
+  ReadDirectory(installer);
+  for (const PayloadDirectoryEntry& entry : installer.payload.directory) {
+    if (EqualsIgnoringCase(entry.name, key)) {
+      return EntryHeader{entry.offset, entry.attributes, entry.time, entry.date, entry.size};
+    }
   }
   return std::nullopt;
 }
@@ -185,6 +199,8 @@ void RememberProgramPath(Installer& installer, std::string_view path) {
   payload.program_size = 0;
   payload.first_entry_offset = 0;
   payload.second_offset = 0;
+  payload.directory.clear();
+  payload.directory_read = false;
 }
 
 std::unique_ptr<SourceFile> OpenSource(Installer& installer, std::string_view name) {

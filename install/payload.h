@@ -35,6 +35,16 @@ inline constexpr std::string_view kPayloadMagic{"[20/20]\0", 8};
 inline constexpr std::size_t kProgramPathSize = 256;  // with the terminating zero
 inline constexpr std::size_t kSourcePathSize = 100;   // SourcePath and DestPath results, with the zero
 
+// One header of the entry chain, as the lookups keep it.
+struct PayloadDirectoryEntry {
+  std::uint32_t offset = 0;  // of the header
+  std::uint32_t attributes = 0;
+  std::uint32_t time = 0;
+  std::uint32_t date = 0;
+  std::uint32_t size = 0;
+  std::string name;
+};
+
 struct PayloadState {
   std::string program_path;  // empty once the program file cannot be opened or has been closed
   platform::dos::Handle program_handle = -1;  // shared by every payload entry
@@ -42,6 +52,10 @@ struct PayloadState {
   std::uint32_t first_entry_offset = 0;       // 0 = no payload
   std::uint32_t second_offset = 0;            // from the trailer; kept, never used
   bool payload_disabled = false;              // set at the first disk prompt: lookups skip the payload
+  // The entry chain as far as it is sound, read by the first lookup so that later ones read
+  // nothing (a distribution of thousands of entries would otherwise walk the chain for each).
+  std::vector<PayloadDirectoryEntry> directory;
+  bool directory_read = false;
 };
 
 // One open source: a payload entry (handle -1) or a disk file. Reads go through a small read-ahead

@@ -17,6 +17,13 @@ namespace install {
 
 void CopyFile(Installer& installer, std::string_view destination_path, std::string_view source_path,
               std::uint16_t attributes, bool no_display) {
+  std::unique_ptr<SourceFile> source = OpenSourceRetried(installer, source_path);
+  if (!source) FatalExit(installer, " Cannot read file " + std::string(source_path) + " ");
+  CopyFile(installer, destination_path, std::move(source), source_path, attributes, no_display);
+}
+
+void CopyFile(Installer& installer, std::string_view destination_path, std::unique_ptr<SourceFile> source,
+              std::string_view source_path, std::uint16_t attributes, bool no_display) {
   platform::dos::Dos& dos = installer.machine.dos();
   std::optional<std::vector<std::uint8_t>> buffer = AllocateBuffer(installer, kCopyBufferBytes, 1);
   if (!buffer) FatalExit(installer, "Malloc failed !");
@@ -28,8 +35,6 @@ void CopyFile(Installer& installer, std::string_view destination_path, std::stri
     ShowInstalling(installer, destination_path);
   }
 
-  std::unique_ptr<SourceFile> source = OpenSourceRetried(installer, source_path);
-  if (!source) FatalExit(installer, " Cannot read file " + std::string(source_path) + " ");
   const platform::dos::Result<platform::dos::Handle> created = CreateRetried(installer, destination_path);
   if (!created.ok()) {
     CloseSource(installer, std::move(source));

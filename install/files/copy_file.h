@@ -3,7 +3,10 @@
 // The plain copy of a source file to the destination.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
+
+#include "install/payload.h"
 
 namespace install {
 
@@ -20,5 +23,8 @@ inline constexpr std::size_t kCopyBufferBytes = 32768;
 // destination is deleted then.
 void CopyFile(Installer& installer, std::string_view destination_path, std::string_view source_path,
               std::uint16_t attributes, bool no_display);
+// The same with the source already open (at its start); source_path names it in messages.
+void CopyFile(Installer& installer, std::string_view destination_path, std::unique_ptr<SourceFile> source,
+              std::string_view source_path, std::uint16_t attributes, bool no_display);
 
 }  // namespace install

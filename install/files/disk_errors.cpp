@@ -72,18 +72,19 @@ std::string_view DiskErrorText(std::uint8_t code) {
 }
 
 void InstallCriticalErrorHook(Installer& installer) {
-  DiskErrorRecord* record = &installer.files.disk_error;
-  installer.machine.interrupts().Set(kCriticalErrorVector, [record](platform::cpu::Registers& regs) {
-    record->code = static_cast<std::uint8_t>(regs.di & 0xFF);
-    record->drive = regs.al();
-    record->flags = regs.ah();
-    record->pending = true;
-    regs.set_al(platform::dos::critical::kFail);
-  });
+  // The record is shared: the vector outlives the run's installer on the machine.
+  installer.machine.interrupts().Set(kCriticalErrorVector,
+                                     [record = installer.files.disk_error](platform::cpu::Registers& regs) {
+                                       record->code = static_cast<std::uint8_t>(regs.di & 0xFF);
+                                       record->drive = regs.al();
+                                       record->flags = regs.ah();
+                                       record->pending = true;
+                                       regs.set_al(platform::dos::critical::kFail);
+                                     });
 }
 
 int RetryOnDiskError(Installer& installer, std::int32_t status, FailureConvention convention) {
-  DiskErrorRecord& record = installer.files.disk_error;
+  DiskErrorRecord& record = *installer.files.disk_error;
   if (!Failed(status, convention) || !record.pending) return 0;
 
   std::string message(DiskErrorText(record.code));

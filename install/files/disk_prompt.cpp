@@ -4,6 +4,7 @@
 
 #include "install/files/disk_errors.h"
 #include "install/installer.h"
+#include "install/script/tokens.h"
 #include "install/ui/keys.h"
 #include "install/ui/progress.h"
 #include "install/ui/screen.h"
@@ -30,15 +31,6 @@ DiskView DiskAt(const Installer& installer, std::size_t index) {
   }
   const FileEntry& entry = entries[index];
   return {entry.name.empty() ? std::string(kDefaultDiskDescription) : entry.name, entry.label, entry.pop_id};
-}
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 void ShowPopAgain(Installer& installer, std::int16_t pop_id) {
@@ -70,7 +62,7 @@ bool VolumeLabelMatches(std::string_view found, std::string_view expected) {
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.erase(dot, 1);
   }
-  return EqualIgnoringCase(name, expected);
+  return EqualsIgnoringCase(name, expected);
 }
 
 std::string DiskPromptLine(std::string_view prompt, std::string_view value) {

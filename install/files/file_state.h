@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ struct FileInstallState {
   std::vector<std::string> continuation_volumes;
   std::uint8_t current_drive = 0;  // drive made current last (1 = A:); 0 before the first change
 
-  DiskErrorRecord disk_error;
+  // Shared with the critical-error hook, which stays in the vector table after the run.
+  std::shared_ptr<DiskErrorRecord> disk_error = std::make_shared<DiskErrorRecord>();
   ConsoleHooks console_hooks;
   // Set right after InstallConsoleHooks, cleared after RemoveConsoleHooks; the exits remove the
   // hooks while it is set.

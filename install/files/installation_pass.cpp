@@ -9,8 +9,10 @@
 #include "install/files/external_decompressor.h"
 #include "install/files/file_progress.h"
 #include "install/files/overwrite.h"
+#include "install/files/retried_calls.h"
 #include "install/files/shrink_archive.h"
 #include "install/installer.h"
+#include "install/script/tokens.h"
 #include "install/script/variables.h"
 #include "install/ui/ensure_directory.h"
 #include "install/ui/exits.h"
@@ -27,15 +29,6 @@ constexpr std::uint32_t kFinalDisplayMs = 250;
 // The progress window's rectangle; its top row is the window offset + 7.
 constexpr int kProgressColumn = 19, kProgressTop = 7, kProgressWidth = 44, kProgressHeight = 9;
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
-}
-
 bool HasWildcard(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;
 }
@@ -49,20 +42,25 @@ std::string WithTrailingBackslash(std::string_view path) {
 bool IsContinuationVolume(const Installer& installer, std::string_view name) {
   const std::vector<std::string>& volumes = installer.files.continuation_volumes;
   return std::any_of(volumes.begin(), volumes.end(),
-                     [name](const std::string& volume) { return EqualIgnoringCase(volume, name); });
+                     [name](const std::string& volume) { return EqualsIgnoringCase(volume, name); });
 }
 
-// The base names of the files the source pattern finds: the one file the name opens (in the
-// payload or on disk), or the disk's matches of a pattern.
-std::vector<std::string> LocateFiles(Installer& installer, std::string_view source, std::string_view name) {
+// A file the source name finds: its base name and, when locating opened it, the open source.
+struct LocatedFile {
+  std::string base;
+  std::unique_ptr<SourceFile> source;
+};
+
+// The one file the name opens (in the payload or on disk), or the disk's matches of a pattern.
+std::vector<LocatedFile> LocateFiles(Installer& installer, std::string_view source, std::string_view name) {
+  std::vector<LocatedFile> found;
   if (!HasWildcard(name)) {
     if (std::unique_ptr<SourceFile> file = OpenSource(installer, source)) {
-      CloseSource(installer, std::move(file));
-      return {std::string(name)};
+      found.push_back({std::string(name), std::move(file)});
+      return found;
     }
   }
   platform::dos::Dos& dos = installer.machine.dos();
-  std::vector<std::string> found;
   platform::dos::Result<platform::dos::FindData> match;
   do {
     match = dos.FindFirst(source, 0);
@@ -70,7 +68,7 @@ std::vector<std::string> LocateFiles(Installer& installer, std::string_view sour
   if (!match.ok()) return found;
   platform::dos::FindData data = std::move(match.value);
   for (;;) {
-    found.push_back(data.name);
+    found.push_back({data.name, nullptr});
     platform::dos::Error next;
     do {
       next = dos.FindNext(data);
@@ -89,19 +87,10 @@ std::optional<std::uint32_t> DestinationStamp(Installer& installer, std::string_
   return static_cast<std::uint32_t>(stamp.value.date) << 16 | stamp.value.time;
 }
 
-std::uint32_t SourceStamp(Installer& installer, std::string_view path) {
-  std::unique_ptr<SourceFile> file = OpenSource(installer, path);
-  if (!file) return 0;
-  const PackedDateTime stamp = SourceDateTime(*file);
-  CloseSource(installer, std::move(file));
-  return static_cast<std::uint32_t>(stamp.date) << 16 | stamp.time;
-}
-
 // A file that is not a shrink archive: the overwrite policy, then the copy.
-void CopyWithPolicy(Installer& installer, std::size_t entry_index, const std::string& base,
+void CopyWithPolicy(Installer& installer, const FileEntry& entry, const std::string& base,
+                    std::string_view source_path, std::unique_ptr<SourceFile> source,
                     const std::string& destination_path) {
-  const FileEntry& entry = installer.files.entries[entry_index];
-  const std::string source = SourceName(installer, entry_index, base);
   const std::optional<std::uint32_t> existing = DestinationStamp(installer, destination_path);
   bool copy = !existing || entry.overwrite == OverwriteMode::kYes;
   if (!copy) {
@@ -109,41 +98,54 @@ void CopyWithPolicy(Installer& installer, std::size_t entry_index, const std::st
       case OverwriteMode::kAsk:
         copy = AskOverwrite(installer, base);
         break;
-      case OverwriteMode::kNew:
-        copy = *existing < SourceStamp(installer, source);
+      case OverwriteMode::kNew: {
+        const PackedDateTime stamp = SourceDateTime(*source);
+        copy = *existing < (static_cast<std::uint32_t>(stamp.date) << 16 | stamp.time);
         if (!copy) ShowInstalling(installer, destination_path);
         break;
+      }
       case OverwriteMode::kNo:
       case OverwriteMode::kYes:
         break;
     }
   }
   if (copy) {
-    CopyFile(installer, destination_path, source, entry.attributes, entry.no_display);
+    CopyFile(installer, destination_path, std::move(source), source_path, entry.attributes, entry.no_display);
   } else {
+    CloseSource(installer, std::move(source));
     SkipFile(installer, base, destination_path);
   }
 }
 
-void InstallFromSource(Installer& installer, std::size_t entry_index, const std::string& base,
+// One file of the entry: expanded by the outside program, remembered as the start of a
+// multi-volume archive, extracted, or copied. The source is opened once for all of it.
+void InstallFromSource(Installer& installer, std::size_t entry_index, LocatedFile located,
                        std::string_view destination, std::optional<std::string>& multi_volume_start) {
   const FileEntry& entry = installer.files.entries[entry_index];
-  const std::string source = SourceName(installer, entry_index, base);
+  const std::string source_path = SourceName(installer, entry_index, located.base);
+  std::unique_ptr<SourceFile> source = std::move(located.source);
   if (entry.compression != EntryCompression::kNone) {
-    RunDecompressor(installer, entry, base, source, destination);
+    CloseSource(installer, std::move(source));
+    RunDecompressor(installer, entry, located.base, source_path, destination);
     return;
   }
-  if (IsMultiVolumeStart(installer, source)) {
+  if (!source) source = OpenSourceRetried(installer, source_path);
+  if (!source) FatalExit(installer, " Cannot read file " + source_path + " ");
+  const std::optional<ShrinkArchive> header = ReadVolumeHeader(installer, *source);
+  if (IsMultiVolumeStart(header)) {
     // Extracted after the list: crossing to the next disk would end a search still in progress.
-    multi_volume_start = base;
+    CloseSource(installer, std::move(source));
+    multi_volume_start = located.base;
     return;
   }
-  const std::string destination_path = WithTrailingBackslash(destination) + base;
-  if (ExtractArchive(installer, destination_path, source, entry.overwrite, entry.attributes,
-                     entry.no_display) != kNotAnArchive) {
+  const std::string destination_path = WithTrailingBackslash(destination) + located.base;
+  if (header && header->IsVolume(kShrinkFirstVolume)) {
+    ExtractOpenArchive(installer, destination_path, std::move(source), *header, source_path, entry.overwrite,
+                       entry.attributes, entry.no_display);
     return;
   }
-  CopyWithPolicy(installer, entry_index, base, destination_path);
+  SeekSource(installer, *source, 0, platform::dos::SeekOrigin::kStart);
+  CopyWithPolicy(installer, entry, located.base, source_path, std::move(source), destination_path);
 }
 
 // The destination directory of an entry's directory part (empty: DEFAULTDIR), created as needed.
@@ -165,7 +167,7 @@ std::optional<std::string> PrepareDestination(Installer& installer, std::string_
 
   platform::dos::Dos& dos = installer.machine.dos();
   if (!default_dir.empty()) {
-    const auto drive = static_cast<std::uint8_t>(Upper(default_dir.front()) - 'A' + 1);
+    const auto drive = static_cast<std::uint8_t>(ToUpper(default_dir.substr(0, 1)).front() - 'A' + 1);
     if (installer.files.current_drive != drive) {
       dos.SetCurrentDrive(static_cast<std::uint8_t>(drive - 1));
       installer.files.current_drive = drive;
@@ -236,7 +238,7 @@ std::string SourceName(Installer& installer, std::size_t entry_index, std::optio
 
 void InstallFile(Installer& installer, std::size_t entry_index, std::string_view name,
                  std::string_view destination) {
-  std::vector<std::string> files;
+  std::vector<LocatedFile> files;
   for (;;) {
     files = LocateFiles(installer, SourceName(installer, entry_index, name), name);
     if (!files.empty()) break;
@@ -247,8 +249,9 @@ void InstallFile(Installer& installer, std::size_t entry_index, std::string_view
   }
 
   std::optional<std::string> multi_volume_start;
-  for (const std::string& base : files)
-    InstallFromSource(installer, entry_index, base, destination, multi_volume_start);
+  for (LocatedFile& file : files) {
+    InstallFromSource(installer, entry_index, std::move(file), destination, multi_volume_start);
+  }
   if (multi_volume_start) {
     const FileEntry& entry = installer.files.entries[entry_index];
     ExtractArchive(installer, WithTrailingBackslash(destination) + *multi_volume_start,

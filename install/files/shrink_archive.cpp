@@ -38,13 +38,6 @@ std::string WithBackslashes(std::string_view name) {
   return result;
 }
 
-bool ReadVolumeHeader(Installer& installer, SourceFile& file, ShrinkArchive& header) {
-  std::array<std::uint8_t, kShrinkVolumeHeaderBytes> bytes{};
-  if (ReadSourceRetried(installer, file, bytes) != static_cast<int>(bytes.size())) return false;
-  header = ParseShrinkArchive(bytes);
-  return true;
-}
-
 bool ReadMemberHeader(Installer& installer, SourceFile& file, ShrinkMember& member) {
   std::array<std::uint8_t, kShrinkMemberHeaderBytes> bytes{};
   if (ReadSourceRetried(installer, file, bytes) != static_cast<int>(bytes.size())) return false;
@@ -208,20 +201,35 @@ int ExtractMember(Installer& installer, ShrinkExtraction& extraction, codec::Exp
 
 }  // namespace
 
+std::optional<ShrinkArchive> ReadVolumeHeader(Installer& installer, SourceFile& file) {
+  std::array<std::uint8_t, kShrinkVolumeHeaderBytes> bytes{};
+  if (ReadSourceRetried(installer, file, bytes) != static_cast<int>(bytes.size())) return std::nullopt;
+  return ParseShrinkArchive(bytes);
+}
+
 int ExtractArchive(Installer& installer, std::string_view destination_path, std::string_view archive_path,
                    OverwriteMode overwrite, std::uint16_t attributes, bool no_display) {
+  std::unique_ptr<SourceFile> archive = OpenSourceRetried(installer, archive_path);
+  if (!archive) return kNotAnArchive;
+  const std::optional<ShrinkArchive> header = ReadVolumeHeader(installer, *archive);
+  if (!header || !header->IsVolume(kShrinkFirstVolume)) {
+    CloseSource(installer, std::move(archive));
+    return kNotAnArchive;
+  }
+  return ExtractOpenArchive(installer, destination_path, std::move(archive), *header, archive_path, overwrite,
+                            attributes, no_display);
+}
+
+int ExtractOpenArchive(Installer& installer, std::string_view destination_path,
+                       std::unique_ptr<SourceFile> archive, const ShrinkArchive& header,
+                       std::string_view archive_path, OverwriteMode overwrite, std::uint16_t attributes,
+                       bool no_display) {
   ShrinkExtraction extraction;
-  extraction.archive = OpenSourceRetried(installer, archive_path);
-  if (!extraction.archive) return kNotAnArchive;
+  extraction.archive = std::move(archive);
   extraction.archive_path = archive_path;
   extraction.destination_prefix = PrefixOf(destination_path);
   extraction.archive_prefix = PrefixOf(archive_path);
-
-  if (!ReadVolumeHeader(installer, *extraction.archive, extraction.volume) ||
-      !extraction.volume.IsVolume(kShrinkFirstVolume)) {
-    CloseArchive(installer, extraction);
-    return kNotAnArchive;
-  }
+  extraction.volume = header;
   extraction.members_to_come = extraction.volume.member_count;
   std::unique_ptr<codec::ExplodeWorkArea> work_area;
   if (FreeHeapBytes(installer) >= kExplodeWorkAreaBytes)
@@ -259,13 +267,8 @@ int ExtractArchive(Installer& installer, std::string_view destination_path, std:
   }
 }
 
-bool IsMultiVolumeStart(Installer& installer, std::string_view path) {
-  std::unique_ptr<SourceFile> file = OpenSourceRetried(installer, path);
-  if (!file) return false;
-  ShrinkArchive header;
-  const bool read = ReadVolumeHeader(installer, *file, header);
-  CloseSource(installer, std::move(file));
-  return read && header.IsVolume(kShrinkFirstVolume) && !header.next_volume.empty();
+bool IsMultiVolumeStart(const std::optional<ShrinkArchive>& header) {
+  return header && header->IsVolume(kShrinkFirstVolume) && !header->next_volume.empty();
 }
 
 int NextVolume(Installer& installer, ShrinkExtraction& extraction) {
@@ -277,11 +280,12 @@ int NextVolume(Installer& installer, ShrinkExtraction& extraction) {
   NextDisk(installer, true);
   while (!(extraction.archive = OpenSourceRetried(installer, path))) NextDisk(installer, false);
 
-  if (!ReadVolumeHeader(installer, *extraction.archive, extraction.volume) ||
-      !extraction.volume.IsVolume(kShrinkContinuationVolume)) {
+  const std::optional<ShrinkArchive> header = ReadVolumeHeader(installer, *extraction.archive);
+  if (!header || !header->IsVolume(kShrinkContinuationVolume)) {
     CloseArchive(installer, extraction);
     FatalExit(installer, " Invalid compressed file " + path + " \n");
   }
+  extraction.volume = *header;
   return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,8 +49,17 @@ inline constexpr int kNotAnArchive = -2;
 int ExtractArchive(Installer& installer, std::string_view destination_path, std::string_view archive_path,
                    OverwriteMode overwrite, std::uint16_t attributes, bool no_display);
 
-// A valid first volume whose next-volume name is not empty.
-bool IsMultiVolumeStart(Installer& installer, std::string_view path);
+// The same for an archive already open, its first volume's header read (checked by the caller).
+int ExtractOpenArchive(Installer& installer, std::string_view destination_path,
+                       std::unique_ptr<SourceFile> archive, const ShrinkArchive& header,
+                       std::string_view archive_path, OverwriteMode overwrite, std::uint16_t attributes,
+                       bool no_display);
+
+// The 58-byte volume header at the file's read position; none when fewer bytes arrive.
+std::optional<ShrinkArchive> ReadVolumeHeader(Installer& installer, SourceFile& file);
+
+// The header of a valid first volume whose next-volume name is not empty.
+bool IsMultiVolumeStart(const std::optional<ShrinkArchive>& header);
 
 // Records the next volume as a continuation, closes the current one, has the next disk inserted
 // (until the volume opens) and reads its header: 0, or -1 when no further volume can be read. A

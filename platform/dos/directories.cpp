@@ -42,7 +42,7 @@ Error Dos::MakeDirectory(std::string_view path) {
       return errno == EEXIST ? Error::kAccessDenied : ErrorFromHost(errno, Access::kWrite);
     }
     // The new entry carries the DOS clock's date, as the files written do.
-    host::WriteStamp(host_path, state_->PackedNow());
+    host::WriteModificationTime(host_path, state_->HostTime(state_->PackedNow()));
     return Error::kNone;
   });
 }
@@ -74,9 +74,9 @@ Error Dos::ChangeDirectory(std::string_view path) {
   if (!dos_path) return FolderError(dos_path.error);
   const char drive = dos_path.value.drive;
   return state_->Guarded(drive, Access::kRead, [&]() -> Error {
-    const Result<DriveBackend> backend = state_->Ready(drive, Access::kRead);
+    const Result<DriveBackend*> backend = state_->Ready(drive, Access::kRead);
     if (!backend) return backend.error;
-    const Result<std::string> directory = backend.value.Directory(dos_path.value.names);
+    const Result<std::string> directory = backend.value->Directory(dos_path.value.names);
     if (!directory) return directory.error;
     state_->DriveOf(drive)->current_directory = dos_path.value.names;
     return Error::kNone;
@@ -110,10 +110,10 @@ Result<FreeSpace> Dos::GetFreeSpace(std::uint8_t drive) {
   const std::optional<char> letter = state_->DriveLetter(drive);
   if (!letter) return R::Fail(Error::kInvalidDrive);
   return state_->Guarded(*letter, Access::kRead, [&]() -> R {
-    const Result<DriveBackend> backend = state_->Ready(*letter, Access::kRead, Error::kInvalidDrive);
+    const Result<DriveBackend*> backend = state_->Ready(*letter, Access::kRead, Error::kInvalidDrive);
     if (!backend) return R::Fail(backend.error);
     struct statvfs info {};
-    if (statvfs(backend.value.root().c_str(), &info) != 0)
+    if (statvfs(backend.value->root().c_str(), &info) != 0)
       return R::Fail(ErrorFromHost(errno, Access::kRead));
     return R{DosFreeSpace(std::uint64_t{info.f_blocks} * info.f_frsize,
                           std::uint64_t{info.f_bavail} * info.f_frsize)};

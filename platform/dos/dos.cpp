@@ -59,22 +59,28 @@ Result<DosPath> Dos::State::Parse(std::string_view path, Wildcards wildcards) co
       wildcards);
 }
 
-Result<DriveBackend> Dos::State::Ready(char drive, Access access, Error unmounted) {
-  using R = Result<DriveBackend>;
-  const Drive* d = DriveOf(drive);
+DriveBackend* Dos::State::Disk(Drive& drive) {
+  if (drive.current_disk >= drive.config.disks.size()) return nullptr;
+  const std::string& folder = drive.config.disks[drive.current_disk].host_directory;
+  if (!drive.backend || !drive.backend->Revalidate(folder)) drive.backend = DriveBackend::Open(folder);
+  return drive.backend ? &*drive.backend : nullptr;
+}
+
+Result<DriveBackend*> Dos::State::Ready(char drive, Access access, Error unmounted) {
+  using R = Result<DriveBackend*>;
+  Drive* d = DriveOf(drive);
   if (d == nullptr) return R::Fail(unmounted);
   if (const Error fault = TakeFault(drive, access); fault != Error::kNone) return R::Fail(fault);
-  if (d->current_disk >= d->config.disks.size()) return R::Fail(Error::kDriveNotReady);
-  std::optional<DriveBackend> backend = DriveBackend::Open(d->config.disks[d->current_disk].host_directory);
-  if (!backend) return R::Fail(Error::kDriveNotReady);
+  DriveBackend* backend = Disk(*d);
+  if (backend == nullptr) return R::Fail(Error::kDriveNotReady);
   if (access == Access::kWrite && d->config.read_only) return R::Fail(Error::kWriteProtected);
-  return R{std::move(*backend)};
+  return R{backend};
 }
 
 Result<HostLocation> Dos::State::Locate(const DosPath& path, Access access) {
-  const Result<DriveBackend> backend = Ready(path.drive, access);
+  const Result<DriveBackend*> backend = Ready(path.drive, access);
   if (!backend) return Result<HostLocation>::Fail(backend.error);
-  return backend.value.Locate(path.names);
+  return backend.value->Locate(path.names);
 }
 
 Error Dos::State::HandleReady(char drive, Access access) {
@@ -94,6 +100,12 @@ PackedDateTime Dos::State::PackedNow() const {
       static_cast<std::uint16_t>((now.year - 1980) << 9 | now.month << 5 | now.day),
       static_cast<std::uint16_t>(now.hour << 11 | now.minute << 5 | now.second / 2),
   };
+}
+
+std::time_t Dos::State::HostTime(PackedDateTime stamp) {
+  if (!last_host_time || last_host_time->first != stamp)
+    last_host_time.emplace(stamp, host::FromPacked(stamp));
+  return last_host_time->second;
 }
 
 Dos::Dos(cpu::InterruptTable& interrupts, time::Clock& clock)
@@ -137,6 +149,7 @@ void Dos::InsertDisk(char drive, std::size_t index) {
   if (d == nullptr || index >= d->config.disks.size()) return;
   d->current_disk = index;
   d->current_directory.clear();
+  d->backend.reset();
 }
 
 void Dos::InsertNextDisk(char drive) {
@@ -161,11 +174,9 @@ void Dos::ClearFaults() {
 
 std::optional<std::string> Dos::HostPath(std::string_view dos_path) const {
   const Result<DosPath> path = state_->Parse(dos_path);
-  const Drive* d = path ? state_->DriveOf(path.value.drive) : nullptr;
-  if (d == nullptr || d->current_disk >= d->config.disks.size()) return std::nullopt;
-  const std::optional<DriveBackend> backend =
-      DriveBackend::Open(d->config.disks[d->current_disk].host_directory);
-  if (!backend) return std::nullopt;
+  Drive* d = path ? state_->DriveOf(path.value.drive) : nullptr;
+  DriveBackend* backend = d ? state_->Disk(*d) : nullptr;
+  if (backend == nullptr) return std::nullopt;
   // The existing part of the path as the host has it, the rest as new names would be created.
   std::string host = backend->root();
   std::size_t i = 0;
@@ -174,7 +185,10 @@ std::optional<std::string> Dos::HostPath(std::string_view dos_path) const {
     if (!entry) break;
     host = entry->host_path;
   }
-  for (; i < path.value.names.size(); ++i) host += "/" + Cp437ToUtf8(path.value.names[i]);
+  for (; i < path.value.names.size(); ++i) {
+    host += '/';
+    host += Cp437ToUtf8(path.value.names[i]);
+  }
   return host;
 }
 

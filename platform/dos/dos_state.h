@@ -3,10 +3,12 @@
 // The inside of Dos, shared by the files that implement its services (one per concern).
 
 #include <array>
+#include <ctime>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/attribute_store.h"
@@ -27,6 +29,9 @@ struct Drive {
   DriveConfig config;
   std::size_t current_disk = 0;
   std::vector<std::string> current_directory;  // names from the root
+  // The inserted disk's host side, kept from call to call with its folder listings; a disk change
+  // drops it.
+  std::optional<DriveBackend> backend;
 };
 
 struct OpenFile {
@@ -75,15 +80,22 @@ struct Dos::State {
   // drive: 0 = current, 1 = A:.
   std::optional<char> DriveLetter(std::uint8_t drive) const;
   Result<DosPath> Parse(std::string_view path, Wildcards wildcards = Wildcards::kRefused) const;
+  // The back end of the drive's inserted disk, opened anew when its folder changed; nullptr when
+  // there is no disk or its folder does not exist.
+  DriveBackend* Disk(Drive& drive);
   // The inserted disk, ready for the access: kDriveNotReady without a disk, kWriteProtected for a
   // write to a read-only drive, an injected fault; `unmounted` when there is no such drive.
-  Result<DriveBackend> Ready(char drive, Access access, Error unmounted = Error::kPathNotFound);
+  Result<DriveBackend*> Ready(char drive, Access access, Error unmounted = Error::kPathNotFound);
   // Ready, then where the path lands on the disk.
   Result<HostLocation> Locate(const DosPath& path, Access access);
   // The same checks for calls on an open handle, without touching the host.
   Error HandleReady(char drive, Access access);
   time::LocalDateTime Now() const;
   PackedDateTime PackedNow() const;
+  // The host time of a stamp. The last conversion is kept: files written in a row share their
+  // stamp, and each conversion would look at the host's time zone file again.
+  std::time_t HostTime(PackedDateTime stamp);
+  std::optional<std::pair<PackedDateTime, std::time_t>> last_host_time;
 
   // --- critical errors (critical_error.cpp) ---
   // The injected fault that hits this call, counted down; kNone when none does.

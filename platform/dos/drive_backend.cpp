@@ -1,7 +1,6 @@
 #include "platform/dos/drive_backend.h"
 
-#include <dirent.h>
-
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -31,12 +30,30 @@ std::string HostLocation::NewHostPath() const {
   return Join(directory, Cp437ToUtf8(name));
 }
 
-std::optional<DriveBackend> DriveBackend::Open(const std::string& folder) {
+DriveBackend::DriveBackend(std::string root, const struct stat& info, ChangeNotices notices)
+    : root_(std::move(root)), root_info_(info), folders_(std::make_unique<FolderCache>(notices)) {}
+
+std::optional<DriveBackend> DriveBackend::Open(const std::string& folder, ChangeNotices notices) {
   if (folder.empty()) return std::nullopt;
   std::optional<std::string> root = RealPath(folder);
   struct stat info {};
   if (!root || stat(root->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
-  return DriveBackend(std::move(*root));
+  return DriveBackend(std::move(*root), info, notices);
+}
+
+bool DriveBackend::Revalidate(const std::string& folder) {
+  // A folder given in canonical form needs no resolving again: if a part of the path were changed
+  // into a symlink, the folder found through it is either another one (caught below) or this one
+  // moved, where the old root still leads and only symlinks inside the drive become invisible.
+  if (folder != root_) {
+    const std::optional<std::string> root = RealPath(folder);
+    if (!root || *root != root_) return false;
+  }
+  struct stat info {};
+  if (stat(root_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  if (info.st_dev != root_info_.st_dev || info.st_ino != root_info_.st_ino) return false;
+  root_info_ = info;
+  return true;
 }
 
 bool DriveBackend::Contains(const std::string& host_path) const {
@@ -59,72 +76,125 @@ std::optional<HostEntry> DriveBackend::Admit(const std::string& host_path, std::
   return entry;
 }
 
-std::vector<std::string> DriveBackend::VisibleHostNames(const std::string& directory) const {
-  std::vector<std::string> host_names;
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(directory.c_str()), closedir);
-  if (!dir) return {};
-  while (const dirent* item = readdir(dir.get())) {
-    const std::string_view name = item->d_name;
-    if (name == "." || name == "..") continue;
-    // The file type from the listing spares a stat for plain files and folders.
-    const bool plain = item->d_type == DT_REG || item->d_type == DT_DIR;
-    const bool check = item->d_type == DT_LNK || item->d_type == DT_UNKNOWN;
-    if (plain || (check && Admit(Join(directory, name), {}))) host_names.emplace_back(name);
+bool DriveBackend::IsVisible(const std::string& directory, FolderListing& listing,
+                             const std::string& host_name) const {
+  using Kind = FolderListing::Kind;
+  Kind kind = listing.KindOf(host_name);
+  if (kind == Kind::kUnknown) {
+    struct stat info {};
+    // Not classified when it cannot be looked at: the next use tries again.
+    if (lstat(Join(directory, host_name).c_str(), &info) != 0) return false;
+    kind = S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) ? Kind::kVisible
+           : S_ISLNK(info.st_mode)                        ? Kind::kLink
+                                                          : Kind::kInvisible;
+    listing.Classify(host_name, kind);
   }
-  return host_names;
+  // Whether a link's target stays inside can change without a change to this folder.
+  if (kind == Kind::kLink) return Admit(Join(directory, host_name), {}).has_value();
+  return kind == Kind::kVisible;
 }
 
-std::vector<DosName> DriveBackend::Names(const std::string& directory) const {
-  return AssignDosNames(VisibleHostNames(directory));
+const FolderListing::GeneratedNames& DriveBackend::GeneratedNamesOf(const std::string& directory,
+                                                                    FolderListing& listing) {
+  using Kind = FolderListing::Kind;
+  const std::vector<std::string> unclassified(listing.unclassified().begin(), listing.unclassified().end());
+  for (const std::string& host_name : unclassified) IsVisible(directory, listing, host_name);
+  std::vector<std::string> visible_links;
+  for (const std::string& link : listing.links()) {
+    if (IsVisible(directory, listing, link)) visible_links.push_back(link);
+  }
+  if (listing.generated && listing.generated->generation == listing.generation() &&
+      listing.generated->visible_links == visible_links) {
+    return *listing.generated;
+  }
+  std::vector<std::string> host_names;
+  host_names.reserve(listing.size());
+  for (const auto& [host_name, kind] : listing.entries()) {
+    if (kind == Kind::kVisible ||
+        (kind == Kind::kLink && std::binary_search(visible_links.begin(), visible_links.end(), host_name))) {
+      host_names.push_back(host_name);
+    }
+  }
+  FolderListing::GeneratedNames generated;
+  generated.generation = listing.generation();
+  generated.visible_links = std::move(visible_links);
+  generated.names = AssignDosNames(std::move(host_names));
+  for (std::size_t i = 0; i < generated.names.size(); ++i) {
+    generated.by_dos_name.emplace(generated.names[i].dos_name, i);
+  }
+  listing.generated = std::move(generated);
+  return *listing.generated;
+}
+
+const std::vector<DosName>& DriveBackend::Names(const std::string& directory) {
+  static const std::vector<DosName> kUnreadable;
+  folders_->TakeNotices();
+  struct stat info {};
+  FolderListing* listing = stat(directory.c_str(), &info) == 0 ? folders_->Current(directory, info) : nullptr;
+  if (listing == nullptr) return kUnreadable;
+  return GeneratedNamesOf(directory, *listing).names;
 }
 
 std::optional<HostEntry> DriveBackend::Entry(const std::string& directory, const DosName& name) const {
   return Admit(Join(directory, name.host_name), name.dos_name);
 }
 
-std::optional<HostEntry> DriveBackend::Find(const std::string& directory, std::string_view dos_name) const {
-  // A host name that is the DOS name itself always owns it (valid names win, and the upper-case
-  // spelling sorts before its other spellings), so the listing is needed only when it is absent.
-  const std::string exact = Cp437ToUtf8(dos_name);
-  if (DirectDosName(exact) == dos_name) {
-    if (std::optional<HostEntry> entry = Admit(Join(directory, exact), std::string(dos_name))) return entry;
-  }
-  // Without a '~' the name can only be a host name's own, in another spelling: the first in
-  // sorted order owns it. Looking for that spares generating every short name of the folder.
-  if (dos_name.find('~') == std::string_view::npos) {
-    std::optional<std::string> owner;
-    for (std::string& host_name : VisibleHostNames(directory)) {
-      if ((!owner || host_name < *owner) && DirectDosName(host_name) == dos_name)
-        owner = std::move(host_name);
-    }
-    if (!owner) return std::nullopt;
-    return Admit(Join(directory, *owner), std::string(dos_name));
-  }
-  for (const DosName& name : Names(directory)) {
-    if (name.dos_name == dos_name) return Entry(directory, name);
-  }
-  return std::nullopt;
+std::optional<HostEntry> DriveBackend::Find(const std::string& directory, std::string_view dos_name) {
+  folders_->TakeNotices();
+  struct stat info {};
+  FolderListing* listing = stat(directory.c_str(), &info) == 0 ? folders_->Current(directory, info) : nullptr;
+  return FindIn(directory, listing, dos_name);
 }
 
-Result<HostLocation> DriveBackend::Locate(const std::vector<std::string>& names) const {
+std::optional<HostEntry> DriveBackend::FindIn(const std::string& directory, FolderListing* listing,
+                                              std::string_view dos_name) {
+  if (listing == nullptr) {
+    // A folder that cannot be listed may still let a name be reached as it is.
+    const std::string exact = Cp437ToUtf8(dos_name);
+    if (DirectDosName(exact) != dos_name) return std::nullopt;
+    return Admit(Join(directory, exact), std::string(dos_name));
+  }
+  // Without a '~' the name can only be a host name's own, in some spelling: the first visible one
+  // in sorted order owns it (the spelling in upper case, when there is one). Looking for that
+  // spares generating every short name of the folder.
+  if (dos_name.find('~') == std::string_view::npos) {
+    for (const std::string& host_name : listing->Owners(dos_name)) {
+      if (IsVisible(directory, *listing, host_name))
+        return Admit(Join(directory, host_name), std::string(dos_name));
+    }
+    return std::nullopt;
+  }
+  const FolderListing::GeneratedNames& generated = GeneratedNamesOf(directory, *listing);
+  const auto found = generated.by_dos_name.find(std::string(dos_name));
+  if (found == generated.by_dos_name.end()) return std::nullopt;
+  return Entry(directory, generated.names[found->second]);
+}
+
+Result<HostLocation> DriveBackend::Locate(const std::vector<std::string>& names) {
   using R = Result<HostLocation>;
+  folders_->TakeNotices();
   HostLocation location;
   location.directory = root_;
+  // Each folder on the way is known by the look that found it: no second stat for its listing.
+  HostEntry folder{"", root_, root_, root_info_};
   if (names.empty()) {
-    location.entry = Admit(root_, "");
+    location.entry = std::move(folder);
     return R{std::move(location)};
   }
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-    std::optional<HostEntry> entry = Find(location.directory, names[i]);
+    std::optional<HostEntry> entry =
+        FindIn(location.directory, folders_->Current(location.directory, folder.info), names[i]);
     if (!entry || !entry->directory()) return R::Fail(Error::kPathNotFound);
-    location.directory = std::move(entry->host_path);
+    location.directory = entry->host_path;
+    folder = std::move(*entry);
   }
   location.name = names.back();
-  location.entry = Find(location.directory, location.name);
+  location.entry =
+      FindIn(location.directory, folders_->Current(location.directory, folder.info), location.name);
   return R{std::move(location)};
 }
 
-Result<std::string> DriveBackend::Directory(const std::vector<std::string>& names) const {
+Result<std::string> DriveBackend::Directory(const std::vector<std::string>& names) {
   using R = Result<std::string>;
   Result<HostLocation> location = Locate(names);
   if (!location) return R::Fail(location.error);

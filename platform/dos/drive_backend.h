@@ -3,15 +3,19 @@
 // The host side of one inserted disk: its folder is the root of a DOS drive. DOS names are found
 // ignoring case among the real host names (generated short names for the others), and nothing
 // outside the folder is reachable: a symlink that points out of it, a dangling one, and anything
-// that is neither a file nor a folder (FIFOs, sockets, devices) is invisible to DOS.
+// that is neither a file nor a folder (FIFOs, sockets, devices) is invisible to DOS. The listings
+// of the folders looked at are kept (folder_cache.h), so that a lookup costs a few host calls
+// rather than a reading of the folder.
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/folder_cache.h"
 #include "platform/dos/short_names.h"
 #include "platform/dos/types.h"
 
@@ -37,30 +41,44 @@ struct HostLocation {
 
 class DriveBackend {
  public:
-  DriveBackend() = default;  // no disk
-  // None when the folder does not exist (the drive is not ready).
-  static std::optional<DriveBackend> Open(const std::string& folder);
+  // None when the folder does not exist (the drive is not ready). kIgnore keeps the folder
+  // listings current by their stamps alone.
+  static std::optional<DriveBackend> Open(const std::string& folder,
+                                          ChangeNotices notices = ChangeNotices::kUse);
+  // Looks at the disk's folder again, before each operation: false when it no longer leads to
+  // this disk (the folder is gone, or the path now leads to another one), and then the back end
+  // must not be used any more.
+  bool Revalidate(const std::string& folder);
 
   const std::string& root() const { return root_; }
   bool Contains(const std::string& host_path) const;
 
-  // The visible entries of a host folder of this drive with their DOS names, by host name.
-  std::vector<DosName> Names(const std::string& directory) const;
+  // The visible entries of a host folder of this drive with their DOS names, by host name. Valid
+  // until the next call on this back end.
+  const std::vector<DosName>& Names(const std::string& directory);
   // The entry with that DOS name (upper-case 8.3) in a host folder of this drive.
-  std::optional<HostEntry> Find(const std::string& directory, std::string_view dos_name) const;
+  std::optional<HostEntry> Find(const std::string& directory, std::string_view dos_name);
   std::optional<HostEntry> Entry(const std::string& directory, const DosName& name) const;
   // Walks the names from the root: every name but the last must be a folder (kPathNotFound).
-  Result<HostLocation> Locate(const std::vector<std::string>& names) const;
+  Result<HostLocation> Locate(const std::vector<std::string>& names);
   // The host folder of a DOS folder path; kPathNotFound when any part is missing or a file.
-  Result<std::string> Directory(const std::vector<std::string>& names) const;
+  Result<std::string> Directory(const std::vector<std::string>& names);
 
  private:
-  explicit DriveBackend(std::string root) : root_(std::move(root)) {}
-  std::vector<std::string> VisibleHostNames(const std::string& directory) const;
+  DriveBackend(std::string root, const struct stat& info, ChangeNotices notices);
   // The entry at a host path when DOS may see it: symlinks followed only while they stay inside.
   std::optional<HostEntry> Admit(const std::string& host_path, std::string dos_name) const;
+  // The entry with that DOS name in a folder whose listing is current (nullptr: unreadable).
+  std::optional<HostEntry> FindIn(const std::string& directory, FolderListing* listing,
+                                  std::string_view dos_name);
+  // Whether an entry of a listed folder is visible now; entries of unknown kind are looked at.
+  bool IsVisible(const std::string& directory, FolderListing& listing, const std::string& host_name) const;
+  // The generated names of a listed folder, made again only when its visible entries changed.
+  const FolderListing::GeneratedNames& GeneratedNamesOf(const std::string& directory, FolderListing& listing);
 
-  std::string root_;  // canonical (realpath) host folder
+  std::string root_;          // canonical (realpath) host folder
+  struct stat root_info_ {};  // as Revalidate last saw it
+  std::unique_ptr<FolderCache> folders_;
 };
 
 }  // namespace platform::dos

@@ -60,9 +60,9 @@ Result<FindData> Dos::FindFirst(std::string_view pattern, std::uint8_t attribute
   const std::vector<std::string>& names = folder.value.names;
 
   return state_->Guarded(drive, Access::kRead, [&]() -> R {
-    const Result<DriveBackend> backend = state_->Ready(drive, Access::kRead);
+    const Result<DriveBackend*> backend = state_->Ready(drive, Access::kRead);
     if (!backend) return R::Fail(backend.error);
-    const Result<std::string> directory = backend.value.Directory(names);
+    const Result<std::string> directory = backend.value->Directory(names);
     if (!directory) return R::Fail(directory.error);
     auto matches = std::make_shared<std::vector<FindData>>();
 
@@ -79,7 +79,7 @@ Result<FindData> Dos::FindFirst(std::string_view pattern, std::uint8_t attribute
     if (attributes != attr::kVolumeLabel) {
       if (!names.empty() && (attributes & attr::kDirectory) != 0) {
         const std::vector<std::string> parent_names(names.begin(), names.end() - 1);
-        const Result<std::string> parent = backend.value.Directory(parent_names);
+        const Result<std::string> parent = backend.value->Directory(parent_names);
         struct stat info {};
         if (MatchesPattern(wanted, ".") && stat(directory.value.c_str(), &info) == 0) {
           matches->push_back(MatchOf(".", attr::kDirectory, info));
@@ -89,13 +89,13 @@ Result<FindData> Dos::FindFirst(std::string_view pattern, std::uint8_t attribute
         }
       }
       const std::size_t first_file = matches->size();
-      for (const DosName& name : backend.value.Names(directory.value)) {
+      for (const DosName& name : backend.value->Names(directory.value)) {
         if (!MatchesPattern(wanted, name.dos_name)) continue;
-        const std::optional<HostEntry> entry = backend.value.Entry(directory.value, name);
-        const std::optional<std::uint8_t> found =
-            entry ? state_->attributes.Read(entry->host_path) : std::nullopt;
-        if (!found || !MatchesAttributes(attributes, *found)) continue;
-        matches->push_back(MatchOf(name.dos_name, *found, entry->info));
+        const std::optional<HostEntry> entry = backend.value->Entry(directory.value, name);
+        if (!entry) continue;
+        const std::uint8_t found = state_->attributes.Read(entry->host_path, entry->info);
+        if (!MatchesAttributes(attributes, found)) continue;
+        matches->push_back(MatchOf(name.dos_name, found, entry->info));
       }
       // In DOS-name order, whatever order the host lists them in.
       std::sort(matches->begin() + static_cast<std::ptrdiff_t>(first_file), matches->end(),

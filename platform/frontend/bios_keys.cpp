@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/frontend/text_words.h"
+
 namespace platform::frontend {
 
 namespace {
@@ -44,16 +46,6 @@ constexpr std::array<std::uint8_t, 95> kPrintableScans = {
 // Alt with a digit has scan codes of its own (78h for 1 up to 81h for 0).
 std::uint8_t AltDigitScan(std::uint8_t digit) {
   return digit == '0' ? 0x81 : static_cast<std::uint8_t>(0x78 + (digit - '1'));
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 struct NamedKey {

@@ -6,6 +6,7 @@
 
 #include "platform/frontend/bios_keys.h"
 #include "platform/frontend/cp437.h"
+#include "platform/frontend/text_words.h"
 
 namespace platform::frontend {
 
@@ -30,12 +31,6 @@ std::vector<std::string_view> Words(std::string_view text) {
   return words;
 }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
 template <typename Number>
 std::optional<Number> ParseNumber(std::string_view text) {
   Number value{};
@@ -44,16 +39,10 @@ std::optional<Number> ParseNumber(std::string_view text) {
   return value;
 }
 
-std::optional<char> ParseDrive(std::string_view word) {
-  if (word.size() == 2 && word[1] == ':') word.remove_suffix(1);
-  if (word.size() != 1 || std::isalpha(static_cast<unsigned char>(word[0])) == 0) return std::nullopt;
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
-}
-
 // The item of one "<...>"; an error text when it names nothing.
 std::variant<ScriptItem, std::string> ParseBracket(std::string_view inside) {
   const std::vector<std::string_view> words = Words(inside);
-  const std::string verb = words.empty() ? std::string() : Lower(words[0]);
+  const std::string verb = words.empty() ? std::string() : AsciiLower(words[0]);
   if (verb == "lt" && words.size() == 1) return ScriptItem{KeyForCharacter('<')};
   if (verb == "wait") {
     const auto ms = words.size() == 2 ? ParseNumber<std::uint32_t>(words[1]) : std::nullopt;
@@ -61,12 +50,12 @@ std::variant<ScriptItem, std::string> ParseBracket(std::string_view inside) {
     return ScriptItem{ScriptWait{*ms}};
   }
   if (verb == "swap") {
-    const auto drive = words.size() == 2 ? ParseDrive(words[1]) : std::nullopt;
+    const auto drive = words.size() == 2 ? ParseDriveLetter(words[1]) : std::nullopt;
     if (!drive) return std::string("<swap A> needs a drive letter");
     return ScriptItem{ScriptSwap{*drive}};
   }
   if (verb == "disk") {
-    const auto drive = words.size() == 3 ? ParseDrive(words[1]) : std::nullopt;
+    const auto drive = words.size() == 3 ? ParseDriveLetter(words[1]) : std::nullopt;
     const auto disk = words.size() == 3 ? ParseNumber<std::size_t>(words[2]) : std::nullopt;
     if (!drive || !disk || *disk == 0)
       return std::string("<disk A N> needs a drive letter and a disk number from 1");

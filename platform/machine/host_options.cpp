@@ -4,9 +4,13 @@
 #include <cctype>
 #include <functional>
 
+#include "platform/frontend/text_words.h"
+
 namespace platform::machine {
 
 namespace {
+
+using frontend::ParseDriveLetter;
 
 // "X=TEXT" with a drive letter X.
 std::optional<std::pair<char, std::string>> ParseLetterAssignment(std::string_view value) {
@@ -18,12 +22,6 @@ std::optional<std::pair<char, std::string>> ParseLetterAssignment(std::string_vi
 }
 
 }  // namespace
-
-std::optional<char> ParseDriveLetter(std::string_view text) {
-  if (text.size() == 2 && text[1] == ':') text.remove_suffix(1);
-  if (text.size() != 1 || std::isalpha(static_cast<unsigned char>(text[0])) == 0) return std::nullopt;
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-}
 
 HostOptionsResult ParseHostOptions(const std::vector<std::string>& args) {
   HostOptionsResult result;

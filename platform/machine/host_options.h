@@ -47,7 +47,4 @@ HostOptionsResult ParseHostOptions(const std::vector<std::string>& args);
 // The --help text.
 std::string HostOptionsUsage(std::string_view program_name);
 
-// "X" or "X:" as an upper-case drive letter.
-std::optional<char> ParseDriveLetter(std::string_view text);
-
 }  // namespace platform::machine

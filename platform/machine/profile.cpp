@@ -16,7 +16,7 @@
 
 #include "platform/dos/code_page.h"
 #include "platform/frontend/cp437.h"
-#include "platform/machine/host_options.h"
+#include "platform/frontend/text_words.h"
 
 namespace platform::machine {
 
@@ -24,17 +24,9 @@ namespace {
 
 constexpr std::string_view kSetSource = "--set";
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
-}
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
+using frontend::AsciiLower;
+using frontend::AsciiUpper;
+using frontend::ParseDriveLetter;
 
 template <typename Enum>
 struct NamedValue {
@@ -221,7 +213,7 @@ class ProfileReader {
     for (auto&& [name, value] : table) {
       const std::string key =
           prefix.empty() ? std::string(name.str()) : prefix + "." + std::string(name.str());
-      const auto field = fields.find(Lower(Unshield(name.str())));
+      const auto field = fields.find(AsciiLower(Unshield(name.str())));
       if (field == fields.end()) return Fail(value, key, "unknown key");
       if (!field->second(value, key)) return false;
     }
@@ -270,8 +262,8 @@ class ProfileReader {
   std::optional<bool> Boolean(const toml::node& node, const std::string& key) {
     if (const auto* flag = node.as_boolean()) return flag->get();
     if (const auto* text = node.as_string()) {
-      if (Lower(text->get()) == "true") return true;
-      if (Lower(text->get()) == "false") return false;
+      if (AsciiLower(text->get()) == "true") return true;
+      if (AsciiLower(text->get()) == "false") return false;
     }
     Fail(node, key, "must be true or false");
     return std::nullopt;
@@ -308,7 +300,7 @@ class ProfileReader {
   Field Choice(const std::array<NamedValue<Enum>, kCount>& choices, Enum& target) {
     return [this, &choices, &target](const toml::node& node, const std::string& key) {
       std::optional<std::string> name;
-      if (const auto* text = node.as_string()) name = Lower(text->get());
+      if (const auto* text = node.as_string()) name = AsciiLower(text->get());
       if (const auto* integer = node.as_integer()) name = std::to_string(integer->get());
       for (const auto& choice : choices) {
         if (name == choice.name) {
@@ -414,7 +406,7 @@ class ProfileReader {
       const std::string variable_key = key + "." + std::string(name.str());
       const auto text = DosText(value, variable_key);
       if (!text) return false;
-      const std::optional<std::string> variable = dos::Utf8ToCp437(Upper(Unshield(name.str())));
+      const std::optional<std::string> variable = dos::Utf8ToCp437(AsciiUpper(Unshield(name.str())));
       if (!variable) return Fail(value, variable_key, "has a character that code page 437 lacks");
       const auto existing = std::find_if(environment.begin(), environment.end(),
                                          [&variable](const auto& entry) { return entry.first == *variable; });
@@ -494,26 +486,38 @@ class ProfileReader {
     return true;
   }
 
-  bool Disks(const toml::node& node, const std::string& key, std::vector<dos::DiskConfig>& disks) {
+  enum class EmptyList : std::uint8_t { kAllowed, kRefused };
+
+  // Each table of a list, as read(table, "key[N]").
+  bool Items(const toml::node& node, const std::string& key, const std::string& what, EmptyList empty,
+             const std::function<bool(const toml::node& item, const std::string& item_key)>& read) {
     const toml::array* array = node.as_array();
-    if (array == nullptr || array->empty()) return Fail(node, key, "must be a list of disks");
+    if (array == nullptr || (empty == EmptyList::kRefused && array->empty())) {
+      return Fail(node, key, "must be a list of " + what);
+    }
     for (std::size_t i = 0; i < array->size(); ++i) {
-      const toml::node& item = *array->get(i);
-      const std::string disk_key = key + "[" + std::to_string(i + 1) + "]";
-      dos::DiskConfig disk;
-      const bool read = Table(item, disk_key,
-                              {{"path",
-                                [&](const toml::node& field, const std::string& field_key) {
-                                  return Folder(field, field_key, disk.host_directory);
-                                }},
-                               {"label", [&](const toml::node& field, const std::string& field_key) {
-                                  return Label(field, field_key, disk.label);
-                                }}});
-      if (!read) return false;
-      if (disk.host_directory.empty()) return Fail(item, disk_key, "needs a path");
-      disks.push_back(disk);
+      if (!read(*array->get(i), key + "[" + std::to_string(i + 1) + "]")) return false;
     }
     return true;
+  }
+
+  bool Disks(const toml::node& node, const std::string& key, std::vector<dos::DiskConfig>& disks) {
+    return Items(
+        node, key, "disks", EmptyList::kRefused, [&](const toml::node& item, const std::string& disk_key) {
+          dos::DiskConfig disk;
+          const bool read = Table(item, disk_key,
+                                  {{"path",
+                                    [&](const toml::node& field, const std::string& field_key) {
+                                      return Folder(field, field_key, disk.host_directory);
+                                    }},
+                                   {"label", [&](const toml::node& field, const std::string& field_key) {
+                                      return Label(field, field_key, disk.label);
+                                    }}});
+          if (!read) return false;
+          if (disk.host_directory.empty()) return Fail(item, disk_key, "needs a path");
+          disks.push_back(disk);
+          return true;
+        });
   }
 
   std::optional<std::vector<std::string>> TextList(const toml::node& node, const std::string& key) {
@@ -563,32 +567,29 @@ class ProfileReader {
                                 }}});
       if (!read) return false;
       if (program.executable.empty()) return Fail(value, program_key, "needs an executable");
-      programs[Upper(Unshield(name.str()))] = std::move(program);
+      programs[AsciiUpper(Unshield(name.str()))] = std::move(program);
     }
     return true;
   }
 
   bool Faults(const toml::node& node, const std::string& key, std::vector<dos::Fault>& faults) {
-    const toml::array* array = node.as_array();
-    if (array == nullptr) return Fail(node, key, "must be a list of faults");
-    for (std::size_t i = 0; i < array->size(); ++i) {
-      const toml::node& item = *array->get(i);
-      const std::string fault_key = key + "[" + std::to_string(i + 1) + "]";
-      dos::Fault fault;
-      bool has_drive = false;
-      const bool read = Table(item, fault_key,
-                              {{"drive",
-                                [&](const toml::node& field, const std::string& field_key) {
-                                  has_drive = true;
-                                  return Letter(field, field_key, fault.drive);
-                                }},
-                               {"kind", Choice(kFaultKinds, fault.kind)},
-                               {"calls", Number(fault.calls, -1, 1'000'000)}});
-      if (!read) return false;
-      if (!has_drive) return Fail(item, fault_key, "needs a drive");
-      faults.push_back(fault);
-    }
-    return true;
+    return Items(node, key, "faults", EmptyList::kAllowed,
+                 [&](const toml::node& item, const std::string& fault_key) {
+                   dos::Fault fault;
+                   bool has_drive = false;
+                   const bool read = Table(item, fault_key,
+                                           {{"drive",
+                                             [&](const toml::node& field, const std::string& field_key) {
+                                               has_drive = true;
+                                               return Letter(field, field_key, fault.drive);
+                                             }},
+                                            {"kind", Choice(kFaultKinds, fault.kind)},
+                                            {"calls", Number(fault.calls, -1, 1'000'000)}});
+                   if (!read) return false;
+                   if (!has_drive) return Fail(item, fault_key, "needs a drive");
+                   faults.push_back(fault);
+                   return true;
+                 });
   }
 
   const std::string& profile_file_;
@@ -598,7 +599,7 @@ class ProfileReader {
 // The key of table that equals name ignoring case, so that --set drives.c meets [drives.C].
 toml::node* FindIgnoringCase(toml::table& table, std::string_view name, std::string& actual_name) {
   for (auto&& [key, value] : table) {
-    if (Lower(key.str()) == Lower(name)) {
+    if (AsciiLower(key.str()) == AsciiLower(name)) {
       actual_name = std::string(key.str());
       return &value;
     }

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -16,7 +15,9 @@
 #include "platform/exit.h"
 #include "platform/frontend/headless_front_end.h"
 #include "platform/frontend/key_script.h"
+#include "platform/frontend/terminal.h"
 #include "platform/frontend/terminal_front_end.h"
+#include "platform/frontend/text_words.h"
 #include "platform/machine/host_options.h"
 #include "platform/machine/machine_setup.h"
 
@@ -32,11 +33,6 @@ std::string RunningExecutable() {
   std::error_code error;
   const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::string() : path.string();
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 std::optional<std::string> ReadWhole(std::istream& in) {
@@ -102,7 +98,7 @@ class Runner {
 
   std::string DefaultProgramPath(const std::string& executable) const {
     const std::string name = info_.default_dos_name.empty()
-                                 ? UpperCase(std::filesystem::path(executable).filename().string())
+                                 ? frontend::AsciiUpper(std::filesystem::path(executable).filename().string())
                                  : info_.default_dos_name;
     return "A:\\" + name;
   }

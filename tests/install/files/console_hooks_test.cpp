@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "install/installer.h"
+#include "install/ui/exits.h"
+#include "platform/exit.h"
 #include "platform/machine/machine.h"
 
 namespace install {
@@ -246,6 +248,26 @@ TEST_F(ConsoleHooksTest, ColumnZeroNewlineFlag) {
   EXPECT_EQ(machine_.video().At(kLeft, kTop).character, 'z');
   EXPECT_TRUE(OutsideUntouched());
   RemoveConsoleHooks(installer_);
+}
+
+TEST_F(ConsoleHooksTest, TheExitsRemoveActiveHooks) {
+  std::vector<std::uint16_t> dos_calls;
+  machine_.interrupts().Set(0x21, [&dos_calls](Registers& regs) { dos_calls.push_back(regs.ax); });
+  installer_.startup.interface_active = true;
+  for (const bool fatal : {true, false}) {
+    InstallConsoleHooks(installer_, kAttribute, kLeft, kTop, kRight, kBottom);
+    installer_.files.console_hooks_active = true;
+    try {
+      if (fatal) FatalExit(installer_, "gone");
+      PlainExit(installer_);
+    } catch (const platform::ProgramExit&) {
+      // FatalExit's message box finds no key without a front end; the hooks went before it.
+    }
+    EXPECT_FALSE(installer_.files.console_hooks_active) << (fatal ? "FatalExit" : "PlainExit");
+    dos_calls.clear();
+    Dos(0x0241, 0, 0, 'A');
+    EXPECT_EQ(dos_calls, std::vector<std::uint16_t>{0x0241}) << (fatal ? "FatalExit" : "PlainExit");
+  }
 }
 
 TEST_F(ConsoleHooksTest, RemovingHooksThatAreNotInstalledChangesNothing) {

@@ -11,7 +11,7 @@
 #include "platform/machine/profile.h"
 #include "tests/install/files/install_scenario.h"
 
-namespace install_test {
+namespace files_test {
 namespace {
 
 constexpr std::string_view kHeader = "DEFAULTDIR: C:\\APP NOASKDIR NOASKDRIVE\n";
@@ -77,4 +77,4 @@ TEST(DefaultDecompressors, LhaGetsLhasasCommandLine) {
 }
 
 }  // namespace
-}  // namespace install_test
+}  // namespace files_test

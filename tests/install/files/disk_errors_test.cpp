@@ -11,8 +11,8 @@
 namespace install {
 namespace {
 
-using install_test::Scenario;
-using install_test::Shows;
+using files_test::Scenario;
+using files_test::Shows;
 
 TEST(DiskErrorTexts, EveryCodeHasAText) {
   static const struct {
@@ -66,7 +66,7 @@ class DiskErrorTest : public ::testing::Test {
 
 TEST_F(DiskErrorTest, TheHookRecordsAndFails) {
   EXPECT_EQ(RaiseCriticalError(0x02, 'B', true), platform::dos::critical::kFail);
-  const DiskErrorRecord& record = s.installer->files.disk_error;
+  const DiskErrorRecord& record = *s.installer->files.disk_error;
   EXPECT_TRUE(record.pending);
   EXPECT_EQ(record.code, 0x02);
   EXPECT_EQ(record.drive, 1);
@@ -92,8 +92,8 @@ TEST_F(DiskErrorTest, ConventionsDecideWhatFailed) {
     EXPECT_EQ(RetryOnDiskError(*s.installer, row.status, row.convention), row.failed ? 1 : 0)
         << "status " << row.status << ", convention " << static_cast<int>(row.convention);
     EXPECT_EQ(s.front_end->waits() - waits, row.failed ? 1 : 0) << "status " << row.status;
-    EXPECT_EQ(s.installer->files.disk_error.pending, !row.failed) << "a shown error is no longer pending";
-    s.installer->files.disk_error.pending = false;
+    EXPECT_EQ(s.installer->files.disk_error->pending, !row.failed) << "a shown error is no longer pending";
+    s.installer->files.disk_error->pending = false;
   }
 }
 
@@ -117,7 +117,7 @@ TEST_F(DiskErrorTest, WindowTextForReadsAndWrites) {
     s.front_end->SetKeys("R");  // upper case answers too
     RaiseCriticalError(row.code, row.drive, row.write);
     EXPECT_EQ(RetryOnDiskError(*s.installer, -1, FailureConvention::kMinusOne), 1);
-    const install_test::Frame& frame = s.front_end->key_frames().back();
+    const files_test::Frame& frame = s.front_end->key_frames().back();
     const std::string& text_row = frame[21];  // the window's rows are 21-23, its text on 22
     const std::size_t at = text_row.find(row.message);
     ASSERT_NE(at, std::string::npos);
@@ -136,9 +136,9 @@ TEST_F(DiskErrorTest, OtherKeysFlashTheWindowAndAbortEndsWithStatusOne) {
     EXPECT_EQ(exit.status, 1);
   }
   ASSERT_EQ(s.front_end->key_frames().size(), 3u);
-  for (const install_test::Frame& frame : s.front_end->key_frames()) {
+  for (const files_test::Frame& frame : s.front_end->key_frames()) {
     EXPECT_TRUE(Shows(frame, "Drive not ready error reading drive A. Abort, Retry ?"))
-        << install_test::Describe(frame);
+        << files_test::Describe(frame);
   }
 }
 

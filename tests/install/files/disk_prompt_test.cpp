@@ -11,10 +11,10 @@
 namespace install {
 namespace {
 
-using install_test::Describe;
-using install_test::Frame;
-using install_test::Scenario;
-using install_test::Shows;
+using files_test::Describe;
+using files_test::Frame;
+using files_test::Scenario;
+using files_test::Shows;
 
 // The row of the frame holding text, and the column where it starts; -1 when absent.
 std::pair<int, int> Find(const Frame& frame, std::string_view text) {

@@ -9,7 +9,7 @@
 #include "install/files/commands.h"
 #include "tests/install/files/install_scenario.h"
 
-namespace install_test {
+namespace files_test {
 namespace {
 
 constexpr std::string_view kHeader =
@@ -101,4 +101,4 @@ TEST(ExternalPrograms, ExitCommandsRunAfterClsInScriptOrderWithVariables) {
 }
 
 }  // namespace
-}  // namespace install_test
+}  // namespace files_test

@@ -8,7 +8,7 @@
 #include "platform/exit.h"
 #include "tools/mkdist/distribution_writer.h"
 
-namespace install_test {
+namespace files_test {
 namespace {
 
 using platform::dos::Handle;
@@ -165,4 +165,4 @@ bool HookedScreens::AnyShows(std::string_view text) const {
   return std::any_of(frames.begin(), frames.end(), [text](const Frame& frame) { return Shows(frame, text); });
 }
 
-}  // namespace install_test
+}  // namespace files_test

@@ -17,7 +17,7 @@
 #include "tests/install/files/scripted_front_end.h"
 #include "tests/support/temp_dir.h"
 
-namespace install_test {
+namespace files_test {
 
 // A DOS file of a source disk or of the payload.
 struct DosFile {
@@ -93,4 +93,4 @@ struct ArchiveMember {
 std::vector<DosFile> ShrinkVolumes(std::string_view first_volume, const std::vector<ArchiveMember>& members,
                                    std::size_t volume_bytes = 0);
 
-}  // namespace install_test
+}  // namespace files_test

@@ -10,7 +10,7 @@
 
 #include "tests/install/files/install_scenario.h"
 
-namespace install_test {
+namespace files_test {
 namespace {
 
 using platform::dos::PackedDateTime;
@@ -136,6 +136,47 @@ TEST(InstallationPass, MissingFileBeforeAnyDiskEntryEndsTheRun) {
   ASSERT_FALSE(s.front_end->key_frames().empty());
   EXPECT_TRUE(Shows(s.front_end->key_frames().back(), "File not found on the install disk: NOWHERE.TXT"))
       << Describe(s.front_end->key_frames().back());
+}
+
+TEST(InstallationPass, AFileMissingAfterADiskEntryIsAskedForOnThatDisk) {
+  Scenario s;
+  s.AddDrive('A', {"", ""});
+  s.Start();
+  s.PutFile('A', 1, {"LATE.TXT", "late"});
+  s.MakeDistribution(Script("INSERTDISK: \"Disk 2\"\nFILE: LATE.TXT\n"), {});
+  // The first prompt is answered with disk 1 still in the drive.
+  const RunResult run = s.Install("<Enter><swap A><Enter>");
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  ASSERT_EQ(s.front_end->key_frames().size(), 2u);
+  EXPECT_TRUE(Shows(s.front_end->key_frames()[1], "File not found on the install disk: LATE.TXT"))
+      << Describe(s.front_end->key_frames()[1]);
+  EXPECT_TRUE(Shows(s.front_end->key_frames()[1], "Please insert Disk 2"));
+  EXPECT_EQ(s.Read("C:\\APP\\LATE.TXT"), "late");
+}
+
+TEST(InstallationPass, ADamagedArchiveStopsButThePassGoesOn) {
+  Scenario s;
+  s.Start();
+  // TRUNC.SHR promises three members and holds two; BAD.SHR's second member has an invalid
+  // coding byte.
+  std::vector<DosFile> truncated =
+      ShrinkVolumes("TRUNC.SHR", {{"T1.TXT", "t1"}, {"T2.TXT", "t2"}, {"T3.TXT", "t3"}});
+  const std::size_t third = truncated[0].bytes.rfind(std::string("T3.TXT") + '\0');
+  truncated[0].bytes.resize(third);
+  std::vector<DosFile> bad = ShrinkVolumes("BAD.SHR", {{"B1.TXT", "b1"}, {"B2.TXT", "b2"}, {"B3.TXT", "b3"}});
+  const std::size_t second = bad[0].bytes.find(std::string("B2.TXT") + '\0');
+  bad[0].bytes[second + 168] = 7;
+  s.MakeDistribution(Script("FILE: TRUNC.SHR\nFILE: BAD.SHR\nFILE: AFTER.TXT\n"),
+                     {truncated[0], bad[0], {"AFTER.TXT", "after"}});
+  const RunResult run = s.Install();
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  EXPECT_EQ(s.Read("C:\\APP\\T1.TXT"), "t1");
+  EXPECT_EQ(s.Read("C:\\APP\\T2.TXT"), "t2");
+  EXPECT_EQ(s.Read("C:\\APP\\TRUNC.SHR"), std::nullopt) << "an archive is never copied";
+  EXPECT_EQ(s.Read("C:\\APP\\B1.TXT"), "b1");
+  EXPECT_EQ(s.Read("C:\\APP\\B3.TXT"), std::nullopt) << "extraction stops at the damaged member";
+  EXPECT_FALSE(Contains(s.LogLines(), "FILE: C:\\APP\\B2.TXT"));
+  EXPECT_EQ(s.Read("C:\\APP\\AFTER.TXT"), "after");
 }
 
 // One row of the overwrite table: the file is there already with existing_stamp; the source
@@ -284,6 +325,17 @@ TEST_F(TwoVolumeArchive, AWrongLabelIsAskedForAgain) {
   EXPECT_EQ(PromptsShowing("Please insert Disk 2"), 2);
 }
 
+TEST_F(TwoVolumeArchive, ASecondVolumeWithoutTheContinuationMarkEndsTheRun) {
+  DosFile wrong = volumes[1];
+  wrong.bytes[0x12] = 0x74;  // marked as a first volume
+  s.PutFile('A', 1, wrong);
+  const RunResult run = s.Install("<Enter><swap A><Enter><Enter>");
+  EXPECT_TRUE(run.ended_early);
+  EXPECT_EQ(run.status, 1);
+  const Frame& last = s.front_end->key_frames().back();
+  EXPECT_TRUE(Shows(last, "Invalid compressed file A:\\" + volumes[1].name)) << Describe(last);
+}
+
 TEST_F(TwoVolumeArchive, EscAndYesAtADiskPromptQuits) {
   const RunResult run = s.Install("<Esc>y");
   EXPECT_TRUE(run.ended_early);
@@ -368,4 +420,4 @@ TEST(InstallationPass, MemberNamesLeavingTheDestinationAreRefused) {
 }
 
 }  // namespace
-}  // namespace install_test
+}  // namespace files_test

@@ -12,7 +12,7 @@
 #include "install/payload.h"
 #include "tests/install/files/install_scenario.h"
 
-namespace install_test {
+namespace files_test {
 namespace {
 
 constexpr std::string_view kHeader =
@@ -155,4 +155,4 @@ TEST(MendedFaults, NoMemoryForTheDecoderWorkAreaButEnoughForACopy) {
 }
 
 }  // namespace
-}  // namespace install_test
+}  // namespace files_test

@@ -7,7 +7,7 @@
 #include "platform/exit.h"
 #include "platform/machine/machine.h"
 
-namespace install_test {
+namespace files_test {
 
 ScriptedFrontEnd::ScriptedFrontEnd(platform::Machine& machine) : machine_(machine) {}
 
@@ -74,4 +74,4 @@ bool Shows(const Frame& frame, std::string_view text) {
   return false;
 }
 
-}  // namespace install_test
+}  // namespace files_test

@@ -17,7 +17,7 @@ namespace platform {
 class Machine;
 }
 
-namespace install_test {
+namespace files_test {
 
 // One screen: 25 rows of 80 characters (CP437 bytes).
 using Frame = std::vector<std::string>;
@@ -57,4 +57,4 @@ std::string Describe(const Frame& frame);
 // Whether any row of the frame contains text.
 bool Shows(const Frame& frame, std::string_view text);
 
-}  // namespace install_test
+}  // namespace files_test

@@ -8,7 +8,7 @@
 #include "install/files/shrink_layout.h"
 #include "tests/install/files/install_scenario.h"
 
-namespace install_test {
+namespace files_test {
 namespace {
 
 struct Stream {
@@ -113,4 +113,4 @@ std::vector<DosFile> ShrinkVolumes(std::string_view first_volume, const std::vec
   return volumes;
 }
 
-}  // namespace install_test
+}  // namespace files_test

@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -53,12 +56,21 @@ class Tmux {
     if (start == std::string::npos) return {};
     return screen.substr(start, screen.find('\n', start) - start);
   }
-  // The pid of the program that the pane's shell started.
+  // The pid of the program that the pane's shell started (read from /proc, which every Linux has).
   std::string ProgramPid() {
-    const std::string shell = Output(base_ + "display -p '#{pane_pid}'");
-    std::string pid = Output("pgrep -P " + shell);
-    while (!pid.empty() && pid.back() == '\n') pid.pop_back();
-    return pid;
+    std::string shell = Output(base_ + "display -p '#{pane_pid}'");
+    while (!shell.empty() && shell.back() == '\n') shell.pop_back();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+      std::ifstream stat(entry.path() / "stat");
+      std::string line;
+      if (!std::getline(stat, line)) continue;
+      // pid (name) state ppid ...: the name may hold blanks and parentheses, so read after the last ')'.
+      std::istringstream rest(line.substr(line.rfind(')') + 1));
+      std::string state, parent;
+      if (rest >> state >> parent && parent == shell) return entry.path().filename().string();
+    }
+    return {};
   }
 
   // Waits up to a few seconds for the screen to satisfy ready; the last screen for the message.
@@ -177,6 +189,19 @@ TEST_F(TerminalSmokeTest, DiskHotkeyAndATerminalTooSmall) {
   EXPECT_TRUE(tmux_->WaitForText("Platform demo", &last)) << last;
   tmux_->Send("F6");
   EXPECT_TRUE(tmux_->WaitForText("Last key: F6 (4000h)", &last)) << last;
+  tmux_->Send("Escape");
+  EXPECT_TRUE(tmux_->WaitForText("platform-demo: 1 keys", &last)) << last;
+}
+
+TEST_F(TerminalSmokeTest, LongWorkWithoutWaitingShowsOnTheScreenMeanwhile) {
+  tmux_->Start(DemoCommand(""));
+  std::string last;
+  ASSERT_TRUE(tmux_->WaitForText("Platform demo", &last)) << last;
+  tmux_->Send("F9");
+  // "Counting: n" is on the screen only while the demo counts without waiting; once it waits
+  // again the line says "Counted to".
+  EXPECT_TRUE(tmux_->WaitForText("Counting: ", &last)) << last;
+  EXPECT_TRUE(tmux_->WaitForText("Counted to ", &last)) << last;
   tmux_->Send("Escape");
   EXPECT_TRUE(tmux_->WaitForText("platform-demo: 1 keys", &last)) << last;
 }

@@ -126,6 +126,7 @@ TEST(Profile, AnEmptyProfileKeepsTheDefaults) {
   EXPECT_EQ(result.profile.config.adapter, defaults.adapter);
   EXPECT_EQ(result.profile.config.environment, defaults.environment);
   EXPECT_TRUE(result.profile.config.drives.empty());
+  EXPECT_EQ(Parse("faults = []").error, "");
 }
 
 TEST(Profile, OtherSpellingsOfValues) {

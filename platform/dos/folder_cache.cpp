@@ -1,0 +1,243 @@
+#include "platform/dos/folder_cache.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/inotify.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+namespace platform::dos {
+
+namespace {
+
+constexpr std::uint32_t kWatchedChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
+
+FolderListing::Kind KindOfType(unsigned char type) {
+  switch (type) {
+    case DT_REG:
+    case DT_DIR:
+      return FolderListing::Kind::kVisible;
+    case DT_LNK:
+      return FolderListing::Kind::kLink;
+    case DT_UNKNOWN:
+      return FolderListing::Kind::kUnknown;
+    default:
+      return FolderListing::Kind::kInvisible;
+  }
+}
+
+// Local file systems, where every change made on this machine passes the kernel's notices. Network
+// and user-space file systems can change from elsewhere unannounced; their folders go by stamps.
+bool ReportsEveryChange(int fd) {
+  struct statfs info {};
+  if (fstatfs(fd, &info) != 0) return false;
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+    case TMPFS_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+    case MSDOS_SUPER_MAGIC:
+    case EXFAT_SUPER_MAGIC:
+    case RAMFS_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+std::chrono::nanoseconds SinceEpoch(const struct timespec& time) {
+  return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+}  // namespace
+
+void FolderListing::Insert(const std::string& host_name, Kind kind) {
+  ++generation_;
+  const auto [entry, added] = kinds_.try_emplace(host_name, kind);
+  if (!added) {
+    Forget(host_name, entry->second);
+    entry->second = kind;
+  } else if (const std::optional<std::string> dos_name = DirectDosName(host_name)) {
+    std::vector<std::string>& owners = owners_[*dos_name];
+    owners.insert(std::upper_bound(owners.begin(), owners.end(), host_name), host_name);
+  }
+  if (kind == Kind::kLink) links_.insert(host_name);
+  if (kind == Kind::kUnknown) unclassified_.insert(host_name);
+}
+
+void FolderListing::Erase(const std::string& host_name) {
+  const auto entry = kinds_.find(host_name);
+  if (entry == kinds_.end()) return;
+  ++generation_;
+  Forget(host_name, entry->second);
+  kinds_.erase(entry);
+  if (const std::optional<std::string> dos_name = DirectDosName(host_name)) {
+    const auto owners = owners_.find(*dos_name);
+    std::erase(owners->second, host_name);
+    if (owners->second.empty()) owners_.erase(owners);
+  }
+}
+
+void FolderListing::Classify(const std::string& host_name, Kind kind) {
+  const auto entry = kinds_.find(host_name);
+  if (entry == kinds_.end() || entry->second != Kind::kUnknown) return;
+  unclassified_.erase(host_name);
+  entry->second = kind;
+  if (kind == Kind::kLink) links_.insert(host_name);
+}
+
+void FolderListing::Forget(const std::string& host_name, Kind kind) {
+  if (kind == Kind::kLink) links_.erase(host_name);
+  if (kind == Kind::kUnknown) unclassified_.erase(host_name);
+}
+
+FolderListing::Kind FolderListing::KindOf(const std::string& host_name) const {
+  const auto entry = kinds_.find(host_name);
+  return entry == kinds_.end() ? Kind::kInvisible : entry->second;
+}
+
+const std::vector<std::string>& FolderListing::Owners(std::string_view dos_name) const {
+  static const std::vector<std::string> kNone;
+  const auto owners = owners_.find(std::string(dos_name));
+  return owners == owners_.end() ? kNone : owners->second;
+}
+
+FolderCache::FolderCache(ChangeNotices notices, std::chrono::nanoseconds racy_margin)
+    : use_notices_(notices == ChangeNotices::kUse), racy_margin_(racy_margin) {
+  StartNotices();
+}
+
+FolderCache::~FolderCache() {
+  if (notices_ >= 0) close(notices_);
+}
+
+void FolderCache::StartNotices() {
+  if (notices_ >= 0) close(notices_);
+  folders_.clear();
+  watched_.clear();
+  // Without a descriptor (the host's limit reached), every folder goes by its stamps.
+  notices_ = use_notices_ ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
+}
+
+void FolderCache::Drop(std::map<FolderId, Folder>::iterator folder) {
+  if (folder->second.watch >= 0) {
+    inotify_rm_watch(notices_, folder->second.watch);
+    watched_.erase(folder->second.watch);
+  }
+  folders_.erase(folder);
+}
+
+void FolderCache::TakeNotices() {
+  if (notices_ < 0) return;
+  alignas(inotify_event) char buffer[16 * 1024];
+  for (;;) {
+    const ssize_t size = read(notices_, buffer, sizeof buffer);
+    if (size < 0 && errno == EINTR) continue;
+    if (size <= 0) return;  // EAGAIN: none waiting
+    for (ssize_t at = 0; at < size;) {
+      inotify_event event;
+      std::memcpy(&event, buffer + at, sizeof event);
+      const char* name = buffer + at + sizeof event;
+      at += static_cast<ssize_t>(sizeof event + event.len);
+      if ((event.mask & IN_Q_OVERFLOW) != 0) {
+        StartNotices();  // notices were lost: nothing cached can be trusted
+        return;
+      }
+      const auto watch = watched_.find(event.wd);
+      if (watch == watched_.end()) continue;
+      const auto folder = folders_.find(watch->second);
+      if ((event.mask & IN_IGNORED) != 0) {  // the folder is gone (or its file system)
+        watched_.erase(watch);
+        folders_.erase(folder);
+        continue;
+      }
+      if (event.len == 0) continue;
+      const std::string host_name(name, strnlen(name, event.len));
+      if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
+        // The notice does not tell a file from a symlink or a FIFO; that is looked at when needed.
+        const bool directory = (event.mask & IN_ISDIR) != 0;
+        folder->second.listing.Insert(
+            host_name, directory ? FolderListing::Kind::kVisible : FolderListing::Kind::kUnknown);
+      } else if ((event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
+        folder->second.listing.Erase(host_name);
+      }
+    }
+    // A read that left room for another notice took all there were.
+    if (static_cast<std::size_t>(size) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer) return;
+  }
+}
+
+std::optional<FolderCache::Folder> FolderCache::Read(const std::string& directory, FolderId id) {
+  // Any change not in the listing comes after this moment.
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  // The descriptor pins the folder: the watch, the stamps and the listing are all of it.
+  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || FolderId{info.st_dev, info.st_ino} != id) {
+    close(fd);
+    return std::nullopt;
+  }
+  Folder folder;
+  if (notices_ >= 0 && ReportsEveryChange(fd)) {
+    // Watching before reading: a change made while the folder is read comes as a notice too.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    folder.watch = inotify_add_watch(notices_, self.c_str(), kWatchedChanges);
+  }
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(fd), closedir);
+  if (!dir) {
+    close(fd);
+    if (folder.watch >= 0) inotify_rm_watch(notices_, folder.watch);
+    return std::nullopt;
+  }
+  while (const dirent* item = readdir(dir.get())) {
+    const std::string_view name = item->d_name;
+    if (name == "." || name == "..") continue;
+    folder.listing.Insert(std::string(name), KindOfType(item->d_type));
+  }
+  folder.modified = info.st_mtim;
+  folder.changed = info.st_ctim;
+  // A change after `now` could carry the stamp of the last one if that was within the margin.
+  folder.racy = SinceEpoch(info.st_ctim) + racy_margin_ > SinceEpoch(now);
+  return folder;
+}
+
+bool FolderCache::IsCurrent(const Folder& folder, const struct stat& info) {
+  if (folder.watch >= 0) return true;  // the notices have been applied
+  return !folder.racy && SameTime(folder.modified, info.st_mtim) && SameTime(folder.changed, info.st_ctim);
+}
+
+FolderListing* FolderCache::Current(const std::string& directory, const struct stat& info) {
+  struct stat now = info;
+  // A path that changes hands between the look and the reading is looked at again.
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (attempt > 0 && (stat(directory.c_str(), &now) != 0 || !S_ISDIR(now.st_mode))) return nullptr;
+    const FolderId id{now.st_dev, now.st_ino};
+    if (const auto known = folders_.find(id); known != folders_.end()) {
+      if (IsCurrent(known->second, now)) return &known->second.listing;
+      Drop(known);
+    }
+    if (std::optional<Folder> fresh = Read(directory, id)) {
+      const auto folder = folders_.emplace(id, std::move(*fresh)).first;
+      if (folder->second.watch >= 0) watched_[folder->second.watch] = id;
+      return &folder->second.listing;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace platform::dos

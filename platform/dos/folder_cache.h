@@ -1,0 +1,127 @@
+#pragma once
+
+// The listings of the host folders of one disk, kept from call to call so that looking up or
+// creating a name does not read the whole folder again.
+//
+// A listing stays current in one of two ways:
+// - Change notices (inotify), on file systems that report every change made on this machine: the
+//   notices of the folder's creations, deletions and renames are applied to its listing before
+//   each use, the layer's own changes included. A lost notice (queue overflow) drops every listing.
+// - Otherwise the folder's stamps: its inode, change and modification times (nanoseconds) must be
+//   those seen when it was read. A change within the same clock tick (or second, on coarse file
+//   systems) as the last one keeps the stamps, so a listing read within kRacyMargin of the folder's
+//   last change is read again at every use until a later reading finds the folder settled. The
+//   layer's own changes count as changes like any other.
+// A folder is found by its path at every use (one stat), so a path that now leads to another folder
+// gets that folder's listing.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/dos/short_names.h"
+
+namespace platform::dos {
+
+// The entries of one host folder ("." and ".." excluded) and the DOS names derived from them.
+class FolderListing {
+ public:
+  // What the entry is, as far as DOS's view of it goes. Files and folders are visible; a symlink
+  // is visible only while its target stays inside the drive, so it is checked at every use;
+  // anything else is invisible. kUnknown: not looked at yet (the listing gave no file type).
+  enum class Kind : std::uint8_t { kUnknown, kVisible, kLink, kInvisible };
+
+  // The DOS names generated for the visible entries, made for one state of the listing.
+  struct GeneratedNames {
+    std::uint64_t generation = 0;
+    std::vector<std::string> visible_links;  // sorted
+    std::vector<DosName> names;              // sorted by host name
+    std::unordered_map<std::string, std::size_t> by_dos_name;
+  };
+
+  // Adds an entry, or replaces one of that name (which may now be something else).
+  void Insert(const std::string& host_name, Kind kind);
+  void Erase(const std::string& host_name);
+  // Records what an entry of kind kUnknown turned out to be.
+  void Classify(const std::string& host_name, Kind kind);
+
+  std::size_t size() const { return kinds_.size(); }
+  Kind KindOf(const std::string& host_name) const;
+  // The host names whose own 8.3 name is dos_name, in sorted order (the first visible one owns it).
+  const std::vector<std::string>& Owners(std::string_view dos_name) const;
+  const std::unordered_map<std::string, Kind>& entries() const { return kinds_; }
+  const std::set<std::string>& links() const { return links_; }
+  const std::set<std::string>& unclassified() const { return unclassified_; }
+  // Changes whenever an entry is added, removed or replaced.
+  std::uint64_t generation() const { return generation_; }
+
+  // Generated names kept by the drive back end while they are valid for this listing.
+  std::optional<GeneratedNames> generated;
+
+ private:
+  void Forget(const std::string& host_name, Kind kind);
+
+  std::unordered_map<std::string, Kind> kinds_;
+  std::unordered_map<std::string, std::vector<std::string>> owners_;  // by the host name's own DOS name
+  std::set<std::string> links_;
+  std::set<std::string> unclassified_;
+  std::uint64_t generation_ = 0;
+};
+
+enum class ChangeNotices : bool { kUse, kIgnore };
+
+class FolderCache {
+ public:
+  // A listing read less than this after the folder's last change is not trusted by its stamps:
+  // more than the coarsest stamps (2 seconds) and a clock tick.
+  static constexpr std::chrono::nanoseconds kRacyMargin = std::chrono::seconds(3);
+
+  // kIgnore keeps every listing current by its stamps alone.
+  explicit FolderCache(ChangeNotices notices, std::chrono::nanoseconds racy_margin = kRacyMargin);
+  ~FolderCache();
+  FolderCache(const FolderCache&) = delete;
+  FolderCache& operator=(const FolderCache&) = delete;
+
+  // Applies the change notices that came in since the last look. Called once at the start of
+  // each operation on the disk, before any listing is used.
+  void TakeNotices();
+  // The listing of the folder at that host path as it is now, given what stat (following
+  // symlinks) just said of it; nullptr when the folder cannot be read. Valid until the next call.
+  FolderListing* Current(const std::string& directory, const struct stat& info);
+
+ private:
+  using FolderId = std::pair<dev_t, ino_t>;
+  static constexpr int kAttempts = 3;
+  struct Folder {
+    FolderListing listing;
+    int watch = -1;  // the change-notice watch; -1: kept current by its stamps
+    struct timespec modified {};
+    struct timespec changed {};
+    bool racy = false;  // read too soon after a change for the stamps to tell the next one
+  };
+
+  // Reads the folder afresh; none when it cannot be read or is not (any more) the folder id.
+  std::optional<Folder> Read(const std::string& directory, FolderId id);
+  static bool IsCurrent(const Folder& folder, const struct stat& info);
+  void StartNotices();
+  void Drop(std::map<FolderId, Folder>::iterator folder);
+
+  bool use_notices_;
+  std::chrono::nanoseconds racy_margin_;
+  int notices_ = -1;  // the inotify descriptor; -1 when none could be had
+  std::map<FolderId, Folder> folders_;
+  std::unordered_map<int, FolderId> watched_;
+};
+
+}  // namespace platform::dos
