@@ -96,7 +96,7 @@ TEST_F(DistributionRunTest, TheSampleInstallsFromItsDistribution) {
   EXPECT_NE(Frame(run, 4).find("[X] The examples"), std::string::npos) << Frame(run, 4);
   EXPECT_NE(Frame(run, 5).find("Where shall Sample Utilities go?"), std::string::npos) << Frame(run, 5);
   EXPECT_NE(Frame(run, 5).find("C:\\SAMPLE"), std::string::npos) << Frame(run, 5);
-  EXPECT_NE(Frame(run, 6).find("Sample Utilities 1.0 is now installed."), std::string::npos) << Frame(run, 6);
+  EXPECT_NE(Frame(run, 6).find("Sample Utilities 1.0 is now in place."), std::string::npos) << Frame(run, 6);
   EXPECT_NE(Frame(run, 7).find("C:\\SAMPLE\\README.TXT"), std::string::npos) << Frame(run, 7);
   EXPECT_NE(Frame(run, 7).find("It came out of the"), std::string::npos) << "the installed README: " << Frame(run, 7);
   EXPECT_NE(Frame(run).find("exit 0"), std::string::npos);
