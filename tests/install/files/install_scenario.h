@@ -88,8 +88,9 @@ struct ArchiveMember {
 };
 
 // The volumes of a shrink archive named first_volume ("DATA.SHR") holding members, split so that
-// no volume's data exceeds volume_bytes (0: one volume); the next volumes are named by the
-// archiver. Each result is the volume's name and its bytes.
+// no volume exceeds volume_bytes (0: one volume); the next volumes are named by the archiver
+// (DATA.S02, ...). Each result is the volume's name and its bytes; none when the writer failed
+// (the test fails too).
 std::vector<DosFile> ShrinkVolumes(std::string_view first_volume, const std::vector<ArchiveMember>& members,
                                    std::size_t volume_bytes = 0);
 
