@@ -14,10 +14,14 @@
 
 #include "install/installer.h"
 #include "platform/machine/machine.h"
-#include "tests/install/files/scripted_front_end.h"
+#include "tests/support/recording_front_end.h"
 #include "tests/support/temp_dir.h"
 
 namespace files_test {
+
+using test_support::Describe;
+using test_support::Frame;
+using test_support::Shows;
 
 // A DOS file of a source disk or of the payload.
 struct DosFile {
@@ -66,7 +70,7 @@ class Scenario {
   test_support::TempDir temp;
   platform::MachineConfig config;
   std::unique_ptr<platform::Machine> machine;
-  std::unique_ptr<ScriptedFrontEnd> front_end;
+  std::unique_ptr<test_support::RecordingFrontEnd> front_end;
   std::unique_ptr<install::Installer> installer;
 };
 
