@@ -12,7 +12,8 @@ namespace test_support {
 std::string Frame::Row(int row) const {
   std::string text;
   for (int column = 0; column < platform::video::kColumns; ++column) {
-    text += static_cast<char>(cells[static_cast<std::size_t>(row * platform::video::kColumns + column)].character);
+    text += static_cast<char>(
+        cells[static_cast<std::size_t>(row * platform::video::kColumns + column)].character);
   }
   return text;
 }
@@ -27,7 +28,8 @@ Frame CaptureFrame(const platform::video::Video& video) {
   Frame frame;
   frame.cells.reserve(platform::video::kColumns * platform::video::kRows);
   for (int row = 0; row < platform::video::kRows; ++row) {
-    for (int column = 0; column < platform::video::kColumns; ++column) frame.cells.push_back(video.At(column, row));
+    for (int column = 0; column < platform::video::kColumns; ++column)
+      frame.cells.push_back(video.At(column, row));
   }
   frame.cursor_column = video.CursorColumn() + 1;
   frame.cursor_row = video.CursorRow() + 1;
@@ -59,7 +61,9 @@ void RecordingFrontEnd::SetKeys(std::string_view script) {
   items_.assign(parsed.items.begin(), parsed.items.end());
 }
 
-Frame RecordingFrontEnd::Screen() const { return CaptureFrame(machine_.video()); }
+Frame RecordingFrontEnd::Screen() const {
+  return CaptureFrame(machine_.video());
+}
 
 void RecordingFrontEnd::WaitForKey() {
   key_frames_.push_back(Screen());

@@ -62,8 +62,9 @@ TEST(ExternalPrograms, MappedDecompressorOutputStaysInsideTheWindow) {
   for (int row = 0; row < platform::video::kRows; ++row) {
     for (int column = 0; column < platform::video::kColumns; ++column) {
       if (InsideInterior(column, row)) continue;
-      ASSERT_EQ(last.Row(row)[column], before.Row(row)[column]) << "column " << column << ", row " << row << "\n"
-                                                        << Describe(last);
+      ASSERT_EQ(last.Row(row)[column], before.Row(row)[column])
+          << "column " << column << ", row " << row << "\n"
+          << Describe(last);
     }
   }
   EXPECT_FALSE(s.installer->files.console_hooks_active);

@@ -41,7 +41,8 @@ std::vector<DosFile> ShrinkVolumes(std::string_view first_volume, const std::vec
   EXPECT_TRUE(ok) << "writing " << first_volume << ": " << error;
 
   std::vector<DosFile> volumes;
-  for (const std::filesystem::path& path : ok ? writer.volume_paths() : std::vector<std::filesystem::path>{}) {
+  for (const std::filesystem::path& path :
+       ok ? writer.volume_paths() : std::vector<std::filesystem::path>{}) {
     std::ifstream in(path, std::ios::binary);
     volumes.push_back({path.filename().string(),
                        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});

@@ -53,12 +53,12 @@ class DistributionRunTest : public ::testing::Test {
   }
 
   RunResult Run(const std::string& program, const std::string& keys,
-                const std::vector<std::string>& dos_args = {}, const std::vector<std::string>& host_options = {}) {
+                const std::vector<std::string>& dos_args = {},
+                const std::vector<std::string>& host_options = {}) {
     std::vector<std::string> args = host_options;
-    args.insert(args.end(), {
-        "--drive",   "A=" + temp_.Join("a"), "--drive",         "C=" + temp_.Join("c"),
-        "--program", "A:\\" + program,       "--keys",          temp_.WriteFile("keys", keys),
-        "--screens", temp_.Join("frames"),   "--screens-attrs", "--"});
+    args.insert(args.end(), {"--drive", "A=" + temp_.Join("a"), "--drive", "C=" + temp_.Join("c"),
+                             "--program", "A:\\" + program, "--keys", temp_.WriteFile("keys", keys),
+                             "--screens", temp_.Join("frames"), "--screens-attrs", "--"});
     args.insert(args.end(), dos_args.begin(), dos_args.end());
     RunResult result;
     testing::internal::CaptureStdout();
@@ -91,14 +91,16 @@ TEST_F(DistributionRunTest, TheSampleInstallsFromItsDistribution) {
   EXPECT_NE(Frame(run, 1).find("Sample Utilities 1.0 Installation"), std::string::npos) << Frame(run, 1);
   EXPECT_NE(Frame(run, 1).find("Welcome to Sample Utilities 1.0."), std::string::npos) << Frame(run, 1);
   EXPECT_NE(Frame(run, 2).find("Folder for your documents:"), std::string::npos) << Frame(run, 2);
-  EXPECT_NE(Frame(run, 2).find("C:\\SAMPLE\\DOCS"), std::string::npos) << "answer substituted: " << Frame(run, 2);
+  EXPECT_NE(Frame(run, 2).find("C:\\SAMPLE\\DOCS"), std::string::npos)
+      << "answer substituted: " << Frame(run, 2);
   EXPECT_NE(Frame(run, 3).find("Add the quick-start notes (yes or no)?"), std::string::npos) << Frame(run, 3);
   EXPECT_NE(Frame(run, 4).find("[X] The examples"), std::string::npos) << Frame(run, 4);
   EXPECT_NE(Frame(run, 5).find("Where shall Sample Utilities go?"), std::string::npos) << Frame(run, 5);
   EXPECT_NE(Frame(run, 5).find("C:\\SAMPLE"), std::string::npos) << Frame(run, 5);
   EXPECT_NE(Frame(run, 6).find("Sample Utilities 1.0 is now in place."), std::string::npos) << Frame(run, 6);
   EXPECT_NE(Frame(run, 7).find("C:\\SAMPLE\\README.TXT"), std::string::npos) << Frame(run, 7);
-  EXPECT_NE(Frame(run, 7).find("It came out of the"), std::string::npos) << "the installed README: " << Frame(run, 7);
+  EXPECT_NE(Frame(run, 7).find("It came out of the"), std::string::npos)
+      << "the installed README: " << Frame(run, 7);
   EXPECT_NE(Frame(run).find("exit 0"), std::string::npos);
   EXPECT_NE(Frame(run).find("cursor 1 1 0607"), std::string::npos) << "cursor shape put back: " << Frame(run);
 
@@ -106,8 +108,8 @@ TEST_F(DistributionRunTest, TheSampleInstallsFromItsDistribution) {
   EXPECT_EQ(temp_.ReadFile("c/SAMPLE/HELLO.TXT"), ReadHostFile(SAMPLES_DIR "/program/HELLO.TXT"));
   EXPECT_EQ(temp_.ReadFile("c/SAMPLE/EXAMPLES/DEMO.BAT"), ReadHostFile(SAMPLES_DIR "/examples/DEMO.BAT"));
   EXPECT_EQ(temp_.ReadFile("c/SAMPLE/DOCS/LETTER.TXT"), ReadHostFile(SAMPLES_DIR "/files/LETTER.TXT"));
-  for (const char* file : {"SAMPLE/README.TXT", "SAMPLE/SAMPLE.BAT", "SAMPLE/EXAMPLES/COUNT.BAT", "SAMPLE/QUICK.TXT",
-                           "SAMPLE/DISPLAY.VGA"}) {
+  for (const char* file : {"SAMPLE/README.TXT", "SAMPLE/SAMPLE.BAT", "SAMPLE/EXAMPLES/COUNT.BAT",
+                           "SAMPLE/QUICK.TXT", "SAMPLE/DISPLAY.VGA"}) {
     EXPECT_TRUE(Installed(file)) << file;
   }
   EXPECT_FALSE(Installed("SAMPLE/DISPLAY.EGA"));

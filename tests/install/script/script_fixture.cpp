@@ -55,7 +55,9 @@ AnswerKey::AnswerKey(platform::Machine& machine, char key) : machine_(machine), 
   machine_.SetFrontEnd(&front_end_);
 }
 
-AnswerKey::~AnswerKey() { machine_.SetFrontEnd(nullptr); }
+AnswerKey::~AnswerKey() {
+  machine_.SetFrontEnd(nullptr);
+}
 
 std::string ScriptRun::FailureOf(const std::string& text) {
   return PrintedExit([&] { Read(text); });
