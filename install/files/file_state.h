@@ -28,6 +28,8 @@ struct FileInstallState {
   // characters); FILE entries naming one of them are passed over.
   std::vector<std::string> continuation_volumes;
   std::uint8_t current_drive = 0;  // drive made current last (1 = A:); 0 before the first change
+  // The copy buffer, taken at the first copy and kept for the others of the run.
+  std::vector<std::uint8_t> copy_buffer;
 
   // Shared with the critical-error hook, which stays in the vector table after the run.
   std::shared_ptr<DiskErrorRecord> disk_error = std::make_shared<DiskErrorRecord>();

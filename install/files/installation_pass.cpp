@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "install/edits/install_log.h"
 #include "install/files/copy_file.h"
 #include "install/files/disk_errors.h"
 #include "install/files/disk_prompt.h"
@@ -91,7 +92,9 @@ std::optional<std::uint32_t> DestinationStamp(Installer& installer, std::string_
 void CopyWithPolicy(Installer& installer, const FileEntry& entry, const std::string& base,
                     std::string_view source_path, std::unique_ptr<SourceFile> source,
                     const std::string& destination_path) {
-  const std::optional<std::uint32_t> existing = DestinationStamp(installer, destination_path);
+  // Replacing whatever is there needs no look at it.
+  const std::optional<std::uint32_t> existing =
+      entry.overwrite == OverwriteMode::kYes ? std::nullopt : DestinationStamp(installer, destination_path);
   bool copy = !existing || entry.overwrite == OverwriteMode::kYes;
   if (!copy) {
     switch (entry.overwrite) {
@@ -280,6 +283,7 @@ void InstallationPass(Installer& installer) {
     }
   }
 
+  CloseInstallLog(installer);
   DrawProgress(installer, 100, 100);
   WaitMilliseconds(installer, kFinalDisplayMs);
   installer.machine.text().SetCursorShape(kCursorHidden);
