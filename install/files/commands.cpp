@@ -3,6 +3,7 @@
 #include <string>
 
 #include "install/edits/install_log.h"
+#include "install/files/installation_pass.h"
 #include "install/installer.h"
 #include "install/script/variables.h"
 
@@ -16,6 +17,7 @@ constexpr std::size_t kExitCommandBytes = 200;
 int RunCommand(Installer& installer, std::string_view line) {
   // The program may do anything to the destination's files, the log among them.
   CloseInstallLog(installer);
+  ForgetPreparedDestination(installer);
   return installer.machine.System(line);
 }
 
