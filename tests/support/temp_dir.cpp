@@ -24,7 +24,9 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempDir::Join(const std::string& relative) const { return path_ + "/" + relative; }
+std::string TempDir::Join(const std::string& relative) const {
+  return path_ + "/" + relative;
+}
 
 std::string TempDir::WriteFile(const std::string& relative, const std::string& bytes) const {
   const std::filesystem::path full = Join(relative);
