@@ -1,5 +1,8 @@
 #include "tests/support/tmux_pane.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <thread>
 
 #include "tests/support/child_process.h"
@@ -35,15 +38,18 @@ std::vector<std::string> TmuxPane::Command(std::initializer_list<std::string> ar
 }
 
 void TmuxPane::SendKeys(const std::string& keys, bool literal) {
-  RunTool(literal ? Command({"send-keys", "-l", keys}) : Command({"send-keys", keys}));
+  RunTool(literal ? Command({"send-keys", "-t", session_, "-l", keys})
+                  : Command({"send-keys", "-t", session_, keys}));
 }
 
 std::string TmuxPane::Capture(bool colours) {
-  return RunTool(colours ? Command({"capture-pane", "-p", "-N", "-e"}) : Command({"capture-pane", "-p"})).out;
+  return RunTool(colours ? Command({"capture-pane", "-t", session_, "-p", "-N", "-e"})
+                         : Command({"capture-pane", "-t", session_, "-p"}))
+      .out;
 }
 
 std::string TmuxPane::Query(const std::string& format) {
-  std::string answer = RunTool(Command({"display-message", "-p", format})).out;
+  std::string answer = RunTool(Command({"display-message", "-t", session_, "-p", format})).out;
   while (!answer.empty() && answer.back() == '\n') answer.pop_back();
   return answer;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// A program in a real terminal: one tmux pane of a private tmux server (its socket in a folder of
-// the test, so no other tmux server is touched), keys sent with send-keys and the screen read back
-// with capture-pane. The server and everything in it end with the object.
+// A program in a real terminal: one tmux pane in a session of its own on a private tmux server (its
+// socket in a folder of the test, so no other tmux server is touched), keys sent with send-keys and
+// the screen read back with capture-pane. The session, and with it the server, ends with the object.
 
 #include <chrono>
 #include <functional>
@@ -38,6 +38,7 @@ class TmuxPane {
   std::vector<std::string> Command(std::initializer_list<std::string> arguments) const;
 
   std::string socket_;
+  std::string session_;  // unique among the tests that run at once
   bool started_ = false;
 };
 

@@ -62,6 +62,8 @@ enum Step {
   kMainGroup,
   kTemplateGroup,
   kDestination,
+  kInvalidDirectory,
+  kDestinationAgain,
   kOverwrite,
   kLastScreen,
   kReadme,
@@ -70,12 +72,14 @@ constexpr std::string_view kStepKeys[] = {
     "<Esc>",
     "n",
     "<Enter>",
-    "Ada<Enter>",
+    "Bob<Esc>Ada<Enter>",  // Esc puts back the answer the field had
     // C:\DATA -> C:\LETTRES, back over RES, overwrite mode, ER -> C:\LETTERS.
     "<Backspace><Backspace><Backspace><Backspace>LETTRES<Left><Left><Left><Ins>ER<End><Enter>",
     "<Down><Space><Enter>",
     "<Down><Down><Up><Space><Enter>",
-    "<Backspace><Backspace>APPS\\JW<Enter>",
+    "<Home><Del><Del><Enter>",  // \JW, without its drive
+    "<Space>",
+    "<Home>C:<End><Backspace><Backspace>APPS\\JW<Enter>",
     "y",
     "<Enter>",
     "<PgDn><Enter>",
@@ -256,6 +260,18 @@ std::string WindowFaults(const HeadlessFrame& frame, const Window& window,
   return faults;
 }
 
+// The box of the ASK questions and of the destination entry: 44 wide at column 19, row 10, over
+// the background; the question's lines from its second interior row, the field in the inverted
+// colours, 40 wide at column 2 of its interior row field_row.
+std::string InputBoxFaults(const HeadlessFrame& frame, int height, const std::vector<std::string>& question,
+                           int field_row, std::string_view field) {
+  const Window box{19, 10, 44, height};
+  std::vector<std::string> lines = {""};
+  for (const std::string& line : question) lines.push_back(" " + line);
+  return BackgroundFaults(frame, {box}) + WindowFaults(frame, box, lines, "", field_row) +
+         TextFaults(frame, 21, 10 + field_row, Padded(field, 40), kFieldColours);
+}
+
 std::string TitleBarFaults(const HeadlessFrame& frame) {
   // The title centred at offset (80 - 24) / 2 in a bar of 80 cells.
   return TextFaults(frame, 1, 1, std::string(28, ' ') + std::string(kTitle) + std::string(28, ' '),
@@ -434,27 +450,26 @@ TEST_F(JourneyTest, TheAskQuestionsAreTypedAndEdited) {
     // A prompt under 40 characters: a box of 44 x 7 at column 19, row 10, the field on its row 4.
     const HeadlessFrame& frame = FrameOf(kAskName);
     SCOPED_TRACE(frame.Describe());
-    const Window box{19, 10, 44, 7};
-    EXPECT_EQ(BackgroundFaults(frame, {box}), "");
-    EXPECT_EQ(WindowFaults(frame, box, {"", " Your name:"}, "", 4), "");
-    EXPECT_EQ(TextFaults(frame, 21, 14, std::string(40, ' '), kFieldColours), "");
+    EXPECT_EQ(InputBoxFaults(frame, 7, {"Your name:"}, 4, ""), "");
     EXPECT_EQ(CursorFaults(frame, 21, 14, kCursorUnderline), "");
     EXPECT_EQ(TitleBarFaults(frame), "");
     EXPECT_EQ(BottomLineFaults(frame, kEnterPrompt), "");
     const HeadlessFrame& typed = FrameOf(kAskName, 3);
-    EXPECT_EQ(TextFaults(typed, 21, 14, Padded("Ada", 40), kFieldColours), "");
+    EXPECT_EQ(TextFaults(typed, 21, 14, Padded("Bob", 40), kFieldColours), "");
     EXPECT_EQ(CursorFaults(typed, 24, 14, kCursorUnderline), "");
+    const HeadlessFrame& restored = FrameOf(kAskName, 4);
+    EXPECT_EQ(TextFaults(restored, 21, 14, std::string(40, ' '), kFieldColours), "")
+        << "Esc restored the field";
+    EXPECT_EQ(CursorFaults(restored, 21, 14, kCursorUnderline), "");
+    EXPECT_EQ(TextFaults(FrameOf(kAskName, 7), 21, 14, Padded("Ada", 40), kFieldColours), "");
   }
   {
     // A prompt over 40 characters: broken at its last blank before index 40, a box 8 high, the
     // field on row 5.
     const HeadlessFrame& frame = FrameOf(kAskLetters);
     SCOPED_TRACE(frame.Describe());
-    const Window box{19, 10, 44, 8};
-    EXPECT_EQ(BackgroundFaults(frame, {box}), "");
-    EXPECT_EQ(WindowFaults(frame, box, {"", " Where shall the letters of the journey", " be kept?"}, "", 5),
+    EXPECT_EQ(InputBoxFaults(frame, 8, {"Where shall the letters of the journey", "be kept?"}, 5, "C:\\DATA"),
               "");
-    EXPECT_EQ(TextFaults(frame, 21, 15, Padded("C:\\DATA", 40), kFieldColours), "");
     EXPECT_EQ(CursorFaults(frame, 28, 15, kCursorUnderline), "") << "the cursor after the pre-filled answer";
 
     static const struct {
@@ -519,18 +534,37 @@ TEST_F(JourneyTest, TheGroupsAreChosenAndTheExclusiveOneKeepsOneItem) {
   }
 }
 
-TEST_F(JourneyTest, TheDestinationIsTypedWhole) {
+TEST_F(JourneyTest, TheDestinationIsTypedWholeAndAPathWithoutDriveIsRefused) {
   // Mode 0 and its default question of 49 characters: two lines, a box 8 high, field on row 5.
   const HeadlessFrame& frame = FrameOf(kDestination);
   SCOPED_TRACE(frame.Describe());
-  const Window box{19, 10, 44, 8};
-  EXPECT_EQ(BackgroundFaults(frame, {box}), "");
-  EXPECT_EQ(WindowFaults(frame, box, {"", " Please enter the destination drive and", " directory:"}, "", 5),
+  EXPECT_EQ(InputBoxFaults(frame, 8, {"Please enter the destination drive and", "directory:"}, 5, "C:\\JW"),
             "");
-  EXPECT_EQ(TextFaults(frame, 21, 15, Padded("C:\\JW", 40), kFieldColours), "");
   EXPECT_EQ(CursorFaults(frame, 26, 15, kCursorUnderline), "");
   EXPECT_EQ(BottomLineFaults(frame, kEnterPrompt), "") << "the group selection put the Enter line back";
-  const HeadlessFrame& typed = FrameOf(kDestination, 9);
+  const HeadlessFrame& cut = FrameOf(kDestination, 3);
+  EXPECT_EQ(TextFaults(cut, 21, 15, Padded("\\JW", 40), kFieldColours), "");
+  EXPECT_EQ(CursorFaults(cut, 21, 15, kCursorUnderline), "");
+
+  {
+    // "Invalid directory !" in a borderless popup of 19 + 4 columns at column 29, row 20, in the
+    // error colours (white on red), below the box that stays.
+    const HeadlessFrame& popup = FrameOf(kInvalidDirectory);
+    SCOPED_TRACE(popup.Describe());
+    const Window box{29, 20, 23, 3};
+    EXPECT_EQ(TextFaults(popup, 29, 20, std::string(23, ' '), 0x47), "");
+    EXPECT_EQ(TextFaults(popup, 29, 21, " Invalid directory !   ", 0x47), "");
+    EXPECT_EQ(TextFaults(popup, 29, 22, std::string(23, ' '), 0x47), "");
+    EXPECT_EQ(BackgroundFaults(popup, {box, {19, 10, 44, 8}}), "");
+    EXPECT_EQ(TextFaults(popup, 21, 15, Padded("\\JW", 40), kFieldColours), "");
+  }
+
+  // The same field again, the popup gone, the cursor after the text.
+  const HeadlessFrame& again = FrameOf(kDestinationAgain);
+  EXPECT_EQ(InputBoxFaults(again, 8, {"Please enter the destination drive and", "directory:"}, 5, "\\JW"), "")
+      << again.Describe();
+  EXPECT_EQ(CursorFaults(again, 24, 15, kCursorUnderline), "");
+  const HeadlessFrame& typed = FrameOf(kDestinationAgain, 13);
   EXPECT_EQ(TextFaults(typed, 21, 15, Padded("C:\\APPS\\JW", 40), kFieldColours), "");
   EXPECT_EQ(CursorFaults(typed, 31, 15, kCursorUnderline), "");
 }
