@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -352,7 +353,11 @@ std::string RunDistribution(JourneyRun& run) {
   run.status = result.status;
   run.errors = result.err;
   if (!std::filesystem::exists(temp.Join("frames"))) return "no frames; standard error: " + result.err;
-  run.frames = test_support::ParseFrames(temp.ReadFile("frames"));
+  try {
+    run.frames = test_support::ParseFrames(temp.ReadFile("frames"));
+  } catch (const std::runtime_error& broken) {
+    return broken.what();
+  }
   return "";
 }
 
