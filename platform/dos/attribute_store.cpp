@@ -27,14 +27,16 @@ std::optional<AttributeStore::Inode> AttributeStore::InodeOf(const std::string& 
 }
 
 std::optional<std::uint8_t> AttributeStore::Read(const std::string& host_path) const {
-  std::optional<std::uint8_t> attributes = host::ReadAttributes(host_path);
-  if (!attributes || kept_.empty()) return attributes;
-  if (const std::optional<Inode> inode = InodeOf(host_path)) {
-    if (const auto kept = kept_.find(*inode); kept != kept_.end()) {
-      *attributes = static_cast<std::uint8_t>((*attributes & ~kKeptBits) | kept->second);
-    }
-  }
-  return attributes;
+  struct stat info {};
+  if (stat(host_path.c_str(), &info) != 0) return std::nullopt;
+  return Read(host_path, info);
+}
+
+std::uint8_t AttributeStore::Read(const std::string& host_path, const struct stat& info) const {
+  const std::uint8_t attributes = host::ReadAttributes(host_path, info);
+  const auto kept = kept_.find(Inode{info.st_dev, info.st_ino});
+  if (kept == kept_.end()) return attributes;
+  return static_cast<std::uint8_t>((attributes & ~kKeptBits) | kept->second);
 }
 
 Error AttributeStore::Write(const std::string& host_path, std::uint8_t attributes) {

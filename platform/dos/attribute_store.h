@@ -4,6 +4,7 @@
 // extended attributes, hidden, system and archive are kept in memory for the run instead (by
 // inode, so a rename keeps them), and the user is told once.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -29,6 +30,8 @@ class AttributeStore {
   AttributeStore(StoreFunction store, Notice notice);
 
   std::optional<std::uint8_t> Read(const std::string& host_path) const;
+  // The same for a file whose stat (following symlinks) was just taken.
+  std::uint8_t Read(const std::string& host_path, const struct stat& info) const;
   // kAccessDenied when the host refuses the change (a file of another user, for example).
   Error Write(const std::string& host_path, std::uint8_t attributes);
 

@@ -62,7 +62,7 @@ Result<DosPath> Dos::State::Parse(std::string_view path, Wildcards wildcards) co
 DriveBackend* Dos::State::Disk(Drive& drive) {
   if (drive.current_disk >= drive.config.disks.size()) return nullptr;
   const std::string& folder = drive.config.disks[drive.current_disk].host_directory;
-  if (!drive.backend || !drive.backend->IsAt(folder)) drive.backend = DriveBackend::Open(folder);
+  if (!drive.backend || !drive.backend->Revalidate(folder)) drive.backend = DriveBackend::Open(folder);
   return drive.backend ? &*drive.backend : nullptr;
 }
 
@@ -100,6 +100,12 @@ PackedDateTime Dos::State::PackedNow() const {
       static_cast<std::uint16_t>((now.year - 1980) << 9 | now.month << 5 | now.day),
       static_cast<std::uint16_t>(now.hour << 11 | now.minute << 5 | now.second / 2),
   };
+}
+
+std::time_t Dos::State::HostTime(PackedDateTime stamp) {
+  if (!last_host_time || last_host_time->first != stamp)
+    last_host_time.emplace(stamp, host::FromPacked(stamp));
+  return last_host_time->second;
 }
 
 Dos::Dos(cpu::InterruptTable& interrupts, time::Clock& clock)
@@ -179,7 +185,10 @@ std::optional<std::string> Dos::HostPath(std::string_view dos_path) const {
     if (!entry) break;
     host = entry->host_path;
   }
-  for (; i < path.value.names.size(); ++i) host += "/" + Cp437ToUtf8(path.value.names[i]);
+  for (; i < path.value.names.size(); ++i) {
+    host += '/';
+    host += Cp437ToUtf8(path.value.names[i]);
+  }
   return host;
 }
 

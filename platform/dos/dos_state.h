@@ -3,10 +3,12 @@
 // The inside of Dos, shared by the files that implement its services (one per concern).
 
 #include <array>
+#include <ctime>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/attribute_store.h"
@@ -90,6 +92,10 @@ struct Dos::State {
   Error HandleReady(char drive, Access access);
   time::LocalDateTime Now() const;
   PackedDateTime PackedNow() const;
+  // The host time of a stamp. The last conversion is kept: files written in a row share their
+  // stamp, and each conversion would look at the host's time zone file again.
+  std::time_t HostTime(PackedDateTime stamp);
+  std::optional<std::pair<PackedDateTime, std::time_t>> last_host_time;
 
   // --- critical errors (critical_error.cpp) ---
   // The injected fault that hits this call, counted down; kNone when none does.

@@ -31,10 +31,7 @@ std::string HostLocation::NewHostPath() const {
 }
 
 DriveBackend::DriveBackend(std::string root, const struct stat& info, ChangeNotices notices)
-    : root_(std::move(root)),
-      root_device_(info.st_dev),
-      root_inode_(info.st_ino),
-      folders_(std::make_unique<FolderCache>(notices)) {}
+    : root_(std::move(root)), root_info_(info), folders_(std::make_unique<FolderCache>(notices)) {}
 
 std::optional<DriveBackend> DriveBackend::Open(const std::string& folder, ChangeNotices notices) {
   if (folder.empty()) return std::nullopt;
@@ -44,11 +41,19 @@ std::optional<DriveBackend> DriveBackend::Open(const std::string& folder, Change
   return DriveBackend(std::move(*root), info, notices);
 }
 
-bool DriveBackend::IsAt(const std::string& folder) const {
-  const std::optional<std::string> root = RealPath(folder);
+bool DriveBackend::Revalidate(const std::string& folder) {
+  // A folder given in canonical form needs no resolving again: if a part of the path were changed
+  // into a symlink, the folder found through it is either another one (caught below) or this one
+  // moved, where the old root still leads and only symlinks inside the drive become invisible.
+  if (folder != root_) {
+    const std::optional<std::string> root = RealPath(folder);
+    if (!root || *root != root_) return false;
+  }
   struct stat info {};
-  return root && *root == root_ && stat(root_.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-         info.st_dev == root_device_ && info.st_ino == root_inode_;
+  if (stat(root_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  if (info.st_dev != root_info_.st_dev || info.st_ino != root_info_.st_ino) return false;
+  root_info_ = info;
+  return true;
 }
 
 bool DriveBackend::Contains(const std::string& host_path) const {
@@ -105,8 +110,8 @@ const FolderListing::GeneratedNames& DriveBackend::GeneratedNamesOf(const std::s
   std::vector<std::string> host_names;
   host_names.reserve(listing.size());
   for (const auto& [host_name, kind] : listing.entries()) {
-    if (kind == Kind::kVisible || (kind == Kind::kLink && std::binary_search(visible_links.begin(),
-                                                                              visible_links.end(), host_name))) {
+    if (kind == Kind::kVisible ||
+        (kind == Kind::kLink && std::binary_search(visible_links.begin(), visible_links.end(), host_name))) {
       host_names.push_back(host_name);
     }
   }
@@ -123,7 +128,9 @@ const FolderListing::GeneratedNames& DriveBackend::GeneratedNamesOf(const std::s
 
 const std::vector<DosName>& DriveBackend::Names(const std::string& directory) {
   static const std::vector<DosName> kUnreadable;
-  FolderListing* listing = folders_->Current(directory);
+  folders_->TakeNotices();
+  struct stat info {};
+  FolderListing* listing = stat(directory.c_str(), &info) == 0 ? folders_->Current(directory, info) : nullptr;
   if (listing == nullptr) return kUnreadable;
   return GeneratedNamesOf(directory, *listing).names;
 }
@@ -133,19 +140,27 @@ std::optional<HostEntry> DriveBackend::Entry(const std::string& directory, const
 }
 
 std::optional<HostEntry> DriveBackend::Find(const std::string& directory, std::string_view dos_name) {
-  // A host name that is the DOS name itself always owns it (valid names win, and the upper-case
-  // spelling sorts before its other spellings), so the listing is needed only when it is absent.
-  const std::string exact = Cp437ToUtf8(dos_name);
-  if (DirectDosName(exact) == dos_name) {
-    if (std::optional<HostEntry> entry = Admit(Join(directory, exact), std::string(dos_name))) return entry;
+  folders_->TakeNotices();
+  struct stat info {};
+  FolderListing* listing = stat(directory.c_str(), &info) == 0 ? folders_->Current(directory, info) : nullptr;
+  return FindIn(directory, listing, dos_name);
+}
+
+std::optional<HostEntry> DriveBackend::FindIn(const std::string& directory, FolderListing* listing,
+                                              std::string_view dos_name) {
+  if (listing == nullptr) {
+    // A folder that cannot be listed may still let a name be reached as it is.
+    const std::string exact = Cp437ToUtf8(dos_name);
+    if (DirectDosName(exact) != dos_name) return std::nullopt;
+    return Admit(Join(directory, exact), std::string(dos_name));
   }
-  FolderListing* listing = folders_->Current(directory);
-  if (listing == nullptr) return std::nullopt;
-  // Without a '~' the name can only be a host name's own, in another spelling: the first visible
-  // one in sorted order owns it. Looking for that spares generating every short name of the folder.
+  // Without a '~' the name can only be a host name's own, in some spelling: the first visible one
+  // in sorted order owns it (the spelling in upper case, when there is one). Looking for that
+  // spares generating every short name of the folder.
   if (dos_name.find('~') == std::string_view::npos) {
     for (const std::string& host_name : listing->Owners(dos_name)) {
-      if (IsVisible(directory, *listing, host_name)) return Admit(Join(directory, host_name), std::string(dos_name));
+      if (IsVisible(directory, *listing, host_name))
+        return Admit(Join(directory, host_name), std::string(dos_name));
     }
     return std::nullopt;
   }
@@ -157,19 +172,25 @@ std::optional<HostEntry> DriveBackend::Find(const std::string& directory, std::s
 
 Result<HostLocation> DriveBackend::Locate(const std::vector<std::string>& names) {
   using R = Result<HostLocation>;
+  folders_->TakeNotices();
   HostLocation location;
   location.directory = root_;
+  // Each folder on the way is known by the look that found it: no second stat for its listing.
+  HostEntry folder{"", root_, root_, root_info_};
   if (names.empty()) {
-    location.entry = Admit(root_, "");
+    location.entry = std::move(folder);
     return R{std::move(location)};
   }
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-    std::optional<HostEntry> entry = Find(location.directory, names[i]);
+    std::optional<HostEntry> entry =
+        FindIn(location.directory, folders_->Current(location.directory, folder.info), names[i]);
     if (!entry || !entry->directory()) return R::Fail(Error::kPathNotFound);
-    location.directory = std::move(entry->host_path);
+    location.directory = entry->host_path;
+    folder = std::move(*entry);
   }
   location.name = names.back();
-  location.entry = Find(location.directory, location.name);
+  location.entry =
+      FindIn(location.directory, folders_->Current(location.directory, folder.info), location.name);
   return R{std::move(location)};
 }
 

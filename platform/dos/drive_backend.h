@@ -43,10 +43,12 @@ class DriveBackend {
  public:
   // None when the folder does not exist (the drive is not ready). kIgnore keeps the folder
   // listings current by their stamps alone.
-  static std::optional<DriveBackend> Open(const std::string& folder, ChangeNotices notices = ChangeNotices::kUse);
-  // Whether the folder still leads to this disk: the same canonical path and the same host folder.
-  // Otherwise the disk is gone (or another one is there) and its back end must not be used.
-  bool IsAt(const std::string& folder) const;
+  static std::optional<DriveBackend> Open(const std::string& folder,
+                                          ChangeNotices notices = ChangeNotices::kUse);
+  // Looks at the disk's folder again, before each operation: false when it no longer leads to
+  // this disk (the folder is gone, or the path now leads to another one), and then the back end
+  // must not be used any more.
+  bool Revalidate(const std::string& folder);
 
   const std::string& root() const { return root_; }
   bool Contains(const std::string& host_path) const;
@@ -66,14 +68,16 @@ class DriveBackend {
   DriveBackend(std::string root, const struct stat& info, ChangeNotices notices);
   // The entry at a host path when DOS may see it: symlinks followed only while they stay inside.
   std::optional<HostEntry> Admit(const std::string& host_path, std::string dos_name) const;
+  // The entry with that DOS name in a folder whose listing is current (nullptr: unreadable).
+  std::optional<HostEntry> FindIn(const std::string& directory, FolderListing* listing,
+                                  std::string_view dos_name);
   // Whether an entry of a listed folder is visible now; entries of unknown kind are looked at.
   bool IsVisible(const std::string& directory, FolderListing& listing, const std::string& host_name) const;
   // The generated names of a listed folder, made again only when its visible entries changed.
   const FolderListing::GeneratedNames& GeneratedNamesOf(const std::string& directory, FolderListing& listing);
 
-  std::string root_;  // canonical (realpath) host folder
-  dev_t root_device_ = 0;
-  ino_t root_inode_ = 0;
+  std::string root_;          // canonical (realpath) host folder
+  struct stat root_info_ {};  // as Revalidate last saw it
   std::unique_ptr<FolderCache> folders_;
 };
 

@@ -71,8 +71,9 @@ Result<Handle> Dos::Open(std::string_view path, OpenMode mode) {
     if (!entry) return R::Fail(Error::kFileNotFound);
     if (entry->directory()) return R::Fail(Error::kAccessDenied);
     if (access == Access::kWrite) {
-      const std::optional<std::uint8_t> attributes = state_->attributes.Read(entry->host_path);
-      if (attributes && (*attributes & attr::kReadOnly) != 0) return R::Fail(Error::kAccessDenied);
+      if ((state_->attributes.Read(entry->host_path, entry->info) & attr::kReadOnly) != 0) {
+        return R::Fail(Error::kAccessDenied);
+      }
     }
     const int fd = open(entry->host_path.c_str(), HostFlags(mode) | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return R::Fail(ErrorFromHost(errno, access));
@@ -92,8 +93,9 @@ Result<Handle> Dos::Create(std::string_view path, std::uint8_t attributes) {
     const std::optional<HostEntry>& entry = location.value.entry;
     if (entry && entry->directory()) return R::Fail(Error::kAccessDenied);
     if (entry) {
-      const std::optional<std::uint8_t> old = state_->attributes.Read(entry->host_path);
-      if (old && (*old & attr::kReadOnly) != 0) return R::Fail(Error::kAccessDenied);
+      if ((state_->attributes.Read(entry->host_path, entry->info) & attr::kReadOnly) != 0) {
+        return R::Fail(Error::kAccessDenied);
+      }
     }
     const std::string host_path = entry ? entry->host_path : location.value.NewHostPath();
     const int fd = open(host_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -219,9 +221,9 @@ Error Dos::Close(Handle handle) {
     // DOS writes the directory entry at close: a set stamp stays, a written file gets the DOS
     // clock's date and time.
     if (file->stamp) {
-      host::WriteStamp(file->fd, *file->stamp);
+      host::WriteModificationTime(file->fd, state_->HostTime(*file->stamp));
     } else if (file->touched) {
-      host::WriteStamp(file->fd, state_->PackedNow());
+      host::WriteModificationTime(file->fd, state_->HostTime(state_->PackedNow()));
     }
     if (close(file->fd) != 0 && errno == EIO) error = Error::kGeneralFailure;
   }
@@ -257,7 +259,8 @@ Error Dos::SetFileDateTime(Handle handle, PackedDateTime stamp) {
   return state_->Guarded(file->drive, Access::kWrite, [&]() -> Error {
     if (const Error error = state_->HandleReady(file->drive, Access::kWrite); error != Error::kNone)
       return error;
-    if (!host::WriteStamp(file->fd, stamp)) return ErrorFromHost(errno, Access::kWrite);
+    if (!host::WriteModificationTime(file->fd, state_->HostTime(stamp)))
+      return ErrorFromHost(errno, Access::kWrite);
     file->stamp = stamp;
     return Error::kNone;
   });
@@ -273,9 +276,8 @@ Result<std::uint8_t> Dos::GetAttributes(std::string_view path) {
     if (!location) return R::Fail(location.error);
     // The root has no directory entry to read attributes from.
     if (!location.value.entry || dos_path.value.names.empty()) return R::Fail(Error::kFileNotFound);
-    const std::optional<std::uint8_t> attributes = state_->attributes.Read(location.value.entry->host_path);
-    if (!attributes) return R::Fail(Error::kFileNotFound);
-    return R{*attributes};
+    const HostEntry& entry = *location.value.entry;
+    return R{state_->attributes.Read(entry.host_path, entry.info)};
   });
 }
 
@@ -304,8 +306,9 @@ Error Dos::Delete(std::string_view path) {
     const std::optional<HostEntry>& entry = location.value.entry;
     if (!entry) return Error::kFileNotFound;
     if (entry->directory()) return Error::kAccessDenied;
-    const std::optional<std::uint8_t> attributes = state_->attributes.Read(entry->host_path);
-    if (attributes && (*attributes & attr::kReadOnly) != 0) return Error::kAccessDenied;
+    if ((state_->attributes.Read(entry->host_path, entry->info) & attr::kReadOnly) != 0) {
+      return Error::kAccessDenied;
+    }
     if (unlink(entry->entry_path.c_str()) != 0) return ErrorFromHost(errno, Access::kWrite);
     return Error::kNone;
   });

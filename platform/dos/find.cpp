@@ -92,10 +92,10 @@ Result<FindData> Dos::FindFirst(std::string_view pattern, std::uint8_t attribute
       for (const DosName& name : backend.value->Names(directory.value)) {
         if (!MatchesPattern(wanted, name.dos_name)) continue;
         const std::optional<HostEntry> entry = backend.value->Entry(directory.value, name);
-        const std::optional<std::uint8_t> found =
-            entry ? state_->attributes.Read(entry->host_path) : std::nullopt;
-        if (!found || !MatchesAttributes(attributes, *found)) continue;
-        matches->push_back(MatchOf(name.dos_name, *found, entry->info));
+        if (!entry) continue;
+        const std::uint8_t found = state_->attributes.Read(entry->host_path, entry->info);
+        if (!MatchesAttributes(attributes, found)) continue;
+        matches->push_back(MatchOf(name.dos_name, found, entry->info));
       }
       // In DOS-name order, whatever order the host lists them in.
       std::sort(matches->begin() + static_cast<std::ptrdiff_t>(first_file), matches->end(),

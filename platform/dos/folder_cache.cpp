@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -57,10 +58,8 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// Whether a change at `changed` could be followed, unseen, by another with the same stamp after a
-// reading that started at `now`.
-bool IsRacy(const struct timespec& changed, const struct timespec& now) {
-  return changed.tv_sec >= now.tv_sec - FolderCache::kRacyMarginSeconds;
+std::chrono::nanoseconds SinceEpoch(const struct timespec& time) {
+  return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
 
 }  // namespace
@@ -116,7 +115,8 @@ const std::vector<std::string>& FolderListing::Owners(std::string_view dos_name)
   return owners == owners_.end() ? kNone : owners->second;
 }
 
-FolderCache::FolderCache(ChangeNotices notices) : use_notices_(notices == ChangeNotices::kUse) {
+FolderCache::FolderCache(ChangeNotices notices, std::chrono::nanoseconds racy_margin)
+    : use_notices_(notices == ChangeNotices::kUse), racy_margin_(racy_margin) {
   StartNotices();
 }
 
@@ -169,16 +169,21 @@ void FolderCache::TakeNotices() {
       if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
         // The notice does not tell a file from a symlink or a FIFO; that is looked at when needed.
         const bool directory = (event.mask & IN_ISDIR) != 0;
-        folder->second.listing.Insert(host_name,
-                                      directory ? FolderListing::Kind::kVisible : FolderListing::Kind::kUnknown);
+        folder->second.listing.Insert(
+            host_name, directory ? FolderListing::Kind::kVisible : FolderListing::Kind::kUnknown);
       } else if ((event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
         folder->second.listing.Erase(host_name);
       }
     }
+    // A read that left room for another notice took all there were.
+    if (static_cast<std::size_t>(size) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer) return;
   }
 }
 
 std::optional<FolderCache::Folder> FolderCache::Read(const std::string& directory, FolderId id) {
+  // Any change not in the listing comes after this moment.
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
   // The descriptor pins the folder: the watch, the stamps and the listing are all of it.
   const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
@@ -193,8 +198,6 @@ std::optional<FolderCache::Folder> FolderCache::Read(const std::string& director
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     folder.watch = inotify_add_watch(notices_, self.c_str(), kWatchedChanges);
   }
-  struct timespec now {};
-  clock_gettime(CLOCK_REALTIME, &now);
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(fd), closedir);
   if (!dir) {
     close(fd);
@@ -208,7 +211,8 @@ std::optional<FolderCache::Folder> FolderCache::Read(const std::string& director
   }
   folder.modified = info.st_mtim;
   folder.changed = info.st_ctim;
-  folder.racy = IsRacy(info.st_ctim, now);
+  // A change after `now` could carry the stamp of the last one if that was within the margin.
+  folder.racy = SinceEpoch(info.st_ctim) + racy_margin_ > SinceEpoch(now);
   return folder;
 }
 
@@ -217,15 +221,14 @@ bool FolderCache::IsCurrent(const Folder& folder, const struct stat& info) {
   return !folder.racy && SameTime(folder.modified, info.st_mtim) && SameTime(folder.changed, info.st_ctim);
 }
 
-FolderListing* FolderCache::Current(const std::string& directory) {
-  TakeNotices();
+FolderListing* FolderCache::Current(const std::string& directory, const struct stat& info) {
+  struct stat now = info;
   // A path that changes hands between the look and the reading is looked at again.
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    struct stat info {};
-    if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
-    const FolderId id{info.st_dev, info.st_ino};
+    if (attempt > 0 && (stat(directory.c_str(), &now) != 0 || !S_ISDIR(now.st_mode))) return nullptr;
+    const FolderId id{now.st_dev, now.st_ino};
     if (const auto known = folders_.find(id); known != folders_.end()) {
-      if (IsCurrent(known->second, info)) return &known->second.listing;
+      if (IsCurrent(known->second, now)) return &known->second.listing;
       Drop(known);
     }
     if (std::optional<Folder> fresh = Read(directory, id)) {

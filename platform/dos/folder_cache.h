@@ -10,13 +10,15 @@
 // - Otherwise the folder's stamps: its inode, change and modification times (nanoseconds) must be
 //   those seen when it was read. A change within the same clock tick (or second, on coarse file
 //   systems) as the last one keeps the stamps, so a listing read within kRacyMargin of the folder's
-//   last change is read again at every use until a later reading finds the folder settled.
+//   last change is read again at every use until a later reading finds the folder settled. The
+//   layer's own changes count as changes like any other.
 // A folder is found by its path at every use (one stat), so a path that now leads to another folder
 // gets that folder's listing.
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <map>
@@ -81,18 +83,22 @@ enum class ChangeNotices : bool { kUse, kIgnore };
 
 class FolderCache {
  public:
-  // A listing read less than this after the folder's last change is not trusted by its stamps.
-  static constexpr std::time_t kRacyMarginSeconds = 3;
+  // A listing read less than this after the folder's last change is not trusted by its stamps:
+  // more than the coarsest stamps (2 seconds) and a clock tick.
+  static constexpr std::chrono::nanoseconds kRacyMargin = std::chrono::seconds(3);
 
   // kIgnore keeps every listing current by its stamps alone.
-  explicit FolderCache(ChangeNotices notices);
+  explicit FolderCache(ChangeNotices notices, std::chrono::nanoseconds racy_margin = kRacyMargin);
   ~FolderCache();
   FolderCache(const FolderCache&) = delete;
   FolderCache& operator=(const FolderCache&) = delete;
 
-  // The listing of the folder at that host path as it is now; nullptr when the folder cannot be
-  // read. Valid until the next call.
-  FolderListing* Current(const std::string& directory);
+  // Applies the change notices that came in since the last look. Called once at the start of
+  // each operation on the disk, before any listing is used.
+  void TakeNotices();
+  // The listing of the folder at that host path as it is now, given what stat (following
+  // symlinks) just said of it; nullptr when the folder cannot be read. Valid until the next call.
+  FolderListing* Current(const std::string& directory, const struct stat& info);
 
  private:
   using FolderId = std::pair<dev_t, ino_t>;
@@ -105,8 +111,6 @@ class FolderCache {
     bool racy = false;  // read too soon after a change for the stamps to tell the next one
   };
 
-  // Applies the change notices that came in since the last look.
-  void TakeNotices();
   // Reads the folder afresh; none when it cannot be read or is not (any more) the folder id.
   std::optional<Folder> Read(const std::string& directory, FolderId id);
   static bool IsCurrent(const Folder& folder, const struct stat& info);
@@ -114,6 +118,7 @@ class FolderCache {
   void Drop(std::map<FolderId, Folder>::iterator folder);
 
   bool use_notices_;
+  std::chrono::nanoseconds racy_margin_;
   int notices_ = -1;  // the inotify descriptor; -1 when none could be had
   std::map<FolderId, Folder> folders_;
   std::unordered_map<int, FolderId> watched_;

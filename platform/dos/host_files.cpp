@@ -43,6 +43,10 @@ std::optional<std::uint8_t> ReadStoredBits(const std::string& host_path) {
 std::optional<std::uint8_t> ReadAttributes(const std::string& host_path) {
   struct stat info {};
   if (stat(host_path.c_str(), &info) != 0) return std::nullopt;
+  return ReadAttributes(host_path, info);
+}
+
+std::uint8_t ReadAttributes(const std::string& host_path, const struct stat& info) {
   const bool directory = S_ISDIR(info.st_mode);
   // A file that never had attributes recorded counts as not backed up yet, as a new DOS file is.
   std::uint8_t attributes = ReadStoredBits(host_path).value_or(directory ? 0 : attr::kArchive) & kStoredBits;
@@ -107,22 +111,29 @@ std::optional<PackedDateTime> ReadStamp(const std::string& host_path) {
 
 namespace {
 
-// Modification time from the stamp; the access time stays.
-std::array<struct timespec, 2> StampTimes(PackedDateTime stamp) {
+std::array<struct timespec, 2> ModificationTimes(std::time_t when) {
   std::array<struct timespec, 2> times{};
   times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = FromPacked(stamp);
+  times[1].tv_sec = when;
   return times;
 }
 
 }  // namespace
 
 bool WriteStamp(const std::string& host_path, PackedDateTime stamp) {
-  return utimensat(AT_FDCWD, host_path.c_str(), StampTimes(stamp).data(), 0) == 0;
+  return WriteModificationTime(host_path, FromPacked(stamp));
 }
 
 bool WriteStamp(int fd, PackedDateTime stamp) {
-  return futimens(fd, StampTimes(stamp).data()) == 0;
+  return WriteModificationTime(fd, FromPacked(stamp));
+}
+
+bool WriteModificationTime(const std::string& host_path, std::time_t when) {
+  return utimensat(AT_FDCWD, host_path.c_str(), ModificationTimes(when).data(), 0) == 0;
+}
+
+bool WriteModificationTime(int fd, std::time_t when) {
+  return futimens(fd, ModificationTimes(when).data()) == 0;
 }
 
 namespace {

@@ -5,6 +5,8 @@
 // "0x%x", as other DOS emulators write it), read-only as the owner write permission, and packed
 // dates in local time.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -18,6 +20,8 @@ namespace platform::dos::host {
 // Attributes of a host file: read-only from the mode, hidden/system/archive from the extended
 // attribute, directory from the file type. None when the file does not exist.
 std::optional<std::uint8_t> ReadAttributes(const std::string& host_path);
+// The same for a file whose stat (following symlinks) was just taken.
+std::uint8_t ReadAttributes(const std::string& host_path, const struct stat& info);
 // Writes hidden, system and archive to the extended attribute and read-only to the mode (all write
 // bits off, or the owner's on). A read-only file is made writable for the change, so an ordinary
 // owner can change it too. kUnsupported: the file system refuses user extended attributes; the
@@ -33,6 +37,9 @@ std::time_t FromPacked(PackedDateTime stamp);
 std::optional<PackedDateTime> ReadStamp(const std::string& host_path);
 bool WriteStamp(const std::string& host_path, PackedDateTime stamp);
 bool WriteStamp(int fd, PackedDateTime stamp);  // on an open file
+// The modification time alone (the access time stays), of a path or an open file.
+bool WriteModificationTime(const std::string& host_path, std::time_t when);
+bool WriteModificationTime(int fd, std::time_t when);
 
 // Whether a name is a valid DOS 8.3 name (upper or lower case), and its upper-case form.
 bool IsValidShortName(std::string_view name);

@@ -27,7 +27,8 @@ std::string CleanForShortName(std::string_view host_name) {
 }
 
 std::string GeneratedName(std::string_view base, std::string_view extension, int number) {
-  const std::string tail = "~" + std::to_string(number);
+  std::string tail(1, '~');
+  tail += std::to_string(number);
   std::string name(base.substr(0, kBaseLength - std::min(tail.size(), kBaseLength)));
   name += tail;
   if (!extension.empty()) {
@@ -68,9 +69,9 @@ std::vector<DosName> AssignDosNames(std::vector<std::string> host_names) {
     const std::size_t first_dot = clean.find('.');
     const std::size_t last_dot = clean.rfind('.');
     const std::string_view base = std::string_view(clean).substr(0, std::min(first_dot, kBaseLength));
-    const std::string_view extension =
-        last_dot == std::string::npos ? std::string_view{}
-                                      : std::string_view(clean).substr(last_dot + 1, kExtensionLength);
+    const std::string_view extension = last_dot == std::string::npos
+                                           ? std::string_view{}
+                                           : std::string_view(clean).substr(last_dot + 1, kExtensionLength);
     int& number = next_numbers.try_emplace({std::string(base), std::string(extension)}, 1).first->second;
     while (!taken.insert(GeneratedName(base, extension, number)).second) ++number;
     entry.dos_name = GeneratedName(base, extension, number++);

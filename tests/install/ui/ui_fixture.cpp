@@ -18,12 +18,16 @@ void KeyQueueFrontEnd::WaitForKey() {
   frame.cursor_row = video.CursorRow() + 1;
   frame.cursor_shape = video.CursorShape();
   frames_.push_back(std::move(frame));
+  if (on_wait_) on_wait_();
   if (keys_.empty()) throw platform::ProgramExit{platform::kKeyScriptExhausted};
   machine_.keyboard().Push(keys_.front());
   keys_.pop_front();
 }
 
-void KeyQueueFrontEnd::Sleep(std::uint32_t ms) { machine_.clock().Advance(ms); }
+void KeyQueueFrontEnd::Sleep(std::uint32_t ms) {
+  if (on_sleep_) on_sleep_();
+  machine_.clock().Advance(ms);
+}
 
 platform::keyboard::Key Char(char character) {
   return {static_cast<std::uint8_t>(character), 0};

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,11 @@ class KeyQueueFrontEnd : public platform::FrontEnd {
   explicit KeyQueueFrontEnd(platform::Machine& machine) : machine_(machine) {}
 
   void Add(platform::keyboard::Key key) { keys_.push_back(key); }
+  // Called at every wait for a key, after the frame is recorded: a look at the state the program
+  // is in while the user sees that screen.
+  void OnWait(std::function<void()> look) { on_wait_ = std::move(look); }
+  // Called whenever the program idles (its timed waits): what the screen shows between two keys.
+  void OnSleep(std::function<void()> look) { on_sleep_ = std::move(look); }
   std::size_t pending() const { return keys_.size(); }
   const std::vector<Frame>& frames() const { return frames_; }
 
@@ -47,6 +53,8 @@ class KeyQueueFrontEnd : public platform::FrontEnd {
   platform::Machine& machine_;
   std::deque<platform::keyboard::Key> keys_;
   std::vector<Frame> frames_;
+  std::function<void()> on_wait_;
+  std::function<void()> on_sleep_;
 };
 
 platform::keyboard::Key Char(char character);

@@ -193,6 +193,19 @@ TEST_F(TerminalSmokeTest, DiskHotkeyAndATerminalTooSmall) {
   EXPECT_TRUE(tmux_->WaitForText("platform-demo: 1 keys", &last)) << last;
 }
 
+TEST_F(TerminalSmokeTest, LongWorkWithoutWaitingShowsOnTheScreenMeanwhile) {
+  tmux_->Start(DemoCommand(""));
+  std::string last;
+  ASSERT_TRUE(tmux_->WaitForText("Platform demo", &last)) << last;
+  tmux_->Send("F9");
+  // "Counting: n" is on the screen only while the demo counts without waiting; once it waits
+  // again the line says "Counted to".
+  EXPECT_TRUE(tmux_->WaitForText("Counting: ", &last)) << last;
+  EXPECT_TRUE(tmux_->WaitForText("Counted to ", &last)) << last;
+  tmux_->Send("Escape");
+  EXPECT_TRUE(tmux_->WaitForText("platform-demo: 1 keys", &last)) << last;
+}
+
 TEST_F(TerminalSmokeTest, TerminationRestoresTheTerminal) {
   tmux_->Start(DemoCommand(""));
   std::string last;

@@ -83,6 +83,17 @@ TEST_F(RunnerTest, EscEndsTheDemoAndItsOutputReachesTheHost) {
   EXPECT_NE(frames[0].find("\ncursor 28 13 2000\n"), std::string::npos) << frames[0];  // hidden by the demo
 }
 
+TEST_F(RunnerTest, HeadlessRunsWriteNoFramesWhileTheProgramWorks) {
+  // The demo's count changes the screen a thousand times between two key waits.
+  const RunResult result = RunCaptured(Headless("<F9><Esc>"));
+  EXPECT_EQ(result.status, 0);
+  const std::vector<std::string> frames = Frames(FramesText());
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_NE(frames[0].find("F9 counts for a second without waiting."), std::string::npos) << frames[0];
+  EXPECT_NE(frames[1].find("Counted to 1000 without waiting."), std::string::npos) << frames[1];
+  EXPECT_EQ(frames[2].substr(0, 24), "=== frame 3: exit 0 ===\n");
+}
+
 TEST_F(RunnerTest, TheProgramGetsItsPathAndArguments) {
   std::vector<std::string> seen;
   const DosProgram record = [&seen](Machine&, const std::vector<std::string>& argv) {
