@@ -1,10 +1,10 @@
-// A whole installation as a user makes and runs it. mkdist builds Journey Writer's distribution
-// (JOURNEY.CFG, a shrink archive and plain files), and the distribution file itself runs as a child
-// process on temporary drives with a key script: title screen, first screen (Esc declined), two
-// ASK questions, a group and an exclusive group, a destination that must be created, the overwrite
-// question in the progress window below a pop message, the last screen and the README viewer. The
-// frames are compared cell by cell with the layout the screens must have; then the files and the
-// install log.
+// A whole installation as a user makes and runs it. shr packs a shrink archive and mkdist builds
+// Journey Writer's distribution (JOURNEY.CFG, the archive and plain files), both tools of this
+// build, and the distribution file itself runs as a child process on temporary drives with a key
+// script: title screen, first screen (Esc declined), two ASK questions, a group and an exclusive
+// group, a destination that must be created, the overwrite question in the progress window below a
+// pop message, the last screen and the README viewer. The frames are compared cell by cell with
+// the layout the screens must have; then the files and the install log.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@
 
 #include "platform/dos/host_files.h"
 #include "platform/dos/types.h"
-#include "tests/install/files/install_scenario.h"
 #include "tests/support/child_process.h"
 #include "tests/support/headless_frames.h"
 #include "tests/support/temp_dir.h"
@@ -305,19 +304,35 @@ struct JourneyRun {
   std::vector<HeadlessFrame> frames;
 };
 
-// The sources with their stamps, the shrink archive, and mkdist (this build's, named by the
-// MKDIST variable that the test's definition sets) writing dist/JOURNEY.EXE.
+// The archive's members and the plain files as host files with their DOS stamps and attributes,
+// PROGRAM.SHR packed from the members by shr, and JOURNEY.EXE written by mkdist (this build's tools).
 std::string BuildDistribution(const test_support::TempDir& temp) {
-  const char* mkdist = std::getenv("MKDIST");
-  if (mkdist == nullptr) return "MKDIST does not name the mkdist program to test with";
-  const std::vector<files_test::ArchiveMember> members = {
+  const struct {
+    const char* name;
+    std::string bytes;
+    PackedDateTime stamp;
+    std::uint8_t attributes;
+  } kMembers[] = {
       {"JW.EXE", ProgramBytes(), kProgramStamp, attr::kArchive},
       {"README.TXT", ReadmeText(), kReadmeStamp, attr::kArchive},
-      {"HELP\\JW.HLP", kHelpText, kHelpStamp, attr::kArchive | attr::kReadOnly},
+      {"HELP/JW.HLP", kHelpText, kHelpStamp, attr::kArchive | attr::kReadOnly},
   };
-  const std::vector<files_test::DosFile> archive = files_test::ShrinkVolumes("PROGRAM.SHR", members);
-  std::vector<std::string> command = {mkdist, "create", temp.Join("dist/JOURNEY.EXE"), JOURNEY_SCRIPT,
-                                      temp.WriteFile("src/PROGRAM.SHR", archive.at(0).bytes)};
+  std::vector<std::string> pack = {SHR_PROGRAM, "create", "-C", temp.MakeDir("program"),
+                                   temp.Join("src/PROGRAM.SHR")};
+  for (const auto& member : kMembers) {
+    const std::string path = temp.WriteFile(std::string("program/") + member.name, member.bytes);
+    if (!platform::dos::host::WriteStamp(path, member.stamp) ||
+        !platform::dos::host::WriteAttributes(path, member.attributes)) {
+      return "cannot give " + path + " its stamp and attributes";
+    }
+    pack.push_back(member.name);
+  }
+  temp.MakeDir("src");
+  const test_support::ChildResult packed = test_support::RunChild(pack);
+  if (packed.status != 0) return "shr ended with " + std::to_string(packed.status) + ": " + packed.err;
+
+  std::vector<std::string> command = {MKDIST_PROGRAM, "create", temp.Join("dist/JOURNEY.EXE"), JOURNEY_SCRIPT,
+                                      temp.Join("src/PROGRAM.SHR")};
   const struct {
     const char* name;
     const std::string& bytes;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -127,11 +126,9 @@ class TerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test_support::ToolInstalled("tmux")) GTEST_SKIP() << "tmux is not installed";
-    const char* mkdist = std::getenv("MKDIST");
-    ASSERT_NE(mkdist, nullptr) << "MKDIST names the mkdist program to test with";
     temp_.MakeDir("dist");
     const test_support::ChildResult made =
-        test_support::RunChild({mkdist, "create", temp_.Join("dist/TERMINAL.EXE"), TERMINAL_SCRIPT,
+        test_support::RunChild({MKDIST_PROGRAM, "create", temp_.Join("dist/TERMINAL.EXE"), TERMINAL_SCRIPT,
                                 temp_.WriteFile("src/HELLO.TXT", "Hello from the terminal.\r\n")});
     ASSERT_EQ(made.status, 0) << made.err;
     temp_.MakeDir("c");
