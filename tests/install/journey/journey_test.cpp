@@ -607,7 +607,8 @@ TEST_F(JourneyTest, TheOverwriteQuestionStandsInTheProgressWindowBelowThePopMess
   EXPECT_EQ(TextFaults(frame, 21, 17, std::string(20, '\xDB'), 0x1F), "");
   EXPECT_EQ(TextFaults(frame, 41, 17, std::string(20, '\xB2'), kWindowText), "");
   EXPECT_EQ(BottomLineFaults(frame, ""), "") << "the bottom line is blank while installing";
-  EXPECT_EQ(ShapeFaults(frame, kCursorUnderline), "") << "the cursor in the shape found at start";
+  // The key is echoed right after the prompt, with the cursor in the shape found at start.
+  EXPECT_EQ(CursorFaults(frame, 50, 13, kCursorUnderline), "");
   EXPECT_EQ(TitleBarFaults(frame), "");
 }
 
@@ -638,6 +639,7 @@ TEST_F(JourneyTest, TheLastScreenAndTheReadmeViewerEndTheRun) {
     EXPECT_EQ(WindowFaults(frame, window, page(0), "README.TXT"), "");
     EXPECT_EQ(BottomLineFaults(frame, kReadMePrompt), "");
     EXPECT_EQ(TitleBarFaults(frame), "");
+    EXPECT_EQ(ShapeFaults(frame, kCursorHidden), "");
     // PgDn on 25 lines: top = 7, the last page shows lines 8 to 25; the unterminated tail is no line.
     const HeadlessFrame& next = FrameOf(kReadme, 1);
     EXPECT_EQ(WindowFaults(next, window, page(7), "README.TXT"), "") << next.Describe();
