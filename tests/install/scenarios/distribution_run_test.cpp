@@ -47,18 +47,18 @@ class DistributionRunTest : public ::testing::Test {
     ASSERT_TRUE(status.ok()) << status.error;
   }
 
-  void WriteSampleDistribution() {
-    const std::string samples = SAMPLES_DIR;
-    WriteDistribution("SAMPLE.EXE", {samples + "/SAMPLE.CFG", samples + "/files/README.TXT",
-                                     samples + "/files/HELLO.TXT", samples + "/files/examples/DEMO.BAT"});
+  // The sample distribution as the build wrote it (shrink archives by shr, the file by mkdist).
+  void CopySampleDistribution() {
+    std::filesystem::copy_file(SAMPLE_DISTRIBUTION, temp_.Join("a/SAMPLE.EXE"));
   }
 
   RunResult Run(const std::string& program, const std::string& keys,
-                const std::vector<std::string>& dos_args = {}) {
-    std::vector<std::string> args = {
-        "--drive",   "A=" + temp_.Join("a"), "--drive",         "C=" + temp_.Join("c"),
-        "--program", "A:\\" + program,       "--keys",          temp_.WriteFile("keys", keys),
-        "--screens", temp_.Join("frames"),   "--screens-attrs", "--"};
+                const std::vector<std::string>& dos_args = {},
+                const std::vector<std::string>& host_options = {}) {
+    std::vector<std::string> args = host_options;
+    args.insert(args.end(), {"--drive", "A=" + temp_.Join("a"), "--drive", "C=" + temp_.Join("c"),
+                             "--program", "A:\\" + program, "--keys", temp_.WriteFile("keys", keys),
+                             "--screens", temp_.Join("frames"), "--screens-attrs", "--"});
     args.insert(args.end(), dos_args.begin(), dos_args.end());
     RunResult result;
     testing::internal::CaptureStdout();
@@ -84,21 +84,37 @@ class DistributionRunTest : public ::testing::Test {
 };
 
 TEST_F(DistributionRunTest, TheSampleInstallsFromItsDistribution) {
-  WriteSampleDistribution();
-  // First screen, group selection, destination, last screen, README viewer.
-  const RunResult run = Run("SAMPLE.EXE", "<Enter><Enter><Enter><Enter><Enter>");
-  EXPECT_EQ(run.status, 0);
+  CopySampleDistribution();
+  // First screen, the two questions, group selection, destination, last screen, README viewer.
+  const RunResult run = Run("SAMPLE.EXE", "<Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
+  EXPECT_EQ(run.status, 0) << run.frames;
   EXPECT_NE(Frame(run, 1).find("Sample Utilities 1.0 Installation"), std::string::npos) << Frame(run, 1);
   EXPECT_NE(Frame(run, 1).find("Welcome to Sample Utilities 1.0."), std::string::npos) << Frame(run, 1);
-  EXPECT_NE(Frame(run, 2).find("[X] The examples"), std::string::npos) << Frame(run, 2);
-  EXPECT_NE(Frame(run, 3).find("C:\\SAMPLE"), std::string::npos) << Frame(run, 3);
-  EXPECT_NE(Frame(run, 5).find("README.TXT"), std::string::npos) << Frame(run, 5);
+  EXPECT_NE(Frame(run, 2).find("Folder for your documents:"), std::string::npos) << Frame(run, 2);
+  EXPECT_NE(Frame(run, 2).find("C:\\SAMPLE\\DOCS"), std::string::npos)
+      << "answer substituted: " << Frame(run, 2);
+  EXPECT_NE(Frame(run, 3).find("Add the quick-start notes (yes or no)?"), std::string::npos) << Frame(run, 3);
+  EXPECT_NE(Frame(run, 4).find("[X] The examples"), std::string::npos) << Frame(run, 4);
+  EXPECT_NE(Frame(run, 5).find("Where shall Sample Utilities go?"), std::string::npos) << Frame(run, 5);
+  EXPECT_NE(Frame(run, 5).find("C:\\SAMPLE"), std::string::npos) << Frame(run, 5);
+  EXPECT_NE(Frame(run, 6).find("Sample Utilities 1.0 is now in place."), std::string::npos) << Frame(run, 6);
+  EXPECT_NE(Frame(run, 7).find("C:\\SAMPLE\\README.TXT"), std::string::npos) << Frame(run, 7);
+  EXPECT_NE(Frame(run, 7).find("It came out of the"), std::string::npos)
+      << "the installed README: " << Frame(run, 7);
   EXPECT_NE(Frame(run).find("exit 0"), std::string::npos);
   EXPECT_NE(Frame(run).find("cursor 1 1 0607"), std::string::npos) << "cursor shape put back: " << Frame(run);
 
-  EXPECT_EQ(temp_.ReadFile("c/SAMPLE/HELLO.TXT"), ReadHostFile(SAMPLES_DIR "/files/HELLO.TXT"));
-  EXPECT_TRUE(Installed("SAMPLE/README.TXT"));
-  EXPECT_TRUE(Installed("SAMPLE/EXAMPLES/DEMO.BAT"));
+  // Unpacked from the archives, copied, and chosen by the answers and the (VGA) adapter.
+  EXPECT_EQ(temp_.ReadFile("c/SAMPLE/HELLO.TXT"), ReadHostFile(SAMPLES_DIR "/program/HELLO.TXT"));
+  EXPECT_EQ(temp_.ReadFile("c/SAMPLE/EXAMPLES/DEMO.BAT"), ReadHostFile(SAMPLES_DIR "/examples/DEMO.BAT"));
+  EXPECT_EQ(temp_.ReadFile("c/SAMPLE/DOCS/LETTER.TXT"), ReadHostFile(SAMPLES_DIR "/files/LETTER.TXT"));
+  for (const char* file : {"SAMPLE/README.TXT", "SAMPLE/SAMPLE.BAT", "SAMPLE/EXAMPLES/COUNT.BAT",
+                           "SAMPLE/QUICK.TXT", "SAMPLE/DISPLAY.VGA"}) {
+    EXPECT_TRUE(Installed(file)) << file;
+  }
+  EXPECT_FALSE(Installed("SAMPLE/DISPLAY.EGA"));
+  EXPECT_FALSE(Installed("SAMPLE/PROGRAM.SHR")) << "an archive is unpacked, not copied";
+
   const std::string log = temp_.Join("c/SAMPLE/INSTALL.LOG");
   ASSERT_TRUE(std::filesystem::exists(log));
   EXPECT_EQ(platform::dos::host::ReadAttributes(log), platform::dos::attr::kHidden) << "hidden, nothing else";
@@ -109,15 +125,54 @@ TEST_F(DistributionRunTest, TheSampleInstallsFromItsDistribution) {
                 "UNINSTALLTITLEPROMPT: \"UnInstall\"\r\n"),
             std::string::npos)
       << records;
+  // The archives' members in archive order, then the plain files in the order the passes gave them.
+  EXPECT_NE(records.find("FILE: C:\\SAMPLE\\HELLO.TXT\r\n"
+                         "FILE: C:\\SAMPLE\\README.TXT\r\n"
+                         "FILE: C:\\SAMPLE\\SAMPLE.BAT\r\n"
+                         "DIRECTORY: C:\\SAMPLE\\EXAMPLES\r\n"
+                         "FILE: C:\\SAMPLE\\EXAMPLES\\COUNT.BAT\r\n"
+                         "FILE: C:\\SAMPLE\\EXAMPLES\\DEMO.BAT\r\n"
+                         "FILE: C:\\SAMPLE\\DISPLAY.VGA\r\n"
+                         "DIRECTORY: C:\\SAMPLE\\DOCS\r\n"
+                         "FILE: C:\\SAMPLE\\DOCS\\LETTER.TXT\r\n"
+                         "FILE: C:\\SAMPLE\\QUICK.TXT\r\n"),
+            std::string::npos)
+      << records;
 }
 
-TEST_F(DistributionRunTest, GroupChoicesDecideWhatIsInstalled) {
-  WriteSampleDistribution();
-  // Move to the second item and clear it before going on.
-  const RunResult run = Run("SAMPLE.EXE", "<Enter><Down><Space><Enter><Enter><Enter><Enter>");
-  EXPECT_EQ(run.status, 0);
+TEST_F(DistributionRunTest, GroupChoicesAnswersAndTheAdapterDecideWhatIsInstalled) {
+  CopySampleDistribution();
+  // "no" for the notes, the examples and the letter cleared, on an EGA machine.
+  const RunResult run = Run("SAMPLE.EXE",
+                            "<Enter><Enter><Backspace><Backspace><Backspace>no<Enter>"
+                            "<Down><Space><Down><Space><Enter><Enter><Enter><Enter>",
+                            {}, {"--set", "video.adapter=ega"});
+  EXPECT_EQ(run.status, 0) << run.frames;
   EXPECT_TRUE(Installed("SAMPLE/HELLO.TXT"));
-  EXPECT_FALSE(Installed("SAMPLE/EXAMPLES/DEMO.BAT"));
+  EXPECT_TRUE(Installed("SAMPLE/README.TXT"));
+  EXPECT_TRUE(Installed("SAMPLE/DISPLAY.EGA"));
+  for (const char* file : {"SAMPLE/EXAMPLES", "SAMPLE/DOCS", "SAMPLE/QUICK.TXT", "SAMPLE/DISPLAY.VGA"}) {
+    EXPECT_FALSE(Installed(file)) << file;
+  }
+  const std::string records = temp_.ReadFile("c/SAMPLE/INSTALL.LOG");
+  EXPECT_EQ(records.find("EXAMPLES"), std::string::npos) << records;
+  EXPECT_EQ(records.find("QUICK.TXT"), std::string::npos) << records;
+  EXPECT_NE(records.find("FILE: C:\\SAMPLE\\DISPLAY.EGA\r\n"), std::string::npos) << records;
+}
+
+TEST_F(DistributionRunTest, TheFirstAnswerIsTheLettersFolder) {
+  CopySampleDistribution();
+  // The pre-filled C:\SAMPLE\DOCS (14 characters) replaced by C:\LETTERS.
+  std::string keys = "<Enter>";
+  for (int i = 0; i < 14; ++i) keys += "<Backspace>";
+  keys += "C:\\LETTERS<Enter><Enter><Enter><Enter><Enter><Enter>";
+  const RunResult run = Run("SAMPLE.EXE", keys);
+  EXPECT_EQ(run.status, 0) << run.frames;
+  EXPECT_EQ(temp_.ReadFile("c/LETTERS/LETTER.TXT"), ReadHostFile(SAMPLES_DIR "/files/LETTER.TXT"));
+  EXPECT_FALSE(Installed("SAMPLE/DOCS"));
+  const std::string records = temp_.ReadFile("c/SAMPLE/INSTALL.LOG");
+  EXPECT_NE(records.find("DIRECTORY: C:\\LETTERS\r\nFILE: C:\\LETTERS\\LETTER.TXT\r\n"), std::string::npos)
+      << records;
 }
 
 TEST_F(DistributionRunTest, CommandLineOptionsChooseTheScriptAndTheSystemTexts) {
@@ -125,7 +180,7 @@ TEST_F(DistributionRunTest, CommandLineOptionsChooseTheScriptAndTheSystemTexts) 
                                              "TITLE \"Express\"\r\n"
                                              "DEFAULTDIR \"C:\\$SYSTEM$\", NOASKDIR, NOASKDRIVE\r\n"
                                              "FILE \"HELLO.TXT\"\r\n");
-  WriteDistribution("SETUP.EXE", {SAMPLES_DIR "/SAMPLE.CFG", script, SAMPLES_DIR "/files/HELLO.TXT"});
+  WriteDistribution("SETUP.EXE", {SAMPLES_DIR "/SAMPLE.CFG", script, SAMPLES_DIR "/program/HELLO.TXT"});
   // FAST.CFG is found in the payload by its base name although the path names A:\.
   const RunResult run = Run("SETUP.EXE", "", {"-quick", "-B", "FAST.CFG"});
   EXPECT_EQ(run.status, 0) << run.frames;
@@ -134,7 +189,7 @@ TEST_F(DistributionRunTest, CommandLineOptionsChooseTheScriptAndTheSystemTexts) 
 }
 
 TEST_F(DistributionRunTest, QuittingAtTheFirstScreenInstallsNothing) {
-  WriteSampleDistribution();
+  CopySampleDistribution();
   const RunResult run = Run("SAMPLE.EXE", "<Esc>y");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(Frame(run, 2).find("Do you wish to quit (y/n)?"), std::string::npos) << Frame(run, 2);
@@ -149,7 +204,7 @@ TEST_F(DistributionRunTest, AnExitMessageEndsTheRunBeforeAnythingIsAsked) {
                                              "  This machine cannot take the program.\r\n"
                                              "EXIT\r\n"
                                              "FILE \"HELLO.TXT\"\r\n");
-  WriteDistribution("SETUP.EXE", {script, SAMPLES_DIR "/files/HELLO.TXT"});
+  WriteDistribution("SETUP.EXE", {script, SAMPLES_DIR "/program/HELLO.TXT"});
   const RunResult run = Run("SETUP.EXE", "<Enter>");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(Frame(run, 1).find("This machine cannot take the program."), std::string::npos) << Frame(run, 1);
@@ -168,7 +223,7 @@ TEST_F(DistributionRunTest, SpaceNeedsBeyond4GBTogetherAreRefused) {
                                              "01 [X] Everything\r\n"
                                              "ENDGROUP\r\n"
                                              "FILE \"HELLO.TXT\"\r\n");
-  WriteDistribution("SETUP.EXE", {script, SAMPLES_DIR "/files/HELLO.TXT"});
+  WriteDistribution("SETUP.EXE", {script, SAMPLES_DIR "/program/HELLO.TXT"});
   const RunResult run = Run("SETUP.EXE", "<Enter><Enter>");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.frames.find("Not enough disk space"), std::string::npos) << run.frames;
@@ -198,7 +253,7 @@ TEST_F(DistributionRunTest, AReadmeThatCannotBeOpenedIsNotShown) {
 }
 
 TEST_F(DistributionRunTest, AProgramWithoutItsScriptSaysSo) {
-  WriteDistribution("SETUP.EXE", {SAMPLES_DIR "/files/HELLO.TXT"});
+  WriteDistribution("SETUP.EXE", {SAMPLES_DIR "/program/HELLO.TXT"});
   const RunResult run = Run("SETUP.EXE", "");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.printed.find("\nError: Could not find SETUP.cfg file.\n"), std::string::npos) << run.printed;

@@ -49,6 +49,16 @@ int ScriptRun::Read(const std::string& text) {
   return install::ReadScript(*installer, "C:\\SETUP.CFG");
 }
 
+AnswerKey::AnswerKey(platform::Machine& machine, char key) : machine_(machine), front_end_(machine) {
+  front_end_.AnswerEveryWaitWith({static_cast<std::uint8_t>(key), 0});
+  front_end_.OnWait([this](int) { screens.push_back(front_end_.key_frames().back().Text()); });
+  machine_.SetFrontEnd(&front_end_);
+}
+
+AnswerKey::~AnswerKey() {
+  machine_.SetFrontEnd(nullptr);
+}
+
 std::string ScriptRun::FailureOf(const std::string& text) {
   return PrintedExit([&] { Read(text); });
 }

@@ -308,7 +308,7 @@ TEST_F(DialogsTest, ExitsRemoveTheConsoleHooksOfAnExternalProgram) {
     install::InstallConsoleHooks(*installer_, 0x07, 4, 4, 75, 15);
     installer_->files.console_hooks_active = true;
     std::vector<bool> installed_at_wait;
-    front_end_->OnWait([&] { installed_at_wait.push_back(installer_->files.console_hooks.installed); });
+    front_end_->OnWait([&](int) { installed_at_wait.push_back(installer_->files.console_hooks.installed); });
     Type(" ");
     EXPECT_EQ(ExitStatus([&] {
                 if (c.fatal) install::FatalExit(*installer_, "Cannot go on");
