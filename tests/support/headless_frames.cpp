@@ -90,6 +90,12 @@ std::uint8_t HeadlessFrame::Attribute(int column, int row) const {
   return attributes.at(row - 1).at(column - 1);
 }
 
+std::string HeadlessFrame::Screen() const {
+  std::string text;
+  for (const std::string& row : rows) text += platform::frontend::Cp437ToUtf8(row) + "\n";
+  return text;
+}
+
 std::string HeadlessFrame::Describe() const {
   std::string text = "frame " + std::to_string(number) + (is_exit ? " (exit)" : "") + ":\n";
   for (std::size_t row = 0; row < rows.size(); ++row) {

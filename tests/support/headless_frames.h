@@ -29,6 +29,8 @@ struct HeadlessFrame {
   // length cells from (column, row), cut at the row's end.
   std::string Text(int column, int row, int length) const;
   std::uint8_t Attribute(int column, int row) const;
+  // The rows as UTF-8 glyphs, each ended by LF, for searching text that may span the screen.
+  std::string Screen() const;
   // The rows as UTF-8 glyphs with row numbers, for failure messages.
   std::string Describe() const;
 };

@@ -48,6 +48,11 @@ std::string TmuxPane::Capture(bool colours) {
       .out;
 }
 
+void TmuxPane::Resize(int columns, int rows) {
+  RunTool(
+      Command({"resize-window", "-t", session_, "-x", std::to_string(columns), "-y", std::to_string(rows)}));
+}
+
 std::string TmuxPane::Query(const std::string& format) {
   std::string answer = RunTool(Command({"display-message", "-t", session_, "-p", format})).out;
   while (!answer.empty() && answer.back() == '\n') answer.pop_back();

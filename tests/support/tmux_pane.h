@@ -27,6 +27,8 @@ class TmuxPane {
   // The screen as text, trailing blanks cut; with colours, every cell of every row, the colours as
   // SGR sequences (capture-pane -e -N).
   std::string Capture(bool colours = false);
+  // Gives the pane's window a new size, as a user dragging the terminal's edge.
+  void Resize(int columns, int rows);
   // A tmux format about the pane, such as "#{alternate_on}".
   std::string Query(const std::string& format);
   // Polls the screen until ready accepts it, at most timeout; last gets the last screen seen.
