@@ -10,6 +10,7 @@
 #include "platform/machine/default_machine.h"
 #include "platform/machine/profile.h"
 #include "tests/install/files/install_scenario.h"
+#include "tests/support/child_process.h"
 
 namespace files_test {
 namespace {
@@ -23,10 +24,6 @@ std::map<std::string, platform::shell::HostProgram> DefaultPrograms() {
   return result.profile.config.programs;
 }
 
-bool HostHas(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 TEST(DefaultDecompressors, TheDefaultMachineMapsPkunzipAndLha) {
   const auto programs = DefaultPrograms();
   EXPECT_EQ(programs.count("PKUNZIP"), 1u);
@@ -34,7 +31,8 @@ TEST(DefaultDecompressors, TheDefaultMachineMapsPkunzipAndLha) {
 }
 
 TEST(DefaultDecompressors, PkunzipExtractsAZipWithUnzip) {
-  if (!HostHas("zip") || !HostHas("unzip")) GTEST_SKIP() << "zip and unzip are not installed";
+  if (!test_support::ToolInstalled("zip") || !test_support::ToolInstalled("unzip"))
+    GTEST_SKIP() << "zip and unzip are not installed";
   Scenario s;
   s.config.programs = DefaultPrograms();
   s.Start();
