@@ -38,14 +38,18 @@ std::string TempDir::WriteFile(const std::string& relative, const std::string& b
 }
 
 std::string TempDir::ReadFile(const std::string& relative) const {
-  std::ifstream in(Join(relative), std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + Join(relative));
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return ReadHostFile(Join(relative));
 }
 
 std::string TempDir::MakeDir(const std::string& relative) const {
   std::filesystem::create_directories(Join(relative));
   return Join(relative);
+}
+
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace test_support
