@@ -98,8 +98,9 @@ ChildResult RunChild(const std::vector<std::string>& argv, const std::string& wo
   return Run(argv, working_folder, timeout, Lookup::kPath);
 }
 
-ChildResult RunTool(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
-  return Run(argv, "", timeout, Lookup::kSearchPath);
+ChildResult RunTool(const std::vector<std::string>& argv, const std::string& working_folder,
+                    std::chrono::milliseconds timeout) {
+  return Run(argv, working_folder, timeout, Lookup::kSearchPath);
 }
 
 bool ToolInstalled(const std::string& name) {

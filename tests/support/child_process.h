@@ -23,7 +23,7 @@ ChildResult RunChild(const std::vector<std::string>& argv, const std::string& wo
                      std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // The same with the program looked up in PATH, for host tools such as tmux.
-ChildResult RunTool(const std::vector<std::string>& argv,
+ChildResult RunTool(const std::vector<std::string>& argv, const std::string& working_folder = "",
                     std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 // Whether a host tool can be found in PATH.

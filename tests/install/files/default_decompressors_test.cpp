@@ -39,7 +39,9 @@ TEST(DefaultDecompressors, PkunzipExtractsAZipWithUnzip) {
   s.temp.WriteFile("zipped/README.TXT", "read me\r\n");
   s.temp.WriteFile("zipped/SUB/DATA.DAT", "data");
   const std::string zip = s.config.drives.front().disks.front().host_directory + "/DATA.ZIP";
-  ASSERT_EQ(std::system(("cd '" + s.temp.Join("zipped") + "' && zip -qr '" + zip + "' .").c_str()), 0);
+  const test_support::ChildResult zipped =
+      test_support::RunTool({"zip", "-qr", zip, "."}, s.temp.Join("zipped"));
+  ASSERT_EQ(zipped.status, 0) << zipped.err;
   s.PutFile('C', 0, {"APP\\README.TXT", "an older one"});
   s.MakeDistribution(std::string(kHeader) +
                          "FILE: DATA.ZIP COMPRESSED OVERWRITE=NO\nFILE: DATA.ZIP COMPRESSED OVERWRITE=YES\n",

@@ -29,7 +29,7 @@ bool HandedToOrdinaryUser() {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
   const test_support::ChildResult run =
-      test_support::RunTool({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", self, filter},
+      test_support::RunTool({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", self, filter}, "",
                             std::chrono::seconds(20));
   if (run.status == kCannotRun) {
     ADD_FAILURE() << "setpriv is needed to run this test as an ordinary user";

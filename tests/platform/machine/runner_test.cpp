@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/exit.h"
+#include "tests/support/child_process.h"
 #include "tests/support/headless_frames.h"
 #include "tests/support/temp_dir.h"
 #include "tools/platform-demo/demo.h"
@@ -196,9 +197,9 @@ TEST_F(RunnerTest, TheDefaultMachineLivesInItsOwnFolder) {
 TEST_F(RunnerTest, TheDemoProgramReadsItsKeyScriptFromStandardInput) {
   const std::string command = "printf 'ab<Esc>' | '" PLATFORM_DEMO_PATH "' --drive C=" + temp_.MakeDir("c") +
                               " --screens " + temp_.Join("frames.txt") + " > " + temp_.Join("out.txt");
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const test_support::ChildResult run = test_support::RunChild({"/bin/sh", "-c", command});
+  ASSERT_NE(run.status, -1) << "the shell did not end";
+  EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(temp_.ReadFile("out.txt"), "platform-demo: 2 keys\r\n");
   EXPECT_EQ(Frames().size(), 4u);
 }
