@@ -215,8 +215,8 @@ char CommandInterpreter::DriveOf(std::string_view word) const {
 std::string CommandInterpreter::TranslateArgument(const std::string& word) const {
   const bool looks_like_option = word.starts_with('-') || word.starts_with('/');
   const dos::Result<std::uint8_t> attributes = dos_.GetAttributes(word);
-  const bool names_a_path = HasDrivePrefix(word) || word.find('\\') != std::string::npos ||
-                            (!looks_like_option && attributes.ok());
+  const bool names_a_path =
+      HasDrivePrefix(word) || word.find('\\') != std::string::npos || (!looks_like_option && attributes.ok());
   if (!names_a_path) return word;
   // A host program is not bound by DOS's write protection, so on a write-protected drive it only
   // gets the host paths of existing files to read: a folder or a new name there stays DOS text,
