@@ -38,23 +38,19 @@ std::vector<std::string> TmuxPane::Command(std::initializer_list<std::string> ar
 }
 
 void TmuxPane::SendKeys(const std::string& keys, bool literal) {
-  RunTool(literal ? Command({"send-keys", "-t", session_, "-l", keys})
-                  : Command({"send-keys", "-t", session_, keys}));
+  RunTool(literal ? Command({"send-keys", "-l", keys}) : Command({"send-keys", keys}));
 }
 
 std::string TmuxPane::Capture(bool colours) {
-  return RunTool(colours ? Command({"capture-pane", "-t", session_, "-p", "-N", "-e"})
-                         : Command({"capture-pane", "-t", session_, "-p"}))
-      .out;
+  return RunTool(colours ? Command({"capture-pane", "-p", "-N", "-e"}) : Command({"capture-pane", "-p"})).out;
 }
 
 void TmuxPane::Resize(int columns, int rows) {
-  RunTool(
-      Command({"resize-window", "-t", session_, "-x", std::to_string(columns), "-y", std::to_string(rows)}));
+  RunTool(Command({"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)}));
 }
 
 std::string TmuxPane::Query(const std::string& format) {
-  std::string answer = RunTool(Command({"display-message", "-t", session_, "-p", format})).out;
+  std::string answer = RunTool(Command({"display-message", "-p", format})).out;
   while (!answer.empty() && answer.back() == '\n') answer.pop_back();
   return answer;
 }

@@ -40,7 +40,6 @@ class TmuxPane {
   std::vector<std::string> Command(std::initializer_list<std::string> arguments) const;
 
   std::string socket_;
-  std::string session_;  // unique among the tests that run at once
   bool started_ = false;
 };
 
