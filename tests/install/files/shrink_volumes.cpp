@@ -1,8 +1,6 @@
 // Shrink archives for the tests, written by the shr tool's archive writer and imploded with the
 // project's codec.
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -43,9 +41,7 @@ std::vector<DosFile> ShrinkVolumes(std::string_view first_volume, const std::vec
   std::vector<DosFile> volumes;
   for (const std::filesystem::path& path :
        ok ? writer.volume_paths() : std::vector<std::filesystem::path>{}) {
-    std::ifstream in(path, std::ios::binary);
-    volumes.push_back({path.filename().string(),
-                       std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
+    volumes.push_back({path.filename().string(), test_support::ReadHostFile(path.string())});
   }
   return volumes;
 }

@@ -5,27 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "install/main_sequence.h"
 #include "platform/dos/host_files.h"
 #include "platform/machine/runner.h"
+#include "tests/support/headless_frames.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdist/distribution_writer.h"
 
 namespace {
 
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using test_support::ReadHostFile;
 
 struct RunResult {
   int status = 0;
-  std::string frames;
+  std::string frames;  // the frames file as written
+  std::vector<test_support::HeadlessFrame> screens;
   std::string printed;  // what the program wrote to standard output
 };
 
@@ -65,18 +62,27 @@ class DistributionRunTest : public ::testing::Test {
     result.status = platform::RunDosProgram(args, {"install", ""}, install::RunInstall);
     result.printed = testing::internal::GetCapturedStdout();
     result.frames = temp_.ReadFile("frames");
+    try {
+      result.screens = test_support::ParseFrames(result.frames);
+    } catch (const std::runtime_error& error) {
+      ADD_FAILURE() << error.what();
+    }
     return result;
   }
 
-  // The text rows of frame number (1-based), or of the last frame when number is 0.
-  std::string Frame(const RunResult& run, int number = 0) {
-    const std::string marker = "=== frame ";
-    std::size_t start =
-        number == 0 ? run.frames.rfind(marker) : run.frames.find(marker + std::to_string(number) + ":");
-    if (start == std::string::npos) return {};
-    const std::size_t end = run.frames.find(marker, start + marker.size());
-    return run.frames.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  // Frame number (1-based) of the run, or its last frame when number is 0. A run without that
+  // frame fails the test and gets an empty frame.
+  const test_support::HeadlessFrame& Frame(const RunResult& run, int number = 0) {
+    static const test_support::HeadlessFrame kMissing;
+    if (number == 0 && !run.screens.empty()) return run.screens.back();
+    for (const test_support::HeadlessFrame& frame : run.screens) {
+      if (frame.number == number) return frame;
+    }
+    ADD_FAILURE() << "no frame " << number << " in:\n" << run.frames;
+    return kMissing;
   }
+  // The text of that frame's screen.
+  std::string Screen(const RunResult& run, int number = 0) { return Frame(run, number).Screen(); }
 
   bool Installed(const std::string& relative) { return std::filesystem::exists(temp_.Join("c/" + relative)); }
 
@@ -88,21 +94,25 @@ TEST_F(DistributionRunTest, TheSampleInstallsFromItsDistribution) {
   // First screen, the two questions, group selection, destination, last screen, README viewer.
   const RunResult run = Run("SAMPLE.EXE", "<Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
   EXPECT_EQ(run.status, 0) << run.frames;
-  EXPECT_NE(Frame(run, 1).find("Sample Utilities 1.0 Installation"), std::string::npos) << Frame(run, 1);
-  EXPECT_NE(Frame(run, 1).find("Welcome to Sample Utilities 1.0."), std::string::npos) << Frame(run, 1);
-  EXPECT_NE(Frame(run, 2).find("Folder for your documents:"), std::string::npos) << Frame(run, 2);
-  EXPECT_NE(Frame(run, 2).find("C:\\SAMPLE\\DOCS"), std::string::npos)
-      << "answer substituted: " << Frame(run, 2);
-  EXPECT_NE(Frame(run, 3).find("Add the quick-start notes (yes or no)?"), std::string::npos) << Frame(run, 3);
-  EXPECT_NE(Frame(run, 4).find("[X] The examples"), std::string::npos) << Frame(run, 4);
-  EXPECT_NE(Frame(run, 5).find("Where shall Sample Utilities go?"), std::string::npos) << Frame(run, 5);
-  EXPECT_NE(Frame(run, 5).find("C:\\SAMPLE"), std::string::npos) << Frame(run, 5);
-  EXPECT_NE(Frame(run, 6).find("Sample Utilities 1.0 is now in place."), std::string::npos) << Frame(run, 6);
-  EXPECT_NE(Frame(run, 7).find("C:\\SAMPLE\\README.TXT"), std::string::npos) << Frame(run, 7);
-  EXPECT_NE(Frame(run, 7).find("It came out of the"), std::string::npos)
-      << "the installed README: " << Frame(run, 7);
-  EXPECT_NE(Frame(run).find("exit 0"), std::string::npos);
-  EXPECT_NE(Frame(run).find("cursor 1 1 0607"), std::string::npos) << "cursor shape put back: " << Frame(run);
+  EXPECT_NE(Screen(run, 1).find("Sample Utilities 1.0 Installation"), std::string::npos) << Screen(run, 1);
+  EXPECT_NE(Screen(run, 1).find("Welcome to Sample Utilities 1.0."), std::string::npos) << Screen(run, 1);
+  EXPECT_NE(Screen(run, 2).find("Folder for your documents:"), std::string::npos) << Screen(run, 2);
+  EXPECT_NE(Screen(run, 2).find("C:\\SAMPLE\\DOCS"), std::string::npos)
+      << "answer substituted: " << Screen(run, 2);
+  EXPECT_NE(Screen(run, 3).find("Add the quick-start notes (yes or no)?"), std::string::npos)
+      << Screen(run, 3);
+  EXPECT_NE(Screen(run, 4).find("[X] The examples"), std::string::npos) << Screen(run, 4);
+  EXPECT_NE(Screen(run, 5).find("Where shall Sample Utilities go?"), std::string::npos) << Screen(run, 5);
+  EXPECT_NE(Screen(run, 5).find("C:\\SAMPLE"), std::string::npos) << Screen(run, 5);
+  EXPECT_NE(Screen(run, 6).find("Sample Utilities 1.0 is now in place."), std::string::npos)
+      << Screen(run, 6);
+  EXPECT_NE(Screen(run, 7).find("C:\\SAMPLE\\README.TXT"), std::string::npos) << Screen(run, 7);
+  EXPECT_NE(Screen(run, 7).find("It came out of the"), std::string::npos)
+      << "the installed README: " << Screen(run, 7);
+  const test_support::HeadlessFrame& last = Frame(run);
+  EXPECT_TRUE(last.is_exit && last.exit_status == 0) << last.Describe();
+  EXPECT_TRUE(last.cursor_column == 1 && last.cursor_row == 1 && last.cursor_shape == 0x0607)
+      << "cursor shape put back: " << last.Describe();
 
   // Unpacked from the archives, copied, and chosen by the answers and the (VGA) adapter.
   EXPECT_EQ(temp_.ReadFile("c/SAMPLE/HELLO.TXT"), ReadHostFile(SAMPLES_DIR "/program/HELLO.TXT"));
@@ -192,8 +202,8 @@ TEST_F(DistributionRunTest, QuittingAtTheFirstScreenInstallsNothing) {
   CopySampleDistribution();
   const RunResult run = Run("SAMPLE.EXE", "<Esc>y");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(Frame(run, 2).find("Do you wish to quit (y/n)?"), std::string::npos) << Frame(run, 2);
-  EXPECT_NE(Frame(run).find("exit 1"), std::string::npos);
+  EXPECT_NE(Screen(run, 2).find("Do you wish to quit (y/n)?"), std::string::npos) << Screen(run, 2);
+  EXPECT_TRUE(Frame(run).is_exit && Frame(run).exit_status == 1) << run.frames;
   EXPECT_FALSE(Installed("SAMPLE"));
 }
 
@@ -207,8 +217,9 @@ TEST_F(DistributionRunTest, AnExitMessageEndsTheRunBeforeAnythingIsAsked) {
   WriteDistribution("SETUP.EXE", {script, SAMPLES_DIR "/program/HELLO.TXT"});
   const RunResult run = Run("SETUP.EXE", "<Enter>");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(Frame(run, 1).find("This machine cannot take the program."), std::string::npos) << Frame(run, 1);
-  EXPECT_NE(Frame(run, 1).find("Press any key to quit."), std::string::npos) << Frame(run, 1);
+  EXPECT_NE(Screen(run, 1).find("This machine cannot take the program."), std::string::npos)
+      << Screen(run, 1);
+  EXPECT_NE(Screen(run, 1).find("Press any key to quit."), std::string::npos) << Screen(run, 1);
   EXPECT_TRUE(std::filesystem::is_empty(temp_.Join("c")));
 }
 
@@ -238,8 +249,9 @@ TEST_F(DistributionRunTest, AReadmeWithADirectoryIsReadFromTheSource) {
   WriteDistribution("SETUP.EXE", {script, notes});
   const RunResult run = Run("SETUP.EXE", "<Enter>");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(Frame(run, 1).find("A:\\NOTES.TXT"), std::string::npos) << "substituted title: " << Frame(run, 1);
-  EXPECT_NE(Frame(run, 1).find("Notes from the payload."), std::string::npos) << Frame(run, 1);
+  EXPECT_NE(Screen(run, 1).find("A:\\NOTES.TXT"), std::string::npos)
+      << "substituted title: " << Screen(run, 1);
+  EXPECT_NE(Screen(run, 1).find("Notes from the payload."), std::string::npos) << Screen(run, 1);
 }
 
 TEST_F(DistributionRunTest, AReadmeThatCannotBeOpenedIsNotShown) {
@@ -249,7 +261,8 @@ TEST_F(DistributionRunTest, AReadmeThatCannotBeOpenedIsNotShown) {
   WriteDistribution("SETUP.EXE", {script});
   const RunResult run = Run("SETUP.EXE", "");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(Frame(run, 1).find("exit 0"), std::string::npos) << "no viewer waited for a key: " << run.frames;
+  EXPECT_TRUE(Frame(run, 1).is_exit && Frame(run, 1).exit_status == 0)
+      << "no viewer waited for a key: " << run.frames;
 }
 
 TEST_F(DistributionRunTest, AProgramWithoutItsScriptSaysSo) {
