@@ -2,7 +2,7 @@
 
 // The implode-format encoder, streaming through callbacks.
 //
-//   auto work = std::make_unique<codec::ImplodeWorkArea>();   // about 400 KB; reusable
+//   auto work = std::make_unique<codec::ImplodeWorkArea>();   // about 310 KB; reusable
 //   codec::Implode(read, write, *work, context, codec::LiteralMode::kBinary, codec::DictionarySize::k4096);
 //
 // Implode pulls the whole input through `read` (until it returns 0), writes the two header bytes,

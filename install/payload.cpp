@@ -21,14 +21,6 @@ using platform::dos::SeekOrigin;
 constexpr std::size_t kReadAheadBytes = 8192;
 constexpr std::size_t kMaxReadCount = 65535;
 
-struct EntryHeader {
-  std::uint32_t offset = 0;
-  std::uint32_t attributes = 0;
-  std::uint32_t time = 0;
-  std::uint32_t date = 0;
-  std::uint32_t size = 0;
-};
-
 std::uint32_t LoadU32(std::span<const std::uint8_t> bytes, std::size_t at) {
   return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
          static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
@@ -100,25 +92,22 @@ void ReadDirectory(Installer& installer) {
     if (offset > file_size || file_size - offset < kPayloadEntryHeaderBytes) return;
     if (!visited.insert(offset).second) return;
     if (!ReadAt(dos, payload.program_handle, offset, header)) return;
-    PayloadDirectoryEntry entry{offset, LoadU32(header, 4), LoadU32(header, 8), LoadU32(header, 12),
-                                LoadU32(header, 16), {}};
+    const PayloadDirectoryEntry entry{offset, LoadU32(header, 4), LoadU32(header, 8), LoadU32(header, 12),
+                                      LoadU32(header, 16)};
     if (file_size - offset - kPayloadEntryHeaderBytes < entry.size) return;
     const auto* name_bytes = reinterpret_cast<const char*>(header.data() + 20);
-    entry.name.assign(name_bytes, strnlen(name_bytes, kPayloadEntryNameBytes));
-    payload.directory.push_back(std::move(entry));
+    // An earlier entry of the same name keeps its place.
+    payload.directory.emplace(
+        ToUpper(std::string_view(name_bytes, strnlen(name_bytes, kPayloadEntryNameBytes))), entry);
     offset = LoadU32(header, 0);
   }
 }
 
-// The first entry of the chain named key.
-std::optional<EntryHeader> FindEntry(Installer& installer, std::string_view key) {
+// The first entry of the chain named key, case ignored.
+const PayloadDirectoryEntry* FindEntry(Installer& installer, std::string_view key) {
   ReadDirectory(installer);
-  for (const PayloadDirectoryEntry& entry : installer.payload.directory) {
-    if (EqualsIgnoringCase(entry.name, key)) {
-      return EntryHeader{entry.offset, entry.attributes, entry.time, entry.date, entry.size};
-    }
-  }
-  return std::nullopt;
+  const auto found = installer.payload.directory.find(ToUpper(key));
+  return found == installer.payload.directory.end() ? nullptr : &found->second;
 }
 
 bool IsPayloadEntry(const SourceFile& file) {
@@ -207,7 +196,7 @@ std::unique_ptr<SourceFile> OpenSource(Installer& installer, std::string_view na
   OpenProgramFile(installer);
   Dos& dos = installer.machine.dos();
   const PayloadState& payload = installer.payload;
-  std::optional<EntryHeader> entry;
+  const PayloadDirectoryEntry* entry = nullptr;
   if (payload.first_entry_offset != 0 && !payload.payload_disabled) {
     entry = FindEntry(installer, EntryKey(name));
   }

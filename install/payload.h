@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos/types.h"
@@ -42,7 +43,6 @@ struct PayloadDirectoryEntry {
   std::uint32_t time = 0;
   std::uint32_t date = 0;
   std::uint32_t size = 0;
-  std::string name;
 };
 
 struct PayloadState {
@@ -53,8 +53,9 @@ struct PayloadState {
   std::uint32_t second_offset = 0;            // from the trailer; kept, never used
   bool payload_disabled = false;              // set at the first disk prompt: lookups skip the payload
   // The entry chain as far as it is sound, read by the first lookup so that later ones read
-  // nothing (a distribution of thousands of entries would otherwise walk the chain for each).
-  std::vector<PayloadDirectoryEntry> directory;
+  // nothing (a distribution of thousands of entries would otherwise walk the chain for each),
+  // by upper-case name: of entries whose names differ only in case, the first in the chain.
+  std::unordered_map<std::string, PayloadDirectoryEntry> directory;
   bool directory_read = false;
 };
 

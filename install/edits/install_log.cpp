@@ -14,26 +14,42 @@ void StartInstallLog(Installer& installer) {
 bool AppendLogRecord(Installer& installer, std::string_view record) {
   if (!installer.settings.uninstall_enabled) return false;
   InstallLog& log = installer.log;
-  // A text stream turns every line feed into CR LF.
-  std::unique_ptr<platform::dos::Stream> file =
-      log.path.empty() ? nullptr : platform::dos::Stream::Open(installer.machine.dos(), log.path, "a");
-  if (!file) {
+  platform::dos::Dos& dos = installer.machine.dos();
+  // A text stream turns every line feed into CR LF; appending writes at the file's end each time.
+  if (!log.file && !log.path.empty()) log.file = platform::dos::Stream::Open(dos, log.path, "a");
+  if (!log.file) {
     log.pending.append(record);
     log.pending += '\n';
     return false;
   }
+  platform::dos::Stream& file = *log.file;
   if (!log.pending.empty()) {
-    file->Write(log.pending);
+    file.Write(log.pending);
     log.pending.clear();
   }
-  file->Write(record);
-  file->Write("\n");
-  file->Close();
+  file.Write(record);
+  file.Write("\n");
+  file.Flush();
+  // The date and time a close right now would give the file, kept by the close that comes later.
+  platform::dos::Date date = dos.GetDate();
+  platform::dos::Time time = dos.GetTime();
+  for (platform::dos::Date again = dos.GetDate(); again.day != date.day; again = dos.GetDate()) {
+    date = again;  // midnight passed between the two: the time goes with the new date
+    time = dos.GetTime();
+  }
+  dos.SetFileDateTime(file.handle(),
+                      {static_cast<std::uint16_t>((date.year - 1980) << 9 | date.month << 5 | date.day),
+                       static_cast<std::uint16_t>(time.hour << 11 | time.minute << 5 | time.second / 2)});
   log.written = true;
   return true;
 }
 
+void CloseInstallLog(Installer& installer) {
+  installer.log.file.reset();
+}
+
 void HideInstallLog(Installer& installer) {
+  CloseInstallLog(installer);
   if (!installer.settings.uninstall_enabled || !installer.log.written) return;
   installer.machine.dos().SetAttributes(installer.log.path, platform::dos::attr::kHidden);
 }

@@ -2,12 +2,17 @@
 
 // The install log: "install.log" in the destination directory, a DOS text file (CR LF lines) of
 // one record per line, "KEYWORD: values", for a removal program. It is written only when the
-// script says UNINSTALL: yes, and appended to one record at a time (opened and closed each time),
-// so it holds everything done so far when the run ends early; an earlier installation's records
-// stay in front of the new ones.
+// script says UNINSTALL: yes, and appended to one record at a time, each written through at once
+// with the date and time of its writing, so it holds everything done so far when the run ends
+// early; an earlier installation's records stay in front of the new ones. The file stays open
+// between records (a run of thousands of files would otherwise open and close it for each) until
+// CloseInstallLog.
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/dos/stream.h"
 
 namespace install {
 
@@ -17,6 +22,7 @@ struct InstallLog {
   std::string path;      // empty until StartInstallLog: DEFAULTDIR + "\install.log"
   std::string pending;   // records that could not be written yet, one per line, in order
   bool written = false;  // at least one record reached the file
+  std::unique_ptr<platform::dos::Stream> file;  // open from the first record written to CloseInstallLog
 };
 
 // Called once DEFAULTDIR is final (without a trailing backslash): sets the log's path and writes
@@ -30,8 +36,12 @@ void StartInstallLog(Installer& installer);
 // record that succeeds. Records still waiting at the end of the run are lost.
 bool AppendLogRecord(Installer& installer, std::string_view record);
 
-// At the normal end: when UNINSTALL is on and a record was written, the log gets the hidden
-// attribute and no other.
+// Closes the log until the next record, before anything else may reach the file (another
+// program, the end of the run); nothing changes in it.
+void CloseInstallLog(Installer& installer);
+
+// At the normal end: when UNINSTALL is on and a record was written, the log (closed) gets the
+// hidden attribute and no other.
 void HideInstallLog(Installer& installer);
 
 }  // namespace install

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "install/edits/install_log.h"
+#include "install/files/installation_pass.h"
 #include "install/installer.h"
 #include "install/script/variables.h"
 
@@ -13,6 +15,9 @@ constexpr std::size_t kExitCommandBytes = 200;
 }  // namespace
 
 int RunCommand(Installer& installer, std::string_view line) {
+  // The program may do anything to the destination's files, the log among them.
+  CloseInstallLog(installer);
+  ForgetPreparedDestination(installer);
   return installer.machine.System(line);
 }
 

@@ -25,8 +25,12 @@ void CopyFile(Installer& installer, std::string_view destination_path, std::stri
 void CopyFile(Installer& installer, std::string_view destination_path, std::unique_ptr<SourceFile> source,
               std::string_view source_path, std::uint16_t attributes, bool no_display) {
   platform::dos::Dos& dos = installer.machine.dos();
-  std::optional<std::vector<std::uint8_t>> buffer = AllocateBuffer(installer, kCopyBufferBytes, 1);
-  if (!buffer) FatalExit(installer, "Malloc failed !");
+  std::vector<std::uint8_t>& buffer = installer.files.copy_buffer;
+  if (buffer.empty()) {
+    std::optional<std::vector<std::uint8_t>> allocated = AllocateBuffer(installer, kCopyBufferBytes, 1);
+    if (!allocated) FatalExit(installer, "Malloc failed !");
+    buffer = std::move(*allocated);
+  }
 
   dos.SetAttributes(destination_path, 0);
   if (no_display) {
@@ -43,13 +47,13 @@ void CopyFile(Installer& installer, std::string_view destination_path, std::uniq
   const platform::dos::Handle destination = created.value;
 
   for (;;) {
-    const int read = ReadSourceRetried(installer, *source, *buffer);
+    const int read = ReadSourceRetried(installer, *source, buffer);
     if (read == 0) break;
     if (read < 0) {
       AbandonDestination(installer, destination, destination_path,
                          " Cannot read file " + std::string(source_path) + " ");
     }
-    const std::span<const std::uint8_t> bytes(buffer->data(), static_cast<std::size_t>(read));
+    const std::span<const std::uint8_t> bytes(buffer.data(), static_cast<std::size_t>(read));
     WriteDestination(installer, destination, bytes, destination_path);
     if (ProgressCountsBytes(installer)) AddProgress(installer, static_cast<std::uint32_t>(read));
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "install/files/installation_pass.h"
 #include "install/installer.h"
 #include "install/ui/exits.h"
 #include "install/ui/screen.h"
@@ -92,6 +93,7 @@ int RetryOnDiskError(Installer& installer, std::int32_t status, FailureConventio
   message += static_cast<char>('A' + record.drive);
   message += ". Abort, Retry ?";
 
+  ForgetPreparedDestination(installer);  // the disk may be changed before the answer
   SaveScreenState(installer);
   const int width = static_cast<int>(message.size()) + 2;
   const int column = (80 - width) / 2 + 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "install/files/disk_errors.h"
+#include "install/files/installation_pass.h"
 #include "install/installer.h"
 #include "install/script/tokens.h"
 #include "install/ui/keys.h"
@@ -75,6 +76,7 @@ std::string DiskPromptLine(std::string_view prompt, std::string_view value) {
 }
 
 void PromptForDisk(Installer& installer, std::size_t index, std::optional<std::string_view> missing_name) {
+  ForgetPreparedDestination(installer);
   platform::video::TextOutput& text = installer.machine.text();
   const int saved_text_color = text.TextColor();
   const int saved_background = text.Background();

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "install/files/console_hooks.h"
@@ -28,6 +30,13 @@ struct FileInstallState {
   // characters); FILE entries naming one of them are passed over.
   std::vector<std::string> continuation_volumes;
   std::uint8_t current_drive = 0;  // drive made current last (1 = A:); 0 before the first change
+  // The destination the pass prepared last for this directory part of a FILE name, kept while
+  // nothing can have changed the current directory or the destination's folders since (only plain
+  // copies came after it): the next entry of the same part needs no second look. Forgotten by
+  // ForgetPreparedDestination.
+  std::optional<std::pair<std::string, std::string>> prepared_destination;  // {directory part, path}
+  // The copy buffer, taken at the first copy and kept for the others of the run.
+  std::vector<std::uint8_t> copy_buffer;
 
   // Shared with the critical-error hook, which stays in the vector table after the run.
   std::shared_ptr<DiskErrorRecord> disk_error = std::make_shared<DiskErrorRecord>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "install/edits/install_log.h"
 #include "install/files/copy_file.h"
 #include "install/files/disk_errors.h"
 #include "install/files/disk_prompt.h"
@@ -91,7 +92,9 @@ std::optional<std::uint32_t> DestinationStamp(Installer& installer, std::string_
 void CopyWithPolicy(Installer& installer, const FileEntry& entry, const std::string& base,
                     std::string_view source_path, std::unique_ptr<SourceFile> source,
                     const std::string& destination_path) {
-  const std::optional<std::uint32_t> existing = DestinationStamp(installer, destination_path);
+  // Replacing whatever is there needs no look at it.
+  const std::optional<std::uint32_t> existing =
+      entry.overwrite == OverwriteMode::kYes ? std::nullopt : DestinationStamp(installer, destination_path);
   bool copy = !existing || entry.overwrite == OverwriteMode::kYes;
   if (!copy) {
     switch (entry.overwrite) {
@@ -186,9 +189,14 @@ void InstallEntry(Installer& installer, std::size_t index) {
   const std::string file_part = slash == std::string::npos ? entry.name : entry.name.substr(slash + 1);
   if (IsContinuationVolume(installer, file_part)) return;
 
-  const std::optional<std::string> destination = PrepareDestination(installer, directory_part);
-  if (!destination) return;
-  if (!file_part.empty()) InstallFile(installer, index, file_part, *destination);
+  std::optional<std::pair<std::string, std::string>>& prepared = installer.files.prepared_destination;
+  if (!prepared || prepared->first != directory_part) {
+    prepared.reset();
+    std::optional<std::string> destination = PrepareDestination(installer, directory_part);
+    if (!destination) return;
+    prepared.emplace(directory_part, std::move(*destination));
+  }
+  if (!file_part.empty()) InstallFile(installer, index, file_part, std::string(prepared->second));
   if (!ProgressCountsBytes(installer)) AddProgress(installer, 1);
 }
 
@@ -209,6 +217,10 @@ void ReachDisk(Installer& installer, std::size_t index) {
 }
 
 }  // namespace
+
+void ForgetPreparedDestination(Installer& installer) {
+  installer.files.prepared_destination.reset();
+}
 
 bool IsEntrySelected(const Installer& installer, std::size_t entry_index) {
   const FileEntry& entry = installer.files.entries[entry_index];
@@ -268,6 +280,7 @@ void InstallationPass(Installer& installer) {
   installer.ui.progress.done = 0;
   installer.machine.text().SetCursorShape(kCursorHidden);
   files.current_disk_entry = -1;
+  ForgetPreparedDestination(installer);
 
   for (files.pass_position = 0; files.pass_position < files.entries.size(); ++files.pass_position) {
     const std::size_t index = files.pass_position;
@@ -280,6 +293,7 @@ void InstallationPass(Installer& installer) {
     }
   }
 
+  CloseInstallLog(installer);
   DrawProgress(installer, 100, 100);
   WaitMilliseconds(installer, kFinalDisplayMs);
   installer.machine.text().SetCursorShape(kCursorHidden);

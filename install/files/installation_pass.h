@@ -28,6 +28,11 @@ void InstallFile(Installer& installer, std::size_t entry_index, std::string_view
 // SOURCE text has its variables substituted in place.
 std::string SourceName(Installer& installer, std::size_t entry_index, std::optional<std::string_view> name);
 
+// The next FILE entry looks at its destination directory again, even for the directory part of
+// the one before: called by whatever may change the current directory or the destination's
+// folders (another program, a disk change or a disk-error prompt, an archive's extraction).
+void ForgetPreparedDestination(Installer& installer);
+
 // Whether a file entry's GROUP items allow it: no GROUP option, or any of its items selected.
 bool IsEntrySelected(const Installer& installer, std::size_t entry_index);
 

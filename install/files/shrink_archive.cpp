@@ -8,6 +8,7 @@
 #include "install/files/buffers.h"
 #include "install/files/disk_prompt.h"
 #include "install/files/file_progress.h"
+#include "install/files/installation_pass.h"
 #include "install/files/overwrite.h"
 #include "install/files/retried_calls.h"
 #include "install/installer.h"
@@ -224,6 +225,7 @@ int ExtractOpenArchive(Installer& installer, std::string_view destination_path,
                        std::unique_ptr<SourceFile> archive, const ShrinkArchive& header,
                        std::string_view archive_path, OverwriteMode overwrite, std::uint16_t attributes,
                        bool no_display) {
+  ForgetPreparedDestination(installer);  // the members' folders change the current directory
   ShrinkExtraction extraction;
   extraction.archive = std::move(archive);
   extraction.archive_path = archive_path;

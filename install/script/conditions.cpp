@@ -177,6 +177,8 @@ ConditionResult MemoryTest(Installer& installer, std::string_view argument) {
     kind = number.rest.substr(1);
   }
   const std::uint32_t amount = MemoryKilobytes(installer, kind);
+  // Compared at full width: in 16 bits the total of a machine with 64 MB (65535 KB recorded plus
+  // 1024) and large expanded amounts would wrap to small numbers.
   return Truth(comparison.greater ? amount >= number.value : amount < number.value);
 }
 

@@ -1,8 +1,10 @@
 #include "install/script/directives.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "install/files/file_entry.h"
 #include "install/installer.h"
@@ -101,8 +103,9 @@ std::string RequiredCommand(Installer& installer, DirectiveValue value) {
   return command;
 }
 
+// Exit commands and DELETE names are list texts of any length; they are cut where they are used.
 void RunAtExit(Installer& installer, DirectiveValue value) {
-  installer.settings.exit_commands.push_back(FitField(RequiredCommand(installer, value), kNameBytes));
+  installer.settings.exit_commands.push_back(RequiredCommand(installer, value));
 }
 
 void RunAtStart(Installer& installer, DirectiveValue value) {
@@ -248,7 +251,7 @@ void Rename(Installer& installer, DirectiveValue value) {
 void Delete(Installer& installer, DirectiveValue value) {
   std::string name;
   ReadQuotedOrWord(name, value.value_or(std::string_view()));
-  installer.settings.deletes.push_back(FitField(name, kNameBytes));
+  installer.settings.deletes.push_back(std::move(name));
 }
 
 void IntroScreen(Installer& installer, DirectiveValue value) {

@@ -61,6 +61,8 @@ ConditionResult SearchTest(Installer& installer, std::string_view argument) {
   std::uint32_t line_number = 0;
   while (std::optional<std::string> line = file->ReadLine(kSearchLineChars + 1)) {
     ++line_number;
+    // The text of a line ends at a zero byte, so no zero byte reaches $LEFT$ or $RIGHT$.
+    CutAtZeroByte(*line);
     if (!prefix.empty() && !StartsWithIgnoringCase(*line, prefix)) continue;
     StripNewline(*line);
     const std::size_t found = FindIgnoringCase(*line, search_text);

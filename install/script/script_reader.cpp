@@ -21,13 +21,13 @@ namespace {
 constexpr std::size_t kScriptLineSize = kScriptLineChars + 1;
 
 // The next line of the script; none at its end. A read that fails on a disk error is offered
-// again. A zero byte ends the line's text, as it ends any text of the program.
+// again. A zero byte ends the line's text.
 std::optional<ScriptLine> NextLine(Installer& installer, SourceFile& script_file) {
   std::optional<ScriptLine> line;
   do {
     line = ReadSourceLine(installer, script_file, kScriptLineSize);
   } while (!line && RetryOnDiskError(installer, 0, FailureConvention::kPointer) == 1);
-  if (line) line->resize(std::min(line->find('\0'), line->size()));
+  if (line) CutAtZeroByte(*line);
   return line;
 }
 

@@ -20,7 +20,8 @@ inline constexpr std::size_t kNameBytes = 120;  // names, directories and comman
 inline constexpr std::size_t kFillTextBytes = 80;
 inline constexpr int kAskCount = 5;
 
-// A list that grows at its end and lives for the whole run (exit commands, DELETE names).
+// A list that grows at its end and lives for the whole run (exit commands, DELETE names). Its
+// texts keep their full length; the code that runs them copies each into its own buffer.
 using TextList = std::vector<std::string>;
 
 struct RenameEntry {

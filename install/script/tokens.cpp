@@ -1,5 +1,6 @@
 #include "install/script/tokens.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -203,6 +204,10 @@ bool StartsWithDigit(std::string_view text) {
 
 void StripNewline(std::string& text) {
   if (!text.empty() && text.back() == '\n') text.pop_back();
+}
+
+void CutAtZeroByte(std::string& text) {
+  text.resize(std::min(text.find('\0'), text.size()));
 }
 
 void RemoveBlanks(std::string& text) {

@@ -85,8 +85,9 @@ std::int32_t ParseWholeNumber(std::string_view text);
 double ParseDecimal(std::string_view text);
 bool StartsWithDigit(std::string_view text);
 
-void StripNewline(std::string& text);  // removes one final line feed
-void RemoveBlanks(std::string& text);  // deletes every space and tab
+void StripNewline(std::string& text);   // removes one final line feed
+void CutAtZeroByte(std::string& text);  // a zero byte ends a text, as it ends every text of the program
+void RemoveBlanks(std::string& text);   // deletes every space and tab
 
 // FONTNAME, SCREENGRAPHIC and the other keywords that every pass accepts and ignores.
 bool IsSkippedKeyword(std::string_view keyword);

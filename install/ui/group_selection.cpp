@@ -31,12 +31,7 @@ void ShowEmptySelectionPopup(Installer& installer) {
 class GroupSelection {
  public:
   GroupSelection(Installer& installer, GroupEntry& group)
-      : installer_(installer),
-        group_(group),
-        width_(static_cast<int>(group.width) / 2 * 2),
-        height_(static_cast<int>(group.lines.size()) + 2),
-        column_(CentredColumn(width_)),
-        row_((platform::video::kRows - height_) / 2 + 1) {
+      : installer_(installer), group_(group), box_(Placed(group)) {
     for (const GroupItem& item : group_.items) {
       checked_.push_back(group_.lines[item.line].find("[X]") != std::string::npos);
     }
@@ -55,11 +50,17 @@ class GroupSelection {
       if (HandleKey(key)) break;
     }
     installer_.machine.text().SetCursorShape(kCursorHidden);
-    PaintBackground(installer_, column_, row_, width_, height_);
+    PaintBackground(installer_, box_.column, box_.row, box_.width, box_.height);
     ShowBottomLine(installer_, installer_.settings.prompts[PromptId::kEnterkeyPrompt]);
   }
 
  private:
+  static ScreenRect Placed(const GroupEntry& group) {
+    const int width = static_cast<int>(group.width) / 2 * 2;
+    const int height = static_cast<int>(group.lines.size()) + 2;
+    return KeptOnScreen({CentredColumn(width), (platform::video::kRows - height) / 2 + 1, width, height});
+  }
+
   std::size_t item_count() const { return checked_.size(); }
 
   // The stored lines follow the state: their check characters are rewritten at every drawing.
@@ -69,9 +70,10 @@ class GroupSelection {
       const std::size_t bracket = line.find('[');
       if (bracket != std::string::npos && bracket + 1 < line.size()) line[bracket + 1] = CheckChar(item);
     }
-    OpenWindow(installer_, FrameStyle::kSingle, column_, row_, width_, height_,
+    OpenWindow(installer_, FrameStyle::kSingle, box_.column, box_.row, box_.width, box_.height,
                installer_.settings.colors.window, "");
-    for (std::size_t index = 0; index < group_.lines.size(); ++index) {
+    const std::size_t shown = std::min(group_.lines.size(), static_cast<std::size_t>(box_.height - 2));
+    for (std::size_t index = 0; index < shown; ++index) {
       const std::string& line = group_.lines[index];
       if (line.size() > kShownFrom)
         WriteAt(installer_, 1, static_cast<int>(index) + 1, line.substr(kShownFrom));
@@ -86,6 +88,9 @@ class GroupSelection {
   void MoveToCurrent() { installer_.machine.text().GotoXY(ItemColumn(current_), ItemRow(current_)); }
 
   void WriteCheck(std::size_t item) {
+    // A check box outside a window cut to the screen is not shown; drawn anyway, the clamped
+    // position would put it over another cell.
+    if (ItemColumn(item) > box_.width - 2 || ItemRow(item) > box_.height - 2) return;
     WriteCharAt(installer_, ItemColumn(item), ItemRow(item), CheckChar(item));
   }
 
@@ -137,7 +142,7 @@ class GroupSelection {
 
   Installer& installer_;
   GroupEntry& group_;
-  const int width_, height_, column_, row_;
+  const ScreenRect box_;
   std::vector<bool> checked_;
   std::size_t current_ = 0;
 };

@@ -19,6 +19,10 @@ constexpr int kQuitHeight = 3;
 constexpr int kQuitStripRow = 20;
 constexpr int kQuitStripHeight = 5;
 
+bool IsExtendedPrefix(std::uint8_t first) {
+  return first == kExtendedPrefix || first == kExtendedPrefixE0;
+}
+
 bool AskQuitQuestion(Installer& installer) {
   SaveScreenState(installer);
   PaintBackground(installer, 1, kQuitStripRow, platform::video::kColumns, kQuitStripHeight);
@@ -26,7 +30,12 @@ bool AskQuitQuestion(Installer& installer) {
              installer.settings.colors.prompt);
   const std::string& question = installer.settings.prompts[PromptId::kQuitPrompt];
   WriteAt(installer, (kQuitWidth - static_cast<int>(question.size())) / 2 + 1, 2, question);
-  const char answer = static_cast<char>(installer.machine.keyboard().ReadChar() | key::kLowerCaseBit);
+  platform::keyboard::Keyboard& keyboard = installer.machine.keyboard();
+  const std::uint8_t first = keyboard.ReadChar();
+  // An extended key is no answer; its scan code is taken as well, or it would arrive afterwards
+  // as a typed character (the Up arrow as an "H" in the destination field).
+  if (IsExtendedPrefix(first)) keyboard.ReadChar();
+  const char answer = static_cast<char>(first | key::kLowerCaseBit);
   PaintBackground(installer, kQuitColumn, kQuitRow, kQuitWidth, kQuitHeight);
   RestoreScreenState(installer);
   return answer == installer.settings.yes_key;
@@ -38,7 +47,7 @@ std::uint16_t ReadKey(Installer& installer, Escape escape) {
   installer.ui.quit_declined = false;
   platform::keyboard::Keyboard& keyboard = installer.machine.keyboard();
   std::uint16_t code = keyboard.ReadChar();
-  if (code == kExtendedPrefix || code == kExtendedPrefixE0) {
+  if (IsExtendedPrefix(static_cast<std::uint8_t>(code))) {
     code = static_cast<std::uint16_t>(code | keyboard.ReadChar() << 8);
   }
   if (escape == Escape::kReturned || code != key::kEsc) return code;

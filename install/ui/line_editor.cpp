@@ -54,9 +54,10 @@ class LineEditor {
 
  private:
   void Start(const std::string& value) {
-    length_ = value.size();
-    field_ = value;
-    if (field_.size() < width_) field_.resize(width_, ' ');
+    // The field is width cells: a longer value keeps only what it shows.
+    field_ = value.substr(0, width_);
+    length_ = field_.size();
+    field_.resize(width_, ' ');
     if (installer_.ui.drive_only) {
       cursor_ = 0;
       mode_ = EditMode::kOverwrite;

@@ -20,6 +20,8 @@ constexpr std::uint32_t kScaleThreshold = 0x100000;
 constexpr int kBrightWhite = 15;
 constexpr int kNameWidth = 39;
 constexpr int kPopRows = 15;  // pop messages are centred in the upper rows
+// The lowest offset that keeps the whole window on the screen, below a pop box of any height.
+constexpr int kLastWindowOffset = platform::video::kRows - kWindowHeight + 1 - kWindowTop;
 
 int WindowRow(const ProgressState& progress) {
   return progress.window_offset + kWindowTop;
@@ -103,20 +105,17 @@ void ShowPopMessage(Installer& installer, int id) {
     if (message.id != id) continue;
     progress.redraw = true;
     PaintBackground(installer, kWindowColumn, WindowRow(progress), kWindowWidth, kWindowHeight);
-    PopBox& box = progress.pop_box;
+    ScreenRect& box = progress.pop_box;
     if (box.row != 0) PaintBackground(installer, box.column, box.row, box.width, box.height);
 
-    box.width = (static_cast<int>(message.width) + 3) / 2 * 2;
-    box.height = static_cast<int>(message.lines.size()) + 2;
-    box.column = CentredColumn(box.width);
-    box.row = (kPopRows - box.height) / 2 + 1;
-    progress.window_offset = (box.height + 1) / 2 + 2;
+    const int width = (static_cast<int>(message.width) + 3) / 2 * 2;
+    const int height = static_cast<int>(message.lines.size()) + 2;
+    box = KeptOnScreen({CentredColumn(width), (kPopRows - height) / 2 + 1, width, height});
+    progress.window_offset = std::min((height + 1) / 2 + 2, kLastWindowOffset);
 
     OpenWindow(installer, FrameStyle::kSingle, box.column, box.row, box.width, box.height,
                installer.settings.colors.window, "");
-    for (std::size_t line = 0; line < message.lines.size(); ++line) {
-      WriteAt(installer, 1, static_cast<int>(line) + 1, message.lines[line]);
-    }
+    WriteLines(installer, message.lines, box.height - 2);
     AddProgress(installer, 0);
   }
 }

@@ -35,6 +35,14 @@ void DrawFrame(Installer& installer, const FrameChars& frame, int width, int hei
 
 }  // namespace
 
+ScreenRect KeptOnScreen(ScreenRect rect) {
+  rect.width = std::clamp(rect.width, 1, kScreenColumns);
+  rect.height = std::clamp(rect.height, 1, kScreenRows);
+  rect.column = std::clamp(rect.column, 1, kScreenColumns - rect.width + 1);
+  rect.row = std::clamp(rect.row, 1, kScreenRows - rect.height + 1);
+  return rect;
+}
+
 void WriteAt(Installer& installer, int column, int row, std::string_view text) {
   platform::video::TextOutput& output = installer.machine.text();
   output.GotoXY(column, row);
@@ -49,6 +57,12 @@ void WriteCharAt(Installer& installer, int column, int row, char character) {
 
 void WriteChar(Installer& installer, char character) {
   installer.machine.text().Put(static_cast<std::uint8_t>(character));
+}
+
+void WriteLines(Installer& installer, const std::vector<std::string>& lines, int rows) {
+  const std::size_t shown = std::min(lines.size(), static_cast<std::size_t>(std::max(rows, 0)));
+  for (std::size_t line = 0; line < shown; ++line)
+    WriteAt(installer, 1, static_cast<int>(line) + 1, lines[line]);
 }
 
 void OpenWindow(Installer& installer, FrameStyle style, int column, int row, int width, int height,

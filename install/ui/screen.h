@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "install/ui/color_scheme.h"
 #include "platform/video/video.h"
@@ -28,11 +30,23 @@ inline int CentredColumn(int width) {
   return (platform::video::kColumns - width) / 2 + 1;
 }
 
+// A rectangle of the screen: its upper-left corner (1-based) and its size.
+struct ScreenRect {
+  int column = 0, row = 0, width = 0, height = 0;
+};
+
+// The rectangle cut to the 80 x 25 screen and moved onto it, so that a box sized to a text too
+// large for the screen is clipped instead of being drawn outside it. One that fits is unchanged.
+ScreenRect KeptOnScreen(ScreenRect rect);
+
 // Sets the text position inside the current text window and writes text there.
 void WriteAt(Installer& installer, int column, int row, std::string_view text);
 void WriteCharAt(Installer& installer, int column, int row, char character);
 // At the current text position.
 void WriteChar(Installer& installer, char character);
+// Line i at column 1, row i + 1 of the current text window, for the first rows lines only (a
+// window cut to the screen has fewer rows than its text).
+void WriteLines(Installer& installer, const std::vector<std::string>& lines, int rows);
 
 // Draws a window in screen coordinates: cleared in colours.background, frame (unless BORDER OFF)
 // in the bright form of colours.foreground, a title (cut to width - 2) centred on the top row in

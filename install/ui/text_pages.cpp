@@ -19,12 +19,10 @@ constexpr int kViewerWidth = 76;
 constexpr int kViewerHeight = 20;
 constexpr int kPageLines = 18;
 
-void DrawTextBlock(Installer& installer, const TextBlock& block, int column, int row, int width, int height) {
-  OpenWindow(installer, FrameStyle::kSingle, column, row, width, height, installer.settings.colors.window,
-             "");
-  for (std::size_t line = 0; line < block.lines.size(); ++line) {
-    WriteAt(installer, 1, static_cast<int>(line) + 1, block.lines[line]);
-  }
+void DrawTextBlock(Installer& installer, const TextBlock& block, const ScreenRect& box) {
+  OpenWindow(installer, FrameStyle::kSingle, box.column, box.row, box.width, box.height,
+             installer.settings.colors.window, "");
+  WriteLines(installer, block.lines, box.height - 2);
 }
 
 // The lines of the README: each ends at a line feed, a carriage return before it dropped.
@@ -131,13 +129,13 @@ class ReadmeViewer {
 void ShowTextBlock(Installer& installer, const TextBlock& block, Escape escape) {
   const int width = (static_cast<int>(block.width) + 3) / 2 * 2;
   const int height = static_cast<int>(block.lines.size()) + 2;
-  const int column = CentredColumn(width);
-  const int row = (platform::video::kRows - height) / 2 + 1;
+  const ScreenRect box =
+      KeptOnScreen({CentredColumn(width), (platform::video::kRows - height) / 2 + 1, width, height});
   do {
-    DrawTextBlock(installer, block, column, row, width, height);
+    DrawTextBlock(installer, block, box);
     ReadKey(installer, escape);
   } while (installer.ui.quit_declined);
-  PaintBackground(installer, column, row, width, height);
+  PaintBackground(installer, box.column, box.row, box.width, box.height);
 }
 
 void ShowReadme(Installer& installer, std::unique_ptr<SourceFile> file) {

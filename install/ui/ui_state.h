@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "install/ui/screen.h"
 #include "platform/video/text_output.h"
 
 namespace install {
@@ -20,18 +21,13 @@ struct ScreenState {
   int text_color = 7;
 };
 
-// The pop message box on the screen above the progress window; row 0 = none.
-struct PopBox {
-  int column = 0, row = 0, width = 0, height = 0;
-};
-
 struct ProgressState {
   std::uint32_t done = 0;        // bytes (or entries) installed so far
   std::uint32_t byte_total = 0;  // 0 = count entries instead of bytes
   bool redraw = false;           // draw the window anew at the next display
   int window_offset = 0;         // the progress window's top row is offset + 7
-  PopBox pop_box;
-  std::string last_name;  // the file name shown last, for redrawing
+  ScreenRect pop_box;            // the pop message box on the screen above the window; row 0 = none
+  std::string last_name;         // the file name shown last, for redrawing
 };
 
 struct UiState {

@@ -134,6 +134,11 @@ bool Dos::IsMounted(char drive) const {
   return state_->DriveOf(drive) != nullptr;
 }
 
+bool Dos::IsWriteProtected(char drive) const {
+  const Drive* d = state_->DriveOf(drive);
+  return d != nullptr && d->config.read_only;
+}
+
 std::size_t Dos::DiskCount(char drive) const {
   const Drive* d = state_->DriveOf(drive);
   return d ? d->config.disks.size() : 0;

@@ -86,6 +86,8 @@ class Dos {
   // mounted, the drive mounted makes itself current.
   void Mount(DriveConfig drive);
   bool IsMounted(char drive) const;
+  // The drive is marked read-only: DOS writes to it fail as write-protected.
+  bool IsWriteProtected(char drive) const;
   // Disks of a multi-disk drive; changing the disk resets the drive's current directory to its root.
   std::size_t DiskCount(char drive) const;
   std::size_t CurrentDisk(char drive) const;       // 0-based

@@ -11,31 +11,23 @@
 #include <string>
 #include <string_view>
 
+#include "platform/frontend/terminal_port.h"
+
 namespace platform::frontend {
 
-class TerminalSession {
+class TerminalSession final : public TerminalPort {
  public:
-  struct Size {
-    int columns = 0;
-    int rows = 0;
-    friend bool operator==(const Size&, const Size&) = default;
-  };
-
   // None, with the reason in error, when there is no terminal to take.
   static std::unique_ptr<TerminalSession> Open(std::string& error);
-  ~TerminalSession();
+  ~TerminalSession() override;
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  void Write(std::string_view bytes);
-  // What the terminal sent, waiting at most timeout_ms (negative: without limit) for it; empty
-  // after the time or when a signal came first.
-  std::string Read(int timeout_ms);
-  Size size() const;
-  // True once after the terminal was resized or the program resumed: everything must be drawn.
-  bool TakeRedrawRequest();
-  // The terminal hung up or its input ended.
-  bool input_ended() const { return input_ended_; }
+  void Write(std::string_view bytes) override;
+  std::string Read(int timeout_ms) override;
+  Size size() const override;
+  bool TakeRedrawRequest() override;
+  bool input_ended() const override { return input_ended_; }
 
  private:
   TerminalSession() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "platform/exit.h"
 
@@ -14,10 +15,22 @@ constexpr std::uint32_t kBeepIntervalMs = 100;
 // While the program waits, the timer-tick interrupt still has to come as the BIOS tick passes.
 constexpr int kTickMs = 55;
 
+std::uint64_t SteadyClockMs() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+}
+
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(Machine& machine, std::unique_ptr<TerminalSession> session)
-    : machine_(machine), session_(std::move(session)) {}
+TerminalFrontEnd::TerminalFrontEnd(Machine& machine, std::unique_ptr<TerminalPort> terminal, MsClock clock)
+    : machine_(machine), terminal_(std::move(terminal)), now_ms_(clock ? std::move(clock) : SteadyClockMs) {
+  machine_.video().SetChangeObserver([this] { return LookAtChange(); });
+}
+
+TerminalFrontEnd::~TerminalFrontEnd() {
+  machine_.video().SetChangeObserver({});
+}
 
 void TerminalFrontEnd::WaitForKey() {
   while (machine_.keyboard().Empty()) {
@@ -28,14 +41,14 @@ void TerminalFrontEnd::WaitForKey() {
 }
 
 void TerminalFrontEnd::Poll() {
-  if (NowMs() - last_draw_ms_ >= kPollDrawIntervalMs) Draw();
+  if (now_ms_() - pacer_.last_draw_ms() >= kPollDrawIntervalMs) Draw();
   TakeInput(0);
   machine_.clock().Advance(0);
 }
 
 void TerminalFrontEnd::Sleep(std::uint32_t ms) {
-  const std::uint64_t deadline = NowMs() + ms;
-  for (std::uint64_t now = NowMs(); now < deadline; now = NowMs()) {
+  const std::uint64_t deadline = now_ms_() + ms;
+  for (std::uint64_t now = now_ms_(); now < deadline; now = now_ms_()) {
     Draw();
     TakeInput(static_cast<int>(std::min<std::uint64_t>(deadline - now, kTickMs)));
     machine_.clock().Advance(0);
@@ -47,16 +60,28 @@ void TerminalFrontEnd::ProgramEnded(int) {
 }
 
 void TerminalFrontEnd::Beep(std::uint32_t) {
-  const std::uint64_t now = NowMs();
+  const std::uint64_t now = now_ms_();
   if (now - last_beep_ms_ < kBeepIntervalMs) return;
   last_beep_ms_ = now;
-  session_->Write("\a");
+  terminal_->Write("\a");
+}
+
+std::uint32_t TerminalFrontEnd::LookAtChange() {
+  const std::uint64_t now = now_ms_();
+  if (pacer_.DueAt(now)) {
+    if (!terminal_->input_ended()) {
+      if (const std::string bytes = terminal_->Read(0); !bytes.empty()) Decode(bytes, now);
+    }
+    Draw();
+  }
+  return pacer_.changes_per_look();
 }
 
 void TerminalFrontEnd::Draw() {
-  last_draw_ms_ = NowMs();
-  if (session_->TakeRedrawRequest()) renderer_.Invalidate();
-  const TerminalSession::Size size = session_->size();
+  const std::uint64_t now = now_ms_();
+  pacer_.Drawn(now);
+  if (terminal_->TakeRedrawRequest()) renderer_.Invalidate();
+  const TerminalPort::Size size = terminal_->size();
   if (size.columns < video::kColumns || size.rows < video::kRows) {
     DrawTooSmall(size);
     return;
@@ -66,7 +91,7 @@ void TerminalFrontEnd::Draw() {
     renderer_.Invalidate();
   }
   ScreenImage image = ScreenImage::Of(machine_.video());
-  if (!message_.empty() && last_draw_ms_ >= message_until_ms_) message_.clear();
+  if (!message_.empty() && now >= message_until_ms_) message_.clear();
   if (!message_.empty()) {
     const int row = image.rows - 1;
     for (int column = 0; column < image.columns; ++column) {
@@ -75,10 +100,10 @@ void TerminalFrontEnd::Draw() {
                                kMessageAttribute};
     }
   }
-  if (const std::string bytes = renderer_.Render(image); !bytes.empty()) session_->Write(bytes);
+  if (const std::string bytes = renderer_.Render(image); !bytes.empty()) terminal_->Write(bytes);
 }
 
-void TerminalFrontEnd::DrawTooSmall(TerminalSession::Size size) {
+void TerminalFrontEnd::DrawTooSmall(TerminalPort::Size size) {
   if (too_small_ && size == too_small_size_) return;
   too_small_ = true;
   too_small_size_ = size;
@@ -93,19 +118,29 @@ void TerminalFrontEnd::DrawTooSmall(TerminalSession::Size size) {
     out += "\x1b[" + std::to_string(row + 1) + ";1H";
     out += lines[row].substr(0, static_cast<std::size_t>(std::max(size.columns, 0)));
   }
-  session_->Write(out);
+  terminal_->Write(out);
 }
 
 void TerminalFrontEnd::TakeInput(int timeout_ms) {
-  std::uint64_t now = NowMs();
+  std::uint64_t now = now_ms_();
   std::uint64_t wait_ms = static_cast<std::uint64_t>(timeout_ms);
   if (const auto pending = decoder_.MsUntilTimeout(now)) wait_ms = std::min<std::uint64_t>(wait_ms, *pending);
   if (!message_.empty()) wait_ms = std::min(wait_ms, message_until_ms_ > now ? message_until_ms_ - now : 0);
-  const std::string bytes = session_->Read(static_cast<int>(wait_ms));
-  now = NowMs();
-  if (!bytes.empty()) decoder_.Feed(bytes, now);
-  for (const keyboard::Key key : decoder_.TakeKeys(now)) HandleKey(key);
-  if (session_->input_ended()) throw ProgramExit{kKeyScriptExhausted};
+  const std::string bytes = terminal_->Read(static_cast<int>(wait_ms));
+  Decode(bytes, now_ms_());
+  for (const keyboard::Key key : std::exchange(typed_, {})) HandleKey(key);
+  if (terminal_->input_ended()) throw ProgramExit{kKeyScriptExhausted};
+}
+
+void TerminalFrontEnd::Decode(const std::string& bytes, std::uint64_t now) {
+  const auto take = [&] {
+    const std::vector<keyboard::Key> keys = decoder_.TakeKeys(now);
+    typed_.insert(typed_.end(), keys.begin(), keys.end());
+  };
+  take();
+  if (bytes.empty()) return;
+  decoder_.Feed(bytes, now);
+  take();
 }
 
 void TerminalFrontEnd::HandleKey(keyboard::Key key) {
@@ -130,13 +165,7 @@ void TerminalFrontEnd::ChangeDisks() {
     if (const std::string label = dos.DiskLabel(drive); !label.empty()) text += " (" + label + ")";
   }
   message_ = text.empty() ? " No drive has more than one disk" : " Disk changed:" + text;
-  message_until_ms_ = NowMs() + kMessageMs;
-}
-
-std::uint64_t TerminalFrontEnd::NowMs() const {
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                        std::chrono::steady_clock::now().time_since_epoch())
-                                        .count());
+  message_until_ms_ = now_ms_() + kMessageMs;
 }
 
 }  // namespace platform::frontend

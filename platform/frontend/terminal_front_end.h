@@ -5,15 +5,24 @@
 // keyboard, and real time (the timer tick keeps coming while the program waits). Ctrl-F4 changes the disk of
 // every drive that has several (the next one, wrapping round) and says on the bottom row for a moment which
 // disk is now in each.
+//
+// A program that works for long without waiting or looking at the keyboard still gets its screen
+// drawn: at its changes of the screen, paced by RedrawPacer, on the program's own thread (the
+// cells have no lock). What was typed meanwhile is decoded then, so that it keeps its timing (a
+// lone Esc stays Esc), but the keys reach the keyboard only when the program next looks at it: a
+// disk change or the end of the input must not come in the middle of its work.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/frontend/front_end.h"
 #include "platform/frontend/key_decoder.h"
+#include "platform/frontend/redraw_pacer.h"
 #include "platform/frontend/screen_renderer.h"
-#include "platform/frontend/terminal.h"
+#include "platform/frontend/terminal_port.h"
 #include "platform/machine/machine.h"
 
 namespace platform::frontend {
@@ -25,7 +34,14 @@ class TerminalFrontEnd final : public FrontEnd {
   // While a program only polls, the screen is drawn at most this often.
   static constexpr std::uint32_t kPollDrawIntervalMs = 30;
 
-  TerminalFrontEnd(Machine& machine, std::unique_ptr<TerminalSession> session);
+  // Milliseconds of a steady clock; tests pass their own.
+  using MsClock = std::function<std::uint64_t()>;
+
+  // clock: none takes the host's steady clock.
+  TerminalFrontEnd(Machine& machine, std::unique_ptr<TerminalPort> terminal, MsClock clock = {});
+  ~TerminalFrontEnd() override;
+  TerminalFrontEnd(const TerminalFrontEnd&) = delete;
+  TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
 
   void WaitForKey() override;
   void Poll() override;
@@ -34,26 +50,32 @@ class TerminalFrontEnd final : public FrontEnd {
   void Beep(std::uint32_t frequency_hz) override;
 
   // The run ended because the terminal's input ended.
-  bool input_ended() const { return session_->input_ended(); }
+  bool input_ended() const { return terminal_->input_ended(); }
 
  private:
+  // At a change of the screen, now and then: draws when it is time; returns how many changes
+  // later to look again.
+  std::uint32_t LookAtChange();
   void Draw();
-  void DrawTooSmall(TerminalSession::Size size);
+  void DrawTooSmall(TerminalPort::Size size);
   // Takes what the terminal sent within timeout_ms into the keyboard.
   void TakeInput(int timeout_ms);
+  // Decodes bytes read at now into typed_; a held lone ESC that timed out ends before them.
+  void Decode(const std::string& bytes, std::uint64_t now);
   void HandleKey(keyboard::Key key);
   void ChangeDisks();
-  std::uint64_t NowMs() const;
 
   Machine& machine_;
-  std::unique_ptr<TerminalSession> session_;
+  std::unique_ptr<TerminalPort> terminal_;
+  MsClock now_ms_;
   KeyDecoder decoder_;
+  std::vector<keyboard::Key> typed_;  // decoded, not yet handled
   ScreenRenderer renderer_;
+  RedrawPacer pacer_;
   bool too_small_ = false;
-  TerminalSession::Size too_small_size_;
+  TerminalPort::Size too_small_size_;
   std::string message_;  // CP437, shown on the bottom row until message_until_ms_
   std::uint64_t message_until_ms_ = 0;
-  std::uint64_t last_draw_ms_ = 0;
   std::uint64_t last_beep_ms_ = 0;
 };
 

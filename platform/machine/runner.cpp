@@ -15,6 +15,7 @@
 #include "platform/exit.h"
 #include "platform/frontend/headless_front_end.h"
 #include "platform/frontend/key_script.h"
+#include "platform/frontend/terminal.h"
 #include "platform/frontend/terminal_front_end.h"
 #include "platform/frontend/text_words.h"
 #include "platform/machine/host_options.h"

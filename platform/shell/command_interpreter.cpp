@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 #include "platform/cpu/interrupts.h"
 #include "platform/dos/dos.h"
@@ -78,6 +81,26 @@ std::string CommandName(std::string_view word) {
 bool HasDrivePrefix(std::string_view word) {
   return word.size() >= 2 && word[1] == ':' && std::isalpha(static_cast<unsigned char>(word[0]));
 }
+
+// An empty host folder for one child program, removed with what the child left in it.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dos-child-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  // Empty when no folder could be made.
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 const std::string* FindOption(const std::map<std::string, std::string>& options, std::string_view word) {
   const std::string upper = Upper(word);
@@ -184,11 +207,24 @@ int CommandInterpreter::Echo(std::string_view text, EchoForm form) {
   return 0;
 }
 
+char CommandInterpreter::DriveOf(std::string_view word) const {
+  if (HasDrivePrefix(word)) return static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+  return static_cast<char>('A' + dos_.GetCurrentDrive());
+}
+
 std::string CommandInterpreter::TranslateArgument(const std::string& word) const {
   const bool looks_like_option = word.starts_with('-') || word.starts_with('/');
-  const bool names_a_path = HasDrivePrefix(word) || word.find('\\') != std::string::npos ||
-                            (!looks_like_option && dos_.GetAttributes(word).ok());
+  const dos::Result<std::uint8_t> attributes = dos_.GetAttributes(word);
+  const bool names_a_path =
+      HasDrivePrefix(word) || word.find('\\') != std::string::npos || (!looks_like_option && attributes.ok());
   if (!names_a_path) return word;
+  // A host program is not bound by DOS's write protection, so on a write-protected drive it only
+  // gets the host paths of existing files to read: a folder or a new name there stays DOS text,
+  // which it cannot write through.
+  if (dos_.IsWriteProtected(DriveOf(word)) &&
+      (!attributes.ok() || (attributes.value & dos::attr::kDirectory) != 0)) {
+    return word;
+  }
   return dos_.HostPath(word).value_or(word);
 }
 
@@ -203,8 +239,20 @@ int CommandInterpreter::RunMapped(const HostProgram& program, std::string_view t
     }
     command.argv.push_back(TranslateArgument(word));
   }
-  // Relative names in the child resolve as they would in DOS's current directory.
-  command.working_directory = dos_.HostPath(".").value_or("");
+  // Relative names in the child resolve as they would in DOS's current directory; on a
+  // write-protected drive the child works in a scratch folder instead, so that nothing it writes
+  // lands on that drive.
+  std::optional<ScratchFolder> scratch;
+  if (dos_.IsWriteProtected(DriveOf(""))) {
+    scratch.emplace();
+    if (scratch->path().empty()) {
+      Print(kBadCommand);
+      return 1;
+    }
+    command.working_directory = scratch->path();
+  } else {
+    command.working_directory = dos_.HostPath(".").value_or("");
+  }
 
   // A host program ends its lines with LF alone; the DOS console needs CR LF.
   std::array<bool, 2> after_cr{false, false};

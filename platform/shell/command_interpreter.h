@@ -57,6 +57,7 @@ class CommandInterpreter {
   int Type(std::string_view argument);
   int Echo(std::string_view text, EchoForm form);
   std::string TranslateArgument(const std::string& word) const;
+  char DriveOf(std::string_view word) const;
   int RunMapped(const HostProgram& program, std::string_view tail);
 
   dos::Dos& dos_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "platform/video/control_characters.h"
 
@@ -255,6 +256,11 @@ std::uint64_t Video::generation() const {
   return generation_;
 }
 
+void Video::SetChangeObserver(ChangeObserver observer) {
+  change_observer_ = std::move(observer);
+  changes_until_observer_ = change_observer_ ? 1 : 0;
+}
+
 Cell& Video::CellAt(int column, int row) {
   return cells_[row * kColumns + column];
 }
@@ -265,6 +271,9 @@ void Video::Fill(int left, int top, int right, int bottom, Cell cell) {
 
 void Video::Changed() {
   ++generation_;
+  if (changes_until_observer_ != 0 && --changes_until_observer_ == 0) {
+    changes_until_observer_ = std::max<std::uint32_t>(change_observer_(), 1);
+  }
 }
 
 }  // namespace platform::video

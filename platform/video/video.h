@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "platform/cpu/interrupts.h"
 
@@ -71,6 +72,12 @@ class Video {
   void Put(int column, int row, Cell cell);   // direct video memory write; off the screen: nothing
   // Grows with every change, so that a front end redraws only when something happened.
   std::uint64_t generation() const;
+  // Called after a change (cells, cursor, mode, blink), on the thread that made it, so that a front
+  // end can show a screen that changes while the program does not wait. It returns how many changes
+  // later it wants the next call (0 counts as 1), so that a busy program pays only a count for the
+  // changes between. Empty: none. The first call comes at the next change.
+  using ChangeObserver = std::function<std::uint32_t()>;
+  void SetChangeObserver(ChangeObserver observer);
 
  private:
   enum class ScrollDirection : std::uint8_t { kUp, kDown };
@@ -89,6 +96,8 @@ class Video {
   int cursor_row_ = 0;
   bool blink_ = true;
   std::uint64_t generation_ = 0;
+  ChangeObserver change_observer_;
+  std::uint32_t changes_until_observer_ = 0;  // 0: no observer
 };
 
 }  // namespace platform::video

@@ -3,54 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "codec/buffer_codec.h"
 #include "codec/implode.h"
+#include "tests/codec/chunked_streams.h"
 #include "tests/codec/sample_corpus.h"
 #include "tests/codec/stream_builder.h"
 
 namespace {
 
 using codec::ExplodeResult;
+using codec_samples::ChunkedStreams;
+using codec_samples::ReadChunk;
 using codec_samples::StreamBuilder;
+using codec_samples::WriteBlock;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes FromString(const std::string& text) {
   return Bytes(text.begin(), text.end());
-}
-
-// Feeds the input in pieces of a fixed size and records every block handed out.
-struct ChunkedStreams {
-  ChunkedStreams(const Bytes& input_bytes, std::size_t chunk_bytes)
-      : input(input_bytes), chunk(chunk_bytes) {}
-  const Bytes& input;
-  std::size_t chunk;
-  std::size_t position = 0;
-  Bytes output;
-  std::vector<std::size_t> blocks;
-  std::size_t reads = 0;
-  std::size_t refuse_after_blocks = SIZE_MAX;
-};
-
-std::size_t ReadChunk(std::uint8_t* buffer, std::size_t size, void* context) {
-  auto& s = *static_cast<ChunkedStreams*>(context);
-  ++s.reads;
-  const std::size_t count = std::min({size, s.chunk, s.input.size() - s.position});
-  std::memcpy(buffer, s.input.data() + s.position, count);
-  s.position += count;
-  return count;
-}
-
-bool WriteBlock(const std::uint8_t* buffer, std::size_t size, void* context) {
-  auto& s = *static_cast<ChunkedStreams*>(context);
-  if (s.blocks.size() == s.refuse_after_blocks) return false;
-  s.blocks.push_back(size);
-  s.output.insert(s.output.end(), buffer, buffer + size);
-  return true;
 }
 
 class ExplodeTest : public ::testing::Test {

@@ -2,19 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "codec/buffer_codec.h"
 #include "codec/explode.h"
+#include "tests/codec/chunked_streams.h"
 #include "tests/codec/sample_corpus.h"
 
 namespace {
 
 using codec::DictionarySize;
 using codec::LiteralMode;
+using codec_samples::ChunkedStreams;
+using codec_samples::ReadChunk;
+using codec_samples::WriteBlock;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr LiteralMode kModes[] = {LiteralMode::kBinary, LiteralMode::kAscii};
@@ -25,29 +27,11 @@ const char* ModeName(LiteralMode mode) {
   return mode == LiteralMode::kBinary ? "binary" : "ascii";
 }
 
-// Feeds the input in pieces of a fixed size; collects the output.
-struct ChunkedStreams {
-  ChunkedStreams(const Bytes& input_bytes, std::size_t chunk_bytes)
-      : input(input_bytes), chunk(chunk_bytes) {}
-  const Bytes& input;
-  std::size_t chunk;
-  std::size_t position = 0;
-  Bytes output;
-  bool refuse = false;
-};
-
-std::size_t ReadChunk(std::uint8_t* buffer, std::size_t size, void* context) {
-  auto& s = *static_cast<ChunkedStreams*>(context);
-  const std::size_t count = std::min({size, s.chunk, s.input.size() - s.position});
-  std::memcpy(buffer, s.input.data() + s.position, count);
-  s.position += count;
-  return count;
-}
-
-bool WriteBlock(const std::uint8_t* buffer, std::size_t size, void* context) {
-  auto& s = *static_cast<ChunkedStreams*>(context);
+// Takes the block offered and refuses to go on.
+bool WriteThenRefuse(const std::uint8_t* buffer, std::size_t size, void* context) {
+  auto& s = *static_cast<codec_samples::ChunkedStreams*>(context);
   s.output.insert(s.output.end(), buffer, buffer + size);
-  return !s.refuse;
+  return false;
 }
 
 class ImplodeTest : public ::testing::Test {
@@ -152,10 +136,9 @@ TEST_F(ImplodeTest, OutputDoesNotDependOnHowTheInputArrives) {
 TEST_F(ImplodeTest, ARefusedWriteStopsTheEncoder) {
   const Bytes input = codec_samples::RandomBytes(100000, 2);
   ChunkedStreams streams{input, input.size()};
-  streams.refuse = true;
-  EXPECT_EQ(
-      codec::Implode(ReadChunk, WriteBlock, *encoder_, &streams, LiteralMode::kBinary, DictionarySize::k4096),
-      codec::ImplodeResult::kWriteRefused);
+  EXPECT_EQ(codec::Implode(ReadChunk, WriteThenRefuse, *encoder_, &streams, LiteralMode::kBinary,
+                           DictionarySize::k4096),
+            codec::ImplodeResult::kWriteRefused);
   // Nothing more is offered after the refused block.
   EXPECT_LE(streams.output.size(), codec::ImplodeWorkArea::kOutputBytes + 8);
 }

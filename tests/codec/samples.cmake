@@ -2,6 +2,7 @@
 include_guard(GLOBAL)
 
 add_library(codec_samples STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/chunked_streams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sample_corpus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stream_builder.cpp
 )

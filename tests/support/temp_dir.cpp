@@ -24,7 +24,9 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::string TempDir::Join(const std::string& relative) const { return path_ + "/" + relative; }
+std::string TempDir::Join(const std::string& relative) const {
+  return path_ + "/" + relative;
+}
 
 std::string TempDir::WriteFile(const std::string& relative, const std::string& bytes) const {
   const std::filesystem::path full = Join(relative);
@@ -36,14 +38,18 @@ std::string TempDir::WriteFile(const std::string& relative, const std::string& b
 }
 
 std::string TempDir::ReadFile(const std::string& relative) const {
-  std::ifstream in(Join(relative), std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + Join(relative));
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return ReadHostFile(Join(relative));
 }
 
 std::string TempDir::MakeDir(const std::string& relative) const {
   std::filesystem::create_directories(Join(relative));
   return Join(relative);
+}
+
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace test_support

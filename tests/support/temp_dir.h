@@ -25,4 +25,7 @@ class TempDir {
   std::string path_;
 };
 
+// The whole of a host file, given by its full path; throws std::runtime_error when it cannot be read.
+std::string ReadHostFile(const std::string& path);
+
 }  // namespace test_support

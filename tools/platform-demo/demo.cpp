@@ -1,6 +1,8 @@
 #include "tools/platform-demo/demo.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "platform/frontend/bios_keys.h"
@@ -61,8 +63,33 @@ void DrawScreen(platform::Machine& machine) {
     video.Put(kWindowLeft + 13 + color * 2, kWindowTop + 4,
               Cell{0xDB, static_cast<std::uint8_t>(0x10 | color)});
   }
+  WriteInside(text, 3, 8, kWindowAttribute, "F9 counts for a second without waiting.");
   WriteInside(text, 3, 6, kWindowAttribute, "Last key:");
   text.SetCursorShape(platform::video::kCursorHidden);
+}
+
+// Blanks after text up to width, so that it covers what stood there before.
+std::string Padded(std::string text, std::size_t width) {
+  text.resize(std::max(text.size(), width), ' ');
+  return text;
+}
+
+void ShowCount(platform::Machine& machine, const std::string& line) {
+  WriteInside(machine.text(), 3, 8, kKeyAttribute, Padded(line, 46));
+}
+
+// Long work as a program does it: the screen changes all the time while the program neither waits
+// nor looks at the keyboard.
+void CountWithoutWaiting(platform::Machine& machine) {
+  platform::time::Clock& clock = machine.clock();
+  const std::uint64_t start_ms = clock.ElapsedMs();
+  const bool time_passes = clock.mode() == platform::time::TimeMode::kReal;
+  std::uint32_t count = 0;
+  while (time_passes ? clock.ElapsedMs() - start_ms < kCountingMs : count < kHeadlessCount) {
+    ++count;
+    ShowCount(machine, "Counting: " + std::to_string(count));
+  }
+  ShowCount(machine, "Counted to " + std::to_string(count) + " without waiting.");
 }
 
 void ShowKey(platform::Machine& machine, platform::keyboard::Key key) {
@@ -70,8 +97,7 @@ void ShowKey(platform::Machine& machine, platform::keyboard::Key key) {
   std::snprintf(code, sizeof code, " (%04Xh)", key.code());
   const std::string line = platform::frontend::KeyName(key) + code;
   platform::video::TextOutput& text = machine.text();
-  WriteInside(text, 13, 6, kKeyAttribute,
-              line + std::string(34 - std::min<std::size_t>(line.size(), 34), ' '));
+  WriteInside(text, 13, 6, kKeyAttribute, Padded(line, 34));
 }
 
 }  // namespace
@@ -84,6 +110,7 @@ int RunDemo(platform::Machine& machine, const std::vector<std::string>&) {
     if (key == platform::frontend::kEscKey) break;
     ++keys;
     ShowKey(machine, key);
+    if (key == kCountKey) CountWithoutWaiting(machine);
   }
   platform::video::TextOutput& text = machine.text();
   text.SetWindow(1, 1, platform::video::kColumns, platform::video::kRows);

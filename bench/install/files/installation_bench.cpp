@@ -21,12 +21,12 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "codec/implode.h"
-#include "install/files/shrink_layout.h"
 #include "tools/mkdist/distribution_writer.h"
+#include "tools/shr/commands.h"
 
 extern char** environ;
 
@@ -65,54 +65,6 @@ void WriteHostFile(const std::string& path, const std::string& bytes) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-
-// A shrink archive (one volume) of the files, imploded with the codec.
-class ShrinkWriter {
- public:
-  explicit ShrinkWriter(const std::string& path, std::uint16_t members) : out_(path, std::ios::binary) {
-    std::string header(install::kShrinkVolumeHeaderBytes, '\0');
-    Put(header, 0x0E, install::kShrinkFormatMark, 2);
-    Put(header, 0x10, members, 2);
-    Put(header, 0x12, install::kShrinkFirstVolume, 2);
-    out_ << header;
-  }
-
-  void Add(const std::string& name, const std::string& bytes) {
-    Stream stream{bytes, 0, {}};
-    codec::Implode(Read, Write, *work_, &stream, codec::LiteralMode::kBinary, codec::DictionarySize::k4096);
-    std::string header(install::kShrinkMemberHeaderBytes, '\0');
-    header.replace(0, name.size(), name);
-    Put(header, 0x80, 0x20, 4);
-    Put(header, 0x88, static_cast<std::uint32_t>(stream.output.size()), 4);
-    Put(header, 0x8C, 0x1C21, 4);
-    Put(header, 0x90, 0x6000, 4);
-    out_ << header << stream.output;
-  }
-
- private:
-  struct Stream {
-    const std::string& input;
-    std::size_t position;
-    std::string output;
-  };
-  static std::size_t Read(std::uint8_t* buffer, std::size_t size, void* context) {
-    Stream& s = *static_cast<Stream*>(context);
-    const std::size_t count = std::min(size, s.input.size() - s.position);
-    std::copy_n(s.input.data() + s.position, count, buffer);
-    s.position += count;
-    return count;
-  }
-  static bool Write(const std::uint8_t* buffer, std::size_t size, void* context) {
-    static_cast<Stream*>(context)->output.append(reinterpret_cast<const char*>(buffer), size);
-    return true;
-  }
-  static void Put(std::string& out, std::size_t offset, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out[offset + i] = static_cast<char>(value >> (8 * i) & 0xFF);
-  }
-
-  std::ofstream out_;
-  std::unique_ptr<codec::ImplodeWorkArea> work_ = std::make_unique<codec::ImplodeWorkArea>();
-};
 
 std::string DosName(int index) {
   char name[32];
@@ -192,7 +144,6 @@ struct Dataset {
         "DEFAULTDIR: C:\\APP NOASKDIR NOASKDRIVE\nUNINSTALL: yes\nOVERWRITEFILE: YES\n";
     std::string stored_script = header;
     std::vector<mkdist::PlannedEntry> stored_entries(1);
-    ShrinkWriter archive(folder + "/DATA.SHR", static_cast<std::uint16_t>(files));
     for (int i = 0; i < files; ++i) {
       const std::string contents =
           FileContents(static_cast<std::uint32_t>(i), kMinFileBytes + (i * 7919u) % kFileBytesSpread);
@@ -208,8 +159,15 @@ struct Dataset {
       entry.host_path = tree + "/" + host;
       stored_entries.push_back(entry);
       stored_script += "FILE: " + dos + "\n";
-      archive.Add(dos, contents);
     }
+    // The shrink archive of the whole tree, as shr create packs it (binary literals, 4 KB window).
+    shr::CreateOptions packing;
+    packing.archive = folder + "/DATA.SHR";
+    packing.base = tree;
+    packing.inputs = {"."};
+    packing.mode = shr::ModeChoice::kBinary;
+    std::ostringstream shr_output;
+    if (shr::Create(packing, {shr_output, shr_output, false}) != 0) std::abort();
     stored_script += "PROGRESSBAR: " + std::to_string(bytes) + "\n";
     WriteHostFile(folder + "/stored.cfg", stored_script);
     stored_entries[0].info.name = "INSTALL.CFG";

@@ -1,6 +1,6 @@
 // A program file without a sound payload: a missing or damaged trailer, and entry chains that loop
 // or point outside the file. The lookup never hangs or reads outside the file: it ends, and the
-// name is looked for on disk.
+// name is looked for on disk. A sound chain may also link its headers out of file order.
 
 #include <gtest/gtest.h>
 
@@ -103,6 +103,28 @@ TEST_F(PayloadDamageTest, DamagedChainsEndTheWalk) {
     EXPECT_EQ(Content("A:\\ONE.TXT"), c.one) << c.what;
     EXPECT_EQ(Content("A:\\THREE.TXT"), c.three) << c.what;
     EXPECT_EQ(Content("A:\\MISSING.TXT"), "(none)") << c.what << ": the walk ends";
+  }
+}
+
+TEST_F(PayloadDamageTest, OfEqualNamesTheFirstInChainOrderWins) {
+  struct Case {
+    const char* what;
+    std::uint32_t first, after_first, after_second, after_third;  // the chain's links
+    const char* same;                                             // what Same.Txt reads as
+  };
+  static const Case kCases[] = {
+      {"file order", kFirst, kSecond, kThird, 0, "one"},
+      {"the third header linked first", kThird, kSecond, 0, kFirst, "three"},
+      {"the first header unlinked", kSecond, 0, kThird, 0, "three"},
+  };
+  for (const Case& c : kCases) {
+    WriteDistribution({Entry("SAME.TXT", "one"), Entry("TWO.TXT", "two"), Entry("same.txt", "three")});
+    PatchProgram(kTrailer + 8, c.first);
+    PatchProgram(kFirst, c.after_first);
+    PatchProgram(kSecond, c.after_second);
+    PatchProgram(kThird, c.after_third);
+    EXPECT_EQ(Content("A:\\Same.Txt"), c.same) << c.what;
+    EXPECT_EQ(Content("A:\\two.txt"), "two") << c.what;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,21 @@ TEST_F(PayloadTest, TheFirstOfTwoEqualNamesWins) {
   const auto file = Open("Same.Txt");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(ReadAll(*file), "first");
+}
+
+TEST_F(PayloadTest, EveryOneOfManyEntriesIsFoundUnderItsOwnName) {
+  std::vector<mkdist::PlannedEntry> entries;
+  const auto name = [](int index) { return "F" + std::to_string(1000 + index) + ".DAT"; };
+  for (int index = 0; index < 300; ++index) entries.push_back(Entry(name(index), "data " + name(index)));
+  WriteDistribution(std::move(entries));
+  for (int index = 0; index < 300; index += 37) {
+    std::string lower = name(index);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto file = Open("C:\\APP\\" + lower);
+    ASSERT_NE(file, nullptr) << lower;
+    EXPECT_EQ(ReadAll(*file), "data " + name(index)) << lower;
+  }
+  EXPECT_EQ(Open("F1300.DAT"), nullptr) << "one past the last";
 }
 
 TEST_F(PayloadTest, ReadsAreClippedAtTheEntrysEnd) {

@@ -1,8 +1,12 @@
-// The install log: order of records, appending, pending records, the hidden attribute.
+// The install log: order of records, appending, pending records, the hidden attribute, and the
+// file kept open between records looking at every moment as if closed after each.
 
 #include "install/edits/install_log.h"
 
 #include <gtest/gtest.h>
+
+#include <span>
+#include <string>
 
 #include "install/ui/destination.h"
 #include "tests/install/ui/ui_fixture.h"
@@ -24,6 +28,25 @@ class InstallLogTest : public UiTest {
                              "UNINSTALLENDPROMPT: \"" + installer.settings.uninstall_end_text + "\"");
     install::AppendLogRecord(installer,
                              "UNINSTALLTITLEPROMPT: \"" + installer.settings.uninstall_title_text + "\"");
+  }
+
+  // A DOS file written and closed now: the stamp a close of the log now would give it.
+  platform::dos::PackedDateTime StampOfAWriteNow() {
+    platform::dos::Dos& dos = machine_->dos();
+    const auto probe = dos.Create("C:\\PROBE.TMP");
+    EXPECT_TRUE(probe.ok());
+    dos.Write(probe.value, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("x"), 1));
+    dos.Close(probe.value);
+    return StampOf("C:\\PROBE.TMP");
+  }
+
+  platform::dos::PackedDateTime StampOf(const std::string& path) {
+    platform::dos::Dos& dos = machine_->dos();
+    const auto file = dos.Open(path, platform::dos::OpenMode::kRead);
+    EXPECT_TRUE(file.ok()) << path;
+    const auto stamp = dos.GetFileDateTime(file.value);
+    dos.Close(file.value);
+    return stamp.value;
   }
 
   static constexpr const char* kFirstRun =
@@ -112,6 +135,36 @@ TEST_F(InstallLogTest, RecordsWaitWithoutALimitUntilTheLogCanBeOpened) {
   expected += "ADDTEXT: \"\", C:\\X.INI, \"a=1\"\r\n";
   EXPECT_EQ(ReadDosFile("C:\\INSTALL.LOG"), expected);
   EXPECT_TRUE(installer_->log.pending.empty());
+}
+
+TEST_F(InstallLogTest, EachRecordIsOnTheDiskWithTheTimeOfItsWriting) {
+  InstallInto(*installer_, "C:\\APP");
+  const platform::dos::PackedDateTime first = StampOfAWriteNow();
+  machine_->clock().Advance(60'000);
+  EXPECT_EQ(ReadDosFile("C:\\APP\\INSTALL.LOG"), kFirstRun) << "written through while open";
+  EXPECT_EQ(StampOf("C:\\APP\\INSTALL.LOG"), first) << "the time of the last record, not of now";
+
+  install::AppendLogRecord(*installer_, "FILE: C:\\APP\\A.TXT");
+  const platform::dos::PackedDateTime second = StampOfAWriteNow();
+  ASSERT_NE(second, first);
+  machine_->clock().Advance(60'000);
+  install::CloseInstallLog(*installer_);
+  EXPECT_EQ(StampOf("C:\\APP\\INSTALL.LOG"), second) << "the close keeps the last record's time";
+  EXPECT_EQ(ReadDosFile("C:\\APP\\INSTALL.LOG"), std::string(kFirstRun) + "FILE: C:\\APP\\A.TXT\r\n");
+}
+
+TEST_F(InstallLogTest, AFileWrittenOverTheLogBetweenRecordsGetsTheNextRecordAtItsEnd) {
+  InstallInto(*installer_, "C:\\APP");
+  platform::dos::Dos& dos = machine_->dos();
+  const auto copied = dos.Create("C:\\APP\\INSTALL.LOG");  // an installed file of that name
+  ASSERT_TRUE(copied.ok());
+  const std::string bytes = "COPIED\r\n";
+  dos.Write(copied.value,
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  dos.Close(copied.value);
+  install::AppendLogRecord(*installer_, "FILE: C:\\APP\\INSTALL.LOG");
+  install::CloseInstallLog(*installer_);
+  EXPECT_EQ(ReadDosFile("C:\\APP\\INSTALL.LOG"), "COPIED\r\nFILE: C:\\APP\\INSTALL.LOG\r\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/machine/default_machine.h"
 #include "platform/machine/profile.h"
 #include "tests/install/files/install_scenario.h"
+#include "tests/support/child_process.h"
 
 namespace files_test {
 namespace {
@@ -23,10 +24,6 @@ std::map<std::string, platform::shell::HostProgram> DefaultPrograms() {
   return result.profile.config.programs;
 }
 
-bool HostHas(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 TEST(DefaultDecompressors, TheDefaultMachineMapsPkunzipAndLha) {
   const auto programs = DefaultPrograms();
   EXPECT_EQ(programs.count("PKUNZIP"), 1u);
@@ -34,14 +31,17 @@ TEST(DefaultDecompressors, TheDefaultMachineMapsPkunzipAndLha) {
 }
 
 TEST(DefaultDecompressors, PkunzipExtractsAZipWithUnzip) {
-  if (!HostHas("zip") || !HostHas("unzip")) GTEST_SKIP() << "zip and unzip are not installed";
+  if (!test_support::ToolInstalled("zip") || !test_support::ToolInstalled("unzip"))
+    GTEST_SKIP() << "zip and unzip are not installed";
   Scenario s;
   s.config.programs = DefaultPrograms();
   s.Start();
   s.temp.WriteFile("zipped/README.TXT", "read me\r\n");
   s.temp.WriteFile("zipped/SUB/DATA.DAT", "data");
   const std::string zip = s.config.drives.front().disks.front().host_directory + "/DATA.ZIP";
-  ASSERT_EQ(std::system(("cd '" + s.temp.Join("zipped") + "' && zip -qr '" + zip + "' .").c_str()), 0);
+  const test_support::ChildResult zipped =
+      test_support::RunTool({"zip", "-qr", zip, "."}, s.temp.Join("zipped"));
+  ASSERT_EQ(zipped.status, 0) << zipped.err;
   s.PutFile('C', 0, {"APP\\README.TXT", "an older one"});
   s.MakeDistribution(std::string(kHeader) +
                          "FILE: DATA.ZIP COMPRESSED OVERWRITE=NO\nFILE: DATA.ZIP COMPRESSED OVERWRITE=YES\n",

@@ -118,7 +118,7 @@ TEST_F(DiskErrorTest, WindowTextForReadsAndWrites) {
     RaiseCriticalError(row.code, row.drive, row.write);
     EXPECT_EQ(RetryOnDiskError(*s.installer, -1, FailureConvention::kMinusOne), 1);
     const files_test::Frame& frame = s.front_end->key_frames().back();
-    const std::string& text_row = frame[21];  // the window's rows are 21-23, its text on 22
+    const std::string text_row = frame.Row(21);  // the window's rows are 21-23, its text on 22
     const std::size_t at = text_row.find(row.message);
     ASSERT_NE(at, std::string::npos);
     const int width = static_cast<int>(std::string_view(row.message).size()) + 2;

@@ -18,9 +18,9 @@ using files_test::Shows;
 
 // The row of the frame holding text, and the column where it starts; -1 when absent.
 std::pair<int, int> Find(const Frame& frame, std::string_view text) {
-  for (std::size_t row = 0; row < frame.size(); ++row) {
-    const std::size_t at = frame[row].find(text);
-    if (at != std::string::npos) return {static_cast<int>(row), static_cast<int>(at)};
+  for (int row = 0; row < platform::video::kRows; ++row) {
+    const std::size_t at = frame.Row(row).find(text);
+    if (at != std::string::npos) return {row, static_cast<int>(at)};
   }
   return {-1, -1};
 }

@@ -24,7 +24,7 @@ bool InsideInterior(int column, int row) {
 }
 
 std::string InteriorRow(const Frame& frame, int row) {
-  const std::string& text = frame[static_cast<std::size_t>(row)];
+  const std::string text = frame.Row(row);
   const std::size_t end = text.find_last_not_of(' ', kRight);
   return end < static_cast<std::size_t>(kLeft) || end == std::string::npos
              ? std::string()
@@ -62,8 +62,9 @@ TEST(ExternalPrograms, MappedDecompressorOutputStaysInsideTheWindow) {
   for (int row = 0; row < platform::video::kRows; ++row) {
     for (int column = 0; column < platform::video::kColumns; ++column) {
       if (InsideInterior(column, row)) continue;
-      ASSERT_EQ(last[row][column], before[row][column]) << "column " << column << ", row " << row << "\n"
-                                                        << Describe(last);
+      ASSERT_EQ(last.Row(row)[column], before.Row(row)[column])
+          << "column " << column << ", row " << row << "\n"
+          << Describe(last);
     }
   }
   EXPECT_FALSE(s.installer->files.console_hooks_active);
@@ -95,9 +96,9 @@ TEST(ExternalPrograms, ExitCommandsRunAfterClsInScriptOrderWithVariables) {
   s.machine->video().Put(40, 12, {'#', 0x07});
   install::RunExitCommands(*s.installer);
   const Frame screen = s.front_end->Screen();
-  EXPECT_EQ(screen[0].substr(0, 13), "first C:\\APP ") << Describe(screen);
-  EXPECT_EQ(screen[1].substr(0, 7), "second ");
-  EXPECT_EQ(screen[12][40], ' ') << "cls ran first";
+  EXPECT_EQ(screen.Row(0).substr(0, 13), "first C:\\APP ") << Describe(screen);
+  EXPECT_EQ(screen.Row(1).substr(0, 7), "second ");
+  EXPECT_EQ(screen.Row(12)[40], ' ') << "cls ran first";
 }
 
 }  // namespace

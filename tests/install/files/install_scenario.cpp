@@ -43,7 +43,7 @@ void Scenario::Start() {
   }
   config.current_drive = 'C';
   machine = std::make_unique<platform::Machine>(config, platform::time::TimeMode::kVirtual);
-  front_end = std::make_unique<ScriptedFrontEnd>(*machine);
+  front_end = std::make_unique<test_support::RecordingFrontEnd>(*machine);
   machine->SetFrontEnd(front_end.get());
   installer = std::make_unique<install::Installer>(*machine);
 }

@@ -14,10 +14,14 @@
 
 #include "install/installer.h"
 #include "platform/machine/machine.h"
-#include "tests/install/files/scripted_front_end.h"
+#include "tests/support/recording_front_end.h"
 #include "tests/support/temp_dir.h"
 
 namespace files_test {
+
+using test_support::Describe;
+using test_support::Frame;
+using test_support::Shows;
 
 // A DOS file of a source disk or of the payload.
 struct DosFile {
@@ -66,7 +70,7 @@ class Scenario {
   test_support::TempDir temp;
   platform::MachineConfig config;
   std::unique_ptr<platform::Machine> machine;
-  std::unique_ptr<ScriptedFrontEnd> front_end;
+  std::unique_ptr<test_support::RecordingFrontEnd> front_end;
   std::unique_ptr<install::Installer> installer;
 };
 
@@ -88,8 +92,9 @@ struct ArchiveMember {
 };
 
 // The volumes of a shrink archive named first_volume ("DATA.SHR") holding members, split so that
-// no volume's data exceeds volume_bytes (0: one volume); the next volumes are named by the
-// archiver. Each result is the volume's name and its bytes.
+// no volume exceeds volume_bytes (0: one volume); the next volumes are named by the archiver
+// (DATA.S02, ...). Each result is the volume's name and its bytes; none when the writer failed
+// (the test fails too).
 std::vector<DosFile> ShrinkVolumes(std::string_view first_volume, const std::vector<ArchiveMember>& members,
                                    std::size_t volume_bytes = 0);
 

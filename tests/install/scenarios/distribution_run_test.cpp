@@ -5,27 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "install/main_sequence.h"
 #include "platform/dos/host_files.h"
 #include "platform/machine/runner.h"
+#include "tests/support/headless_frames.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdist/distribution_writer.h"
 
 namespace {
 
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using test_support::ReadHostFile;
 
 struct RunResult {
   int status = 0;
-  std::string frames;
+  std::string frames;  // the frames file as written
+  std::vector<test_support::HeadlessFrame> screens;
   std::string printed;  // what the program wrote to standard output
 };
 
@@ -47,36 +44,45 @@ class DistributionRunTest : public ::testing::Test {
     ASSERT_TRUE(status.ok()) << status.error;
   }
 
-  void WriteSampleDistribution() {
-    const std::string samples = SAMPLES_DIR;
-    WriteDistribution("SAMPLE.EXE", {samples + "/SAMPLE.CFG", samples + "/files/README.TXT",
-                                     samples + "/files/HELLO.TXT", samples + "/files/examples/DEMO.BAT"});
+  // The sample distribution as the build wrote it (shrink archives by shr, the file by mkdist).
+  void CopySampleDistribution() {
+    std::filesystem::copy_file(SAMPLE_DISTRIBUTION, temp_.Join("a/SAMPLE.EXE"));
   }
 
   RunResult Run(const std::string& program, const std::string& keys,
-                const std::vector<std::string>& dos_args = {}) {
-    std::vector<std::string> args = {
-        "--drive",   "A=" + temp_.Join("a"), "--drive",         "C=" + temp_.Join("c"),
-        "--program", "A:\\" + program,       "--keys",          temp_.WriteFile("keys", keys),
-        "--screens", temp_.Join("frames"),   "--screens-attrs", "--"};
+                const std::vector<std::string>& dos_args = {},
+                const std::vector<std::string>& host_options = {}) {
+    std::vector<std::string> args = host_options;
+    args.insert(args.end(), {"--drive", "A=" + temp_.Join("a"), "--drive", "C=" + temp_.Join("c"),
+                             "--program", "A:\\" + program, "--keys", temp_.WriteFile("keys", keys),
+                             "--screens", temp_.Join("frames"), "--screens-attrs", "--"});
     args.insert(args.end(), dos_args.begin(), dos_args.end());
     RunResult result;
     testing::internal::CaptureStdout();
     result.status = platform::RunDosProgram(args, {"install", ""}, install::RunInstall);
     result.printed = testing::internal::GetCapturedStdout();
     result.frames = temp_.ReadFile("frames");
+    try {
+      result.screens = test_support::ParseFrames(result.frames);
+    } catch (const std::runtime_error& error) {
+      ADD_FAILURE() << error.what();
+    }
     return result;
   }
 
-  // The text rows of frame number (1-based), or of the last frame when number is 0.
-  std::string Frame(const RunResult& run, int number = 0) {
-    const std::string marker = "=== frame ";
-    std::size_t start =
-        number == 0 ? run.frames.rfind(marker) : run.frames.find(marker + std::to_string(number) + ":");
-    if (start == std::string::npos) return {};
-    const std::size_t end = run.frames.find(marker, start + marker.size());
-    return run.frames.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  // Frame number (1-based) of the run, or its last frame when number is 0. A run without that
+  // frame fails the test and gets an empty frame.
+  const test_support::HeadlessFrame& Frame(const RunResult& run, int number = 0) {
+    static const test_support::HeadlessFrame kMissing;
+    if (number == 0 && !run.screens.empty()) return run.screens.back();
+    for (const test_support::HeadlessFrame& frame : run.screens) {
+      if (frame.number == number) return frame;
+    }
+    ADD_FAILURE() << "no frame " << number << " in:\n" << run.frames;
+    return kMissing;
   }
+  // The text of that frame's screen.
+  std::string Screen(const RunResult& run, int number = 0) { return Frame(run, number).Screen(); }
 
   bool Installed(const std::string& relative) { return std::filesystem::exists(temp_.Join("c/" + relative)); }
 
@@ -84,21 +90,41 @@ class DistributionRunTest : public ::testing::Test {
 };
 
 TEST_F(DistributionRunTest, TheSampleInstallsFromItsDistribution) {
-  WriteSampleDistribution();
-  // First screen, group selection, destination, last screen, README viewer.
-  const RunResult run = Run("SAMPLE.EXE", "<Enter><Enter><Enter><Enter><Enter>");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_NE(Frame(run, 1).find("Sample Utilities 1.0 Installation"), std::string::npos) << Frame(run, 1);
-  EXPECT_NE(Frame(run, 1).find("Welcome to Sample Utilities 1.0."), std::string::npos) << Frame(run, 1);
-  EXPECT_NE(Frame(run, 2).find("[X] The examples"), std::string::npos) << Frame(run, 2);
-  EXPECT_NE(Frame(run, 3).find("C:\\SAMPLE"), std::string::npos) << Frame(run, 3);
-  EXPECT_NE(Frame(run, 5).find("README.TXT"), std::string::npos) << Frame(run, 5);
-  EXPECT_NE(Frame(run).find("exit 0"), std::string::npos);
-  EXPECT_NE(Frame(run).find("cursor 1 1 0607"), std::string::npos) << "cursor shape put back: " << Frame(run);
+  CopySampleDistribution();
+  // First screen, the two questions, group selection, destination, last screen, README viewer.
+  const RunResult run = Run("SAMPLE.EXE", "<Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
+  EXPECT_EQ(run.status, 0) << run.frames;
+  EXPECT_NE(Screen(run, 1).find("Sample Utilities 1.0 Installation"), std::string::npos) << Screen(run, 1);
+  EXPECT_NE(Screen(run, 1).find("Welcome to Sample Utilities 1.0."), std::string::npos) << Screen(run, 1);
+  EXPECT_NE(Screen(run, 2).find("Folder for your documents:"), std::string::npos) << Screen(run, 2);
+  EXPECT_NE(Screen(run, 2).find("C:\\SAMPLE\\DOCS"), std::string::npos)
+      << "answer substituted: " << Screen(run, 2);
+  EXPECT_NE(Screen(run, 3).find("Add the quick-start notes (yes or no)?"), std::string::npos)
+      << Screen(run, 3);
+  EXPECT_NE(Screen(run, 4).find("[X] The examples"), std::string::npos) << Screen(run, 4);
+  EXPECT_NE(Screen(run, 5).find("Where shall Sample Utilities go?"), std::string::npos) << Screen(run, 5);
+  EXPECT_NE(Screen(run, 5).find("C:\\SAMPLE"), std::string::npos) << Screen(run, 5);
+  EXPECT_NE(Screen(run, 6).find("Sample Utilities 1.0 is now in place."), std::string::npos)
+      << Screen(run, 6);
+  EXPECT_NE(Screen(run, 7).find("C:\\SAMPLE\\README.TXT"), std::string::npos) << Screen(run, 7);
+  EXPECT_NE(Screen(run, 7).find("It came out of the"), std::string::npos)
+      << "the installed README: " << Screen(run, 7);
+  const test_support::HeadlessFrame& last = Frame(run);
+  EXPECT_TRUE(last.is_exit && last.exit_status == 0) << last.Describe();
+  EXPECT_TRUE(last.cursor_column == 1 && last.cursor_row == 1 && last.cursor_shape == 0x0607)
+      << "cursor shape put back: " << last.Describe();
 
-  EXPECT_EQ(temp_.ReadFile("c/SAMPLE/HELLO.TXT"), ReadHostFile(SAMPLES_DIR "/files/HELLO.TXT"));
-  EXPECT_TRUE(Installed("SAMPLE/README.TXT"));
-  EXPECT_TRUE(Installed("SAMPLE/EXAMPLES/DEMO.BAT"));
+  // Unpacked from the archives, copied, and chosen by the answers and the (VGA) adapter.
+  EXPECT_EQ(temp_.ReadFile("c/SAMPLE/HELLO.TXT"), ReadHostFile(SAMPLES_DIR "/program/HELLO.TXT"));
+  EXPECT_EQ(temp_.ReadFile("c/SAMPLE/EXAMPLES/DEMO.BAT"), ReadHostFile(SAMPLES_DIR "/examples/DEMO.BAT"));
+  EXPECT_EQ(temp_.ReadFile("c/SAMPLE/DOCS/LETTER.TXT"), ReadHostFile(SAMPLES_DIR "/files/LETTER.TXT"));
+  for (const char* file : {"SAMPLE/README.TXT", "SAMPLE/SAMPLE.BAT", "SAMPLE/EXAMPLES/COUNT.BAT",
+                           "SAMPLE/QUICK.TXT", "SAMPLE/DISPLAY.VGA"}) {
+    EXPECT_TRUE(Installed(file)) << file;
+  }
+  EXPECT_FALSE(Installed("SAMPLE/DISPLAY.EGA"));
+  EXPECT_FALSE(Installed("SAMPLE/PROGRAM.SHR")) << "an archive is unpacked, not copied";
+
   const std::string log = temp_.Join("c/SAMPLE/INSTALL.LOG");
   ASSERT_TRUE(std::filesystem::exists(log));
   EXPECT_EQ(platform::dos::host::ReadAttributes(log), platform::dos::attr::kHidden) << "hidden, nothing else";
@@ -109,15 +135,54 @@ TEST_F(DistributionRunTest, TheSampleInstallsFromItsDistribution) {
                 "UNINSTALLTITLEPROMPT: \"UnInstall\"\r\n"),
             std::string::npos)
       << records;
+  // The archives' members in archive order, then the plain files in the order the passes gave them.
+  EXPECT_NE(records.find("FILE: C:\\SAMPLE\\HELLO.TXT\r\n"
+                         "FILE: C:\\SAMPLE\\README.TXT\r\n"
+                         "FILE: C:\\SAMPLE\\SAMPLE.BAT\r\n"
+                         "DIRECTORY: C:\\SAMPLE\\EXAMPLES\r\n"
+                         "FILE: C:\\SAMPLE\\EXAMPLES\\COUNT.BAT\r\n"
+                         "FILE: C:\\SAMPLE\\EXAMPLES\\DEMO.BAT\r\n"
+                         "FILE: C:\\SAMPLE\\DISPLAY.VGA\r\n"
+                         "DIRECTORY: C:\\SAMPLE\\DOCS\r\n"
+                         "FILE: C:\\SAMPLE\\DOCS\\LETTER.TXT\r\n"
+                         "FILE: C:\\SAMPLE\\QUICK.TXT\r\n"),
+            std::string::npos)
+      << records;
 }
 
-TEST_F(DistributionRunTest, GroupChoicesDecideWhatIsInstalled) {
-  WriteSampleDistribution();
-  // Move to the second item and clear it before going on.
-  const RunResult run = Run("SAMPLE.EXE", "<Enter><Down><Space><Enter><Enter><Enter><Enter>");
-  EXPECT_EQ(run.status, 0);
+TEST_F(DistributionRunTest, GroupChoicesAnswersAndTheAdapterDecideWhatIsInstalled) {
+  CopySampleDistribution();
+  // "no" for the notes, the examples and the letter cleared, on an EGA machine.
+  const RunResult run = Run("SAMPLE.EXE",
+                            "<Enter><Enter><Backspace><Backspace><Backspace>no<Enter>"
+                            "<Down><Space><Down><Space><Enter><Enter><Enter><Enter>",
+                            {}, {"--set", "video.adapter=ega"});
+  EXPECT_EQ(run.status, 0) << run.frames;
   EXPECT_TRUE(Installed("SAMPLE/HELLO.TXT"));
-  EXPECT_FALSE(Installed("SAMPLE/EXAMPLES/DEMO.BAT"));
+  EXPECT_TRUE(Installed("SAMPLE/README.TXT"));
+  EXPECT_TRUE(Installed("SAMPLE/DISPLAY.EGA"));
+  for (const char* file : {"SAMPLE/EXAMPLES", "SAMPLE/DOCS", "SAMPLE/QUICK.TXT", "SAMPLE/DISPLAY.VGA"}) {
+    EXPECT_FALSE(Installed(file)) << file;
+  }
+  const std::string records = temp_.ReadFile("c/SAMPLE/INSTALL.LOG");
+  EXPECT_EQ(records.find("EXAMPLES"), std::string::npos) << records;
+  EXPECT_EQ(records.find("QUICK.TXT"), std::string::npos) << records;
+  EXPECT_NE(records.find("FILE: C:\\SAMPLE\\DISPLAY.EGA\r\n"), std::string::npos) << records;
+}
+
+TEST_F(DistributionRunTest, TheFirstAnswerIsTheLettersFolder) {
+  CopySampleDistribution();
+  // The pre-filled C:\SAMPLE\DOCS (14 characters) replaced by C:\LETTERS.
+  std::string keys = "<Enter>";
+  for (int i = 0; i < 14; ++i) keys += "<Backspace>";
+  keys += "C:\\LETTERS<Enter><Enter><Enter><Enter><Enter><Enter>";
+  const RunResult run = Run("SAMPLE.EXE", keys);
+  EXPECT_EQ(run.status, 0) << run.frames;
+  EXPECT_EQ(temp_.ReadFile("c/LETTERS/LETTER.TXT"), ReadHostFile(SAMPLES_DIR "/files/LETTER.TXT"));
+  EXPECT_FALSE(Installed("SAMPLE/DOCS"));
+  const std::string records = temp_.ReadFile("c/SAMPLE/INSTALL.LOG");
+  EXPECT_NE(records.find("DIRECTORY: C:\\LETTERS\r\nFILE: C:\\LETTERS\\LETTER.TXT\r\n"), std::string::npos)
+      << records;
 }
 
 TEST_F(DistributionRunTest, CommandLineOptionsChooseTheScriptAndTheSystemTexts) {
@@ -125,7 +190,7 @@ TEST_F(DistributionRunTest, CommandLineOptionsChooseTheScriptAndTheSystemTexts) 
                                              "TITLE \"Express\"\r\n"
                                              "DEFAULTDIR \"C:\\$SYSTEM$\", NOASKDIR, NOASKDRIVE\r\n"
                                              "FILE \"HELLO.TXT\"\r\n");
-  WriteDistribution("SETUP.EXE", {SAMPLES_DIR "/SAMPLE.CFG", script, SAMPLES_DIR "/files/HELLO.TXT"});
+  WriteDistribution("SETUP.EXE", {SAMPLES_DIR "/SAMPLE.CFG", script, SAMPLES_DIR "/program/HELLO.TXT"});
   // FAST.CFG is found in the payload by its base name although the path names A:\.
   const RunResult run = Run("SETUP.EXE", "", {"-quick", "-B", "FAST.CFG"});
   EXPECT_EQ(run.status, 0) << run.frames;
@@ -134,11 +199,11 @@ TEST_F(DistributionRunTest, CommandLineOptionsChooseTheScriptAndTheSystemTexts) 
 }
 
 TEST_F(DistributionRunTest, QuittingAtTheFirstScreenInstallsNothing) {
-  WriteSampleDistribution();
+  CopySampleDistribution();
   const RunResult run = Run("SAMPLE.EXE", "<Esc>y");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(Frame(run, 2).find("Do you wish to quit (y/n)?"), std::string::npos) << Frame(run, 2);
-  EXPECT_NE(Frame(run).find("exit 1"), std::string::npos);
+  EXPECT_NE(Screen(run, 2).find("Do you wish to quit (y/n)?"), std::string::npos) << Screen(run, 2);
+  EXPECT_TRUE(Frame(run).is_exit && Frame(run).exit_status == 1) << run.frames;
   EXPECT_FALSE(Installed("SAMPLE"));
 }
 
@@ -149,11 +214,12 @@ TEST_F(DistributionRunTest, AnExitMessageEndsTheRunBeforeAnythingIsAsked) {
                                              "  This machine cannot take the program.\r\n"
                                              "EXIT\r\n"
                                              "FILE \"HELLO.TXT\"\r\n");
-  WriteDistribution("SETUP.EXE", {script, SAMPLES_DIR "/files/HELLO.TXT"});
+  WriteDistribution("SETUP.EXE", {script, SAMPLES_DIR "/program/HELLO.TXT"});
   const RunResult run = Run("SETUP.EXE", "<Enter>");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(Frame(run, 1).find("This machine cannot take the program."), std::string::npos) << Frame(run, 1);
-  EXPECT_NE(Frame(run, 1).find("Press any key to quit."), std::string::npos) << Frame(run, 1);
+  EXPECT_NE(Screen(run, 1).find("This machine cannot take the program."), std::string::npos)
+      << Screen(run, 1);
+  EXPECT_NE(Screen(run, 1).find("Press any key to quit."), std::string::npos) << Screen(run, 1);
   EXPECT_TRUE(std::filesystem::is_empty(temp_.Join("c")));
 }
 
@@ -168,7 +234,7 @@ TEST_F(DistributionRunTest, SpaceNeedsBeyond4GBTogetherAreRefused) {
                                              "01 [X] Everything\r\n"
                                              "ENDGROUP\r\n"
                                              "FILE \"HELLO.TXT\"\r\n");
-  WriteDistribution("SETUP.EXE", {script, SAMPLES_DIR "/files/HELLO.TXT"});
+  WriteDistribution("SETUP.EXE", {script, SAMPLES_DIR "/program/HELLO.TXT"});
   const RunResult run = Run("SETUP.EXE", "<Enter><Enter>");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.frames.find("Not enough disk space"), std::string::npos) << run.frames;
@@ -183,8 +249,9 @@ TEST_F(DistributionRunTest, AReadmeWithADirectoryIsReadFromTheSource) {
   WriteDistribution("SETUP.EXE", {script, notes});
   const RunResult run = Run("SETUP.EXE", "<Enter>");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(Frame(run, 1).find("A:\\NOTES.TXT"), std::string::npos) << "substituted title: " << Frame(run, 1);
-  EXPECT_NE(Frame(run, 1).find("Notes from the payload."), std::string::npos) << Frame(run, 1);
+  EXPECT_NE(Screen(run, 1).find("A:\\NOTES.TXT"), std::string::npos)
+      << "substituted title: " << Screen(run, 1);
+  EXPECT_NE(Screen(run, 1).find("Notes from the payload."), std::string::npos) << Screen(run, 1);
 }
 
 TEST_F(DistributionRunTest, AReadmeThatCannotBeOpenedIsNotShown) {
@@ -194,11 +261,12 @@ TEST_F(DistributionRunTest, AReadmeThatCannotBeOpenedIsNotShown) {
   WriteDistribution("SETUP.EXE", {script});
   const RunResult run = Run("SETUP.EXE", "");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(Frame(run, 1).find("exit 0"), std::string::npos) << "no viewer waited for a key: " << run.frames;
+  EXPECT_TRUE(Frame(run, 1).is_exit && Frame(run, 1).exit_status == 0)
+      << "no viewer waited for a key: " << run.frames;
 }
 
 TEST_F(DistributionRunTest, AProgramWithoutItsScriptSaysSo) {
-  WriteDistribution("SETUP.EXE", {SAMPLES_DIR "/files/HELLO.TXT"});
+  WriteDistribution("SETUP.EXE", {SAMPLES_DIR "/program/HELLO.TXT"});
   const RunResult run = Run("SETUP.EXE", "");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.printed.find("\nError: Could not find SETUP.cfg file.\n"), std::string::npos) << run.printed;

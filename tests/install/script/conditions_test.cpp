@@ -163,6 +163,10 @@ TEST(MemoryCondition, ComparesTheMachinesMemory) {
   platform::hardware::MemoryConfig emm = standard;
   emm.ems_present = true;
   emm.ems_free_pages = 64;
+  platform::hardware::MemoryConfig large = standard;  // the most the CMOS can record
+  large.extended_kb = 65535;
+  large.ems_present = true;
+  large.ems_free_pages = 8192;
   const Row kRows[] = {
       {standard, "MEMORY > 512", kTrue},  // 3072 + 1024
       {standard, "MEMORY > 4096", kTrue},
@@ -181,6 +185,12 @@ TEST(MemoryCondition, ComparesTheMachinesMemory) {
       {emm, "MEMORY > 1024, EXPANDED", kTrue},
       {emm, "MEMORY > 1025, EXPANDED", kFalse},
       {standard, "MEMORY = > 512", kTrue},  // the first "<" or ">" counts
+      // Amounts beyond 16 bits do not wrap.
+      {large, "MEMORY > 4096", kTrue},
+      {large, "MEMORY > 66559", kTrue},
+      {large, "MEMORY < 66560", kTrue},
+      {large, "MEMORY > 131072, EXPANDED", kTrue},
+      {large, "MEMORY < 70000, EXPANDED", kFalse},
   };
   for (const Row& row : kRows) {
     platform::MachineConfig config;
@@ -251,6 +261,13 @@ TEST_F(ConditionTest, SearchFindsTheFirstMatchingLine) {
   // An unquoted file name.
   EXPECT_EQ(Evaluate(installer(), "SEARCH(\"himem\", C:\\CONFIG.SYS)"), kTrue);
   EXPECT_EQ(script().results.search_left, "device=C:\\DOS\\");
+}
+
+TEST_F(ConditionTest, SearchLinesEndAtAZeroByte) {
+  drive_c().WriteFile("APP.DAT", std::string("header\0DEVICE=hidden\r\nDEVICE=shown\0tail\r\n", 41));
+  EXPECT_EQ(Evaluate(installer(), "SEARCH(\"DEVICE=\", \"C:\\APP.DAT\")"), kTrue);
+  EXPECT_EQ(script().results.search_line, "2");
+  EXPECT_EQ(script().results.search_right, "shown");
 }
 
 TEST_F(ConditionTest, SearchThatFindsNothing) {

@@ -100,6 +100,15 @@ TEST_F(DirectiveTest, LongValuesAreCutToTheirFields) {
   EXPECT_EQ(settings().start_command, std::string(119, 'N'));
 }
 
+TEST_F(DirectiveTest, ExitCommandsAndDeleteNamesKeepTheirLength) {
+  // Longer than a 120-byte name field: list texts are not cut when they are read.
+  const std::string command = "$DEFAULTDIR$\\SETUP.EXE /quiet /log=" + std::string(110, 'L');
+  const std::string name = "$DEFAULTDIR$\\" + std::string(125, 'T');
+  ASSERT_EQ(Read("RUNATEXIT: \"" + command + "\"\nDELETE: " + name + "\n"), 0);
+  EXPECT_EQ(settings().exit_commands, (install::TextList{command}));
+  EXPECT_EQ(settings().deletes, (install::TextList{name}));
+}
+
 TEST_F(DirectiveTest, ColoursAndIgnoredKeywords) {
   ASSERT_EQ(Read("SCREENBACKGROUND: blue\nSCREENFOREGROUND: BRIGHT red\nBOTTOMFOREGROUND: White\n"
                  "SCREENCOLOR: yellow\nBeginRegistry\nKey: x\nEndRegistry\nREM anything at all\n"

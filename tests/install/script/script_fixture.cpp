@@ -1,18 +1,14 @@
 #include "tests/install/script/script_fixture.h"
 
-#include <fstream>
-#include <iterator>
 #include <span>
 
 #include "install/script/script_reader.h"
+#include "tests/support/temp_dir.h"
 
 namespace install_test {
 
 std::string FixtureText(const std::string& name) {
-  const std::string path = std::string(SCRIPT_FIXTURES_DIR) + "/" + name;
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << "cannot read fixture " << path;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return test_support::ReadHostFile(std::string(SCRIPT_FIXTURES_DIR) + "/" + name);
 }
 
 std::string ScriptErrorText(int line_number, const std::string& line_as_read) {
@@ -47,6 +43,16 @@ ScriptRun::~ScriptRun() = default;
 int ScriptRun::Read(const std::string& text) {
   drive_c.WriteFile("SETUP.CFG", text);
   return install::ReadScript(*installer, "C:\\SETUP.CFG");
+}
+
+AnswerKey::AnswerKey(platform::Machine& machine, char key) : machine_(machine), front_end_(machine) {
+  front_end_.AnswerEveryWaitWith({static_cast<std::uint8_t>(key), 0});
+  front_end_.OnWait([this](int) { screens.push_back(front_end_.key_frames().back().Text()); });
+  machine_.SetFrontEnd(&front_end_);
+}
+
+AnswerKey::~AnswerKey() {
+  machine_.SetFrontEnd(nullptr);
 }
 
 std::string ScriptRun::FailureOf(const std::string& text) {

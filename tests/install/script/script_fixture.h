@@ -12,8 +12,8 @@
 
 #include "install/installer.h"
 #include "platform/exit.h"
-#include "platform/frontend/front_end.h"
 #include "platform/machine/machine.h"
+#include "tests/support/recording_front_end.h"
 #include "tests/support/temp_dir.h"
 
 namespace install_test {
@@ -60,32 +60,17 @@ class ScriptRun {
 
 // Answers every key wait of the machine with one key, keeping the screen's text as it was at
 // each wait, while it lives.
-class AnswerKey : public platform::FrontEnd {
+class AnswerKey {
  public:
-  AnswerKey(platform::Machine& machine, char key) : machine_(machine), key_(key) {
-    machine_.SetFrontEnd(this);
-  }
-  ~AnswerKey() override { machine_.SetFrontEnd(nullptr); }
-  void WaitForKey() override {
-    std::string screen;
-    for (int row = 0; row < platform::video::kRows; ++row) {
-      for (int column = 0; column < platform::video::kColumns; ++column) {
-        screen += static_cast<char>(machine_.video().At(column, row).character);
-      }
-      screen += '\n';
-    }
-    screens.push_back(std::move(screen));
-    machine_.keyboard().Push({static_cast<std::uint8_t>(key_), 0});
-  }
-  void Poll() override {}
-  // Idling lets virtual time pass, as a headless run does.
-  void Sleep(std::uint32_t ms) override { machine_.clock().Advance(ms); }
-  void ProgramEnded(int) override {}
+  AnswerKey(platform::Machine& machine, char key);
+  ~AnswerKey();
+  AnswerKey(const AnswerKey&) = delete;
+  AnswerKey& operator=(const AnswerKey&) = delete;
   std::vector<std::string> screens;
 
  private:
   platform::Machine& machine_;
-  char key_;
+  test_support::RecordingFrontEnd front_end_;
 };
 
 class ScriptTest : public ::testing::Test {

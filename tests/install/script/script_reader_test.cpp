@@ -88,6 +88,7 @@ TEST_F(ScriptReaderTest, FullInstallScriptFillsTheSettings) {
 TEST_F(ScriptReaderTest, FullInstallScriptCollectsBlocksAndGroups) {
   ASSERT_EQ(ReadFixture("full_install.cfg"), 0);
   const install::ScriptState& state = script();
+  // The first screen's end line carries more text after ENDFIRSTSCREEN; it still ends the block.
   const std::vector<std::string> first = {"  Welcome to Quill Writer.", "",
                                           "This program installs Quill Writer on your hard disk."};
   EXPECT_EQ(state.first_screen.lines, first);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "install/files/console_hooks.h"
 #include "install/ui/exits.h"
 #include "install/ui/keys.h"
 #include "install/ui/screen.h"
@@ -75,6 +76,18 @@ TEST_F(DialogsTest, QuitConfirmedWithUpperCaseYEndsTheProgramWithStatusOne) {
   EXPECT_EQ(machine_->text().CursorShape(), 0x0607);
   EXPECT_EQ(Row(1), std::string(80, ' '));
   EXPECT_EQ(Row(12), std::string(80, ' '));
+}
+
+TEST_F(DialogsTest, ExtendedKeyAnswersNoAndLeavesNoCharacterBehind) {
+  for (const std::uint16_t answer : {key::kUp, key::kF1, key::kDel}) {
+    Press(key::kEsc);
+    Press(answer);
+    Type("z");
+    EXPECT_EQ(install::ReadKey(*installer_, Escape::kAsksToQuit), 0) << "answer " << std::hex << answer;
+    EXPECT_TRUE(installer_->ui.quit_declined) << "answer " << std::hex << answer;
+    // The scan code (48h "H" for Up) does not come as the next key.
+    EXPECT_EQ(install::ReadKey(*installer_, Escape::kAsksToQuit), 'z') << "answer " << std::hex << answer;
+  }
 }
 
 TEST_F(DialogsTest, YesNoKeysOfTheScriptAnswerTheQuitQuestion) {
@@ -212,6 +225,8 @@ TEST_F(DialogsTest, ErrorPopupIsOneRowAtRow21AndPutsTheColoursBack) {
 TEST_F(DialogsTest, QuestionBoxFlashesItsPromptUntilYesOrNo) {
   DrawTitleScreen();
   Type("xN");
+  bool prompt_vanished = false;
+  front_end_->OnSleep([&] { prompt_vanished |= Row(15, 28, 26) == std::string(26, ' '); });
   const std::uint64_t start_ms = machine_->clock().ElapsedMs();
   EXPECT_FALSE(install::QuestionBox(*installer_, install::kConfigQuestionBox,
                                     "Do you wish this program to modify your CONFIG.SYS?"));
@@ -225,8 +240,10 @@ TEST_F(DialogsTest, QuestionBoxFlashesItsPromptUntilYesOrNo) {
     EXPECT_EQ(FrameRow(frame, 10, 19, 1), "\xDA");
     EXPECT_EQ(FrameRow(frame, 17, 62, 1), "\xD9");
   }
-  // The flash paused a moment; the box is gone afterwards.
+  // The flash: blanks over the prompt for a moment; the box is gone afterwards.
+  EXPECT_TRUE(prompt_vanished);
   EXPECT_GE(machine_->clock().ElapsedMs() - start_ms, 100u);
+  front_end_->OnSleep(nullptr);
   EXPECT_EQ(Row(15), std::string(80, '\xB0'));
 
   Type("Y");
@@ -279,6 +296,32 @@ TEST_F(DialogsTest, FatalExitShowsTheMessageBoxOnceTheInterfaceIsActive) {
   EXPECT_EQ(FrameRow(0, 20, 34, 12), "Cannot go on");
   EXPECT_EQ(FrameRow(0, 22, 29, 22), "Press any key to quit.");
   EXPECT_EQ(Row(20), std::string(80, ' '));  // cleared by "cls"
+}
+
+TEST_F(DialogsTest, ExitsRemoveTheConsoleHooksOfAnExternalProgram) {
+  static const struct {
+    const char* name;
+    bool fatal;
+  } kCases[] = {{"FatalExit", true}, {"PlainExit", false}};
+  for (const auto& c : kCases) {
+    DrawTitleScreen();
+    install::InstallConsoleHooks(*installer_, 0x07, 4, 4, 75, 15);
+    installer_->files.console_hooks_active = true;
+    std::vector<bool> installed_at_wait;
+    front_end_->OnWait([&](int) { installed_at_wait.push_back(installer_->files.console_hooks.installed); });
+    Type(" ");
+    EXPECT_EQ(ExitStatus([&] {
+                if (c.fatal) install::FatalExit(*installer_, "Cannot go on");
+                install::PlainExit(*installer_);
+              }),
+              1)
+        << c.name;
+    // FatalExit's message box is shown with the hooks already gone.
+    EXPECT_EQ(installed_at_wait, std::vector<bool>(c.fatal ? 1 : 0, false)) << c.name;
+    EXPECT_FALSE(installer_->files.console_hooks.installed) << c.name;
+    EXPECT_FALSE(installer_->files.console_hooks_active) << c.name;
+    front_end_->OnWait(nullptr);
+  }
 }
 
 TEST_F(DialogsTest, FatalExitBeforeTheInterfaceIsActivePrintsTheMessage) {

@@ -130,6 +130,33 @@ TEST_F(GroupSelectionTest, NothingCheckedShowsThePopupAndTheSelectionGoesOn) {
   EXPECT_EQ(Selected(1), 1);
 }
 
+TEST_F(GroupSelectionTest, GroupTallerThanTheScreenIsCutAndHiddenItemsDrawNothing) {
+  DrawTitleScreen();
+  install::GroupEntry& group = installer_->script.groups[0];
+  group.lines.assign(25, "xx text");
+  group.lines[0] = "01 [X] First";
+  group.lines[23] = "02 [ ] Below the screen";
+  group.items = {{0, 2}, {23, 2}};
+  group.width = 24;
+  group.ordinal_end = 2;
+  installer_->script.group_count = 1;
+  Press(key::kDown);
+  Press(key::kSpace);
+  Press(key::kEnter);
+  install::SelectGroup(*installer_, 0);
+
+  // 24 x 27 is cut to rows 1-25 at column 29 (the bottom line drawn over its last row); its 23
+  // interior rows hold lines 1-23.
+  ASSERT_EQ(frames().size(), 3u);
+  EXPECT_EQ(FrameRow(0, 1, 29, 24), "\xDA" + std::string(22, '\xC4') + "\xBF");
+  EXPECT_EQ(FrameRow(0, 23, 52, 1), "\xB3");
+  EXPECT_EQ(FrameRow(0, 2, 30, 9), "[X] First");
+  for (std::size_t frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(FrameRow(frame, 24, 30, 5), "text ") << "frame " << frame;
+  }
+  EXPECT_EQ(Selected(1), 1);
+}
+
 TEST_F(GroupSelectionTest, DeclinedQuitDrawsTheGroupAgainWithItsState) {
   DrawTitleScreen();
   DefineGroup(false);

@@ -102,6 +102,21 @@ TEST_F(LineEditorTest, CursorFollowsTheEditAndShowsTheMode) {
   EXPECT_EQ(frames()[3].cursor_column, 5);
 }
 
+TEST_F(LineEditorTest, ValueLongerThanTheFieldKeepsToTheFieldsCells) {
+  // A 40-column field at column 2 of a 44-column box's interior: its right margin must stay blank.
+  install::OpenWindow(*installer_, install::FrameStyle::kSingle, 19, 10, 44, 8, {1, 7});
+  machine_->text().GotoXY(2, 5);
+  Type("x");
+  Press(key::kEnter);
+  std::string value = std::string(40, 'v') + "lost!";
+  install::EditLine(*installer_, value, 40);
+  ASSERT_EQ(frames().size(), 2u);
+  EXPECT_EQ(FrameRow(0, 15, 21, 41), std::string(40, 'v') + " ");
+  EXPECT_EQ(frames()[0].cursor_column, 61);
+  EXPECT_EQ(beeps_, 1);  // the field is full
+  EXPECT_EQ(value, std::string(40, 'v'));
+}
+
 TEST_F(LineEditorTest, DeclinedQuitChangesNothingAndEscStillAsks) {
   machine_->text().SetWindow(1, 1, 80, 25);
   machine_->text().GotoXY(5, 3);

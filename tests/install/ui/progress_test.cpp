@@ -160,6 +160,30 @@ TEST_F(ProgressTest, PopMessageMovesTheProgressWindowBelowIt) {
   EXPECT_EQ(Row(11, 19, 1), "\xC9");
 }
 
+TEST_F(ProgressTest, TallPopMessageAndTheProgressWindowStayOnTheScreen) {
+  installer_->ui.progress.byte_total = 100;
+  installer_->ui.progress.done = 50;
+  install::TextBlock& pop = installer_->script.pop_messages[0];
+  for (int line = 1; line <= 20; ++line) pop.lines.push_back("Pop " + std::to_string(line));
+  pop.width = 10;
+  pop.id = 1;
+  installer_->script.pop_count = 1;
+
+  install::ShowPopMessage(*installer_, 1);
+
+  // A box of 12 x 22 from row 1 (not row -2); the progress window as low as it fits, rows 17-25.
+  const auto& box = installer_->ui.progress.pop_box;
+  EXPECT_EQ(box.row, 1);
+  EXPECT_EQ(box.column, 35);
+  EXPECT_EQ(Row(1, 35, 1), "\xDA");
+  EXPECT_EQ(Row(2, 36, 5), "Pop 1");
+  EXPECT_EQ(installer_->ui.progress.window_offset, 10);
+  EXPECT_EQ(Row(17, 19, 1), "\xC9");
+  EXPECT_EQ(Row(25, 62, 1), "\xBC");
+  EXPECT_EQ(Percentage(17), " 50%");
+  EXPECT_EQ(FullCells(17), 20);
+}
+
 TEST_F(ProgressTest, PopMessageOfAnotherIdShowsNothing) {
   installer_->script.pop_messages[0] = install::TextBlock{{"hello"}, 5, 2};
   installer_->script.pop_count = 1;

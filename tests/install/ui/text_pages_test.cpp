@@ -8,6 +8,7 @@
 
 #include "install/payload.h"
 #include "install/ui/keys.h"
+#include "install/ui/screen.h"
 #include "tests/install/ui/ui_fixture.h"
 
 namespace install_test {
@@ -62,6 +63,27 @@ TEST_F(TextBlockTest, DeclinedQuitDrawsTheBlockAgainAndWaitsAgain) {
   EXPECT_EQ(FrameRow(2, 21, 37, 7), "Line 19");
   EXPECT_EQ(FrameRow(2, 23, 36, 1), "\xC0");
   EXPECT_EQ(FrameRow(2, 24, 1, 80), std::string(80, '\xB0'));
+}
+
+TEST_F(TextBlockTest, BlockLargerThanTheScreenIsCutToIt) {
+  DrawTitleScreen();
+  // An earlier window leaves its text window behind; the block must not be drawn into it.
+  install::OpenWindow(*installer_, install::FrameStyle::kSingle, 19, 10, 44, 8, {1, 7});
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 25; ++i) lines.push_back("Line " + std::to_string(i));
+  lines[0] = std::string(100, 'w');
+  Type(" ");
+  install::ShowTextBlock(*installer_, Block(lines), Escape::kAsksToQuit);
+
+  // 102 x 27 is cut to the whole screen: the frame on rows 1 and 25, columns 1 and 80.
+  ASSERT_EQ(frames().size(), 1u);
+  EXPECT_EQ(FrameRow(0, 1, 1, 80), "\xDA" + std::string(78, '\xC4') + "\xBF");
+  EXPECT_EQ(FrameRow(0, 25, 1, 80), "\xC0" + std::string(78, '\xC4') + "\xD9");
+  EXPECT_EQ(FrameRow(0, 2, 1, 80), "\xB3" + std::string(78, 'w') + "\xB3");
+  EXPECT_EQ(FrameRow(0, 12, 1, 9), "\xB3Line 11 ");
+  // The 23 rows of the interior show lines 1-23; lines 24 and 25 are not written over line 23.
+  EXPECT_EQ(FrameRow(0, 24, 1, 9), "\xB3Line 23 ");
+  EXPECT_EQ(Row(12, 20, 42), std::string(42, '\xB0'));  // removed again
 }
 
 TEST_F(TextBlockTest, ExitMessageWindowTakesEscLikeAnyKey) {

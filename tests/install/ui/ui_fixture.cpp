@@ -6,25 +6,6 @@
 
 namespace install_test {
 
-void KeyQueueFrontEnd::WaitForKey() {
-  const platform::video::Video& video = machine_.video();
-  Frame frame;
-  frame.cells.reserve(platform::video::kColumns * platform::video::kRows);
-  for (int row = 0; row < platform::video::kRows; ++row) {
-    for (int column = 0; column < platform::video::kColumns; ++column)
-      frame.cells.push_back(video.At(column, row));
-  }
-  frame.cursor_column = video.CursorColumn() + 1;
-  frame.cursor_row = video.CursorRow() + 1;
-  frame.cursor_shape = video.CursorShape();
-  frames_.push_back(std::move(frame));
-  if (keys_.empty()) throw platform::ProgramExit{platform::kKeyScriptExhausted};
-  machine_.keyboard().Push(keys_.front());
-  keys_.pop_front();
-}
-
-void KeyQueueFrontEnd::Sleep(std::uint32_t ms) { machine_.clock().Advance(ms); }
-
 platform::keyboard::Key Char(char character) {
   return {static_cast<std::uint8_t>(character), 0};
 }
@@ -47,7 +28,7 @@ platform::MachineConfig TestMachine(const std::string& c_folder, const std::stri
 UiTest::UiTest()
     : machine_(std::make_unique<platform::Machine>(TestMachine(drive_c_.path(), drive_d_.path()),
                                                    platform::time::TimeMode::kVirtual)),
-      front_end_(std::make_unique<KeyQueueFrontEnd>(*machine_)),
+      front_end_(std::make_unique<test_support::RecordingFrontEnd>(*machine_)),
       installer_(std::make_unique<install::Installer>(*machine_)) {
   machine_->SetFrontEnd(front_end_.get());
   // The screen as the start-up prepares it: bright backgrounds, no wrapping, hidden cursor.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,40 +13,13 @@
 
 #include "install/installer.h"
 #include "platform/exit.h"
-#include "platform/frontend/front_end.h"
 #include "platform/machine/machine.h"
+#include "tests/support/recording_front_end.h"
 #include "tests/support/temp_dir.h"
 
 namespace install_test {
 
-// The screen at one wait for a key.
-struct Frame {
-  std::vector<platform::video::Cell> cells;  // 80 x 25, row by row
-  int cursor_column = 0, cursor_row = 0;     // 1-based screen coordinates
-  std::uint16_t cursor_shape = 0;
-};
-
-// Feeds queued keys; records the screen each time the program waits for one; an empty queue ends
-// the run with ProgramExit{kKeyScriptExhausted}.
-class KeyQueueFrontEnd : public platform::FrontEnd {
- public:
-  explicit KeyQueueFrontEnd(platform::Machine& machine) : machine_(machine) {}
-
-  void Add(platform::keyboard::Key key) { keys_.push_back(key); }
-  std::size_t pending() const { return keys_.size(); }
-  const std::vector<Frame>& frames() const { return frames_; }
-
-  void WaitForKey() override;
-  void Poll() override {}
-  // Idling lets virtual time pass, as a headless run does.
-  void Sleep(std::uint32_t ms) override;
-  void ProgramEnded(int) override {}
-
- private:
-  platform::Machine& machine_;
-  std::deque<platform::keyboard::Key> keys_;
-  std::vector<Frame> frames_;
-};
+using test_support::Frame;
 
 platform::keyboard::Key Char(char character);
 platform::keyboard::Key Extended(std::uint16_t code);  // key::kF2, key::kUp ...
@@ -67,7 +39,7 @@ class UiTest : public ::testing::Test {
   std::uint8_t AttributeAt(int column, int row) const { return CellAt(column, row).attribute; }
   std::string FrameRow(std::size_t frame, int row, int column = 1, int length = 80) const;
   std::uint8_t FrameAttribute(std::size_t frame, int column, int row) const;
-  const std::vector<Frame>& frames() const { return front_end_->frames(); }
+  const std::vector<Frame>& frames() const { return front_end_->key_frames(); }
 
   // Runs code that must end the program and returns the exit status.
   template <typename Code>
@@ -91,7 +63,7 @@ class UiTest : public ::testing::Test {
   test_support::TempDir drive_c_;
   test_support::TempDir drive_d_;
   std::unique_ptr<platform::Machine> machine_;
-  std::unique_ptr<KeyQueueFrontEnd> front_end_;
+  std::unique_ptr<test_support::RecordingFrontEnd> front_end_;
   std::unique_ptr<install::Installer> installer_;
 };
 

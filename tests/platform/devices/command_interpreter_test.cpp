@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/cpu/interrupts.h"
@@ -151,6 +152,33 @@ TEST_F(CommandInterpreterTest, AMappedProgramRunsInTheCurrentDosDirectory) {
   shell.MapProgram("where", HostProgram{"/bin/pwd", {}, {}});
   EXPECT_EQ(shell.Run("where"), 0);
   EXPECT_EQ(out, *dos.HostPath("C:\\WORK") + "\r\n");
+}
+
+// A host program does not obey DOS's write protection, so it never gets a place to write on a
+// write-protected drive: only existing files there are translated, and it works in a scratch
+// folder while that drive is current.
+TEST_F(CommandInterpreterTest, AMappedProgramCannotWriteToAWriteProtectedDrive) {
+  test_support::TempDir drive_a;
+  drive_a.WriteFile("APP.ZIP", "zip");
+  drive_a.MakeDir("SUB");
+  dos.Mount(dos::DriveConfig{'A', {dos::DiskConfig{drive_a.path(), ""}}, true});
+  const std::optional<std::string> archive = dos.HostPath("A:\\APP.ZIP");
+  const std::optional<std::string> target = dos.HostPath("C:\\APP");
+  ASSERT_TRUE(archive && target);
+
+  shell.MapProgram("unzip", HostProgram{"/bin/echo", {}, {}});
+  EXPECT_EQ(shell.Run("unzip A:\\APP.ZIP A:\\SUB A:\\NEW.TXT C:\\APP"), 0);
+  EXPECT_EQ(out, *archive + " A:\\SUB A:\\NEW.TXT " + *target + "\r\n");
+
+  // With A: current the child runs elsewhere, and what it writes there does not reach A:.
+  dos.SetCurrentDrive(0);
+  shell.MapProgram("writer", HostProgram{"/bin/sh", {"-c", "pwd; echo data > LEFT.TXT"}, {}});
+  out.clear();
+  EXPECT_EQ(shell.Run("writer"), 0);
+  EXPECT_NE(out, *dos.HostPath("A:\\") + "\r\n");
+  EXPECT_FALSE(dos.GetAttributes("A:\\LEFT.TXT").ok());
+  EXPECT_FALSE(std::filesystem::exists(drive_a.Join("LEFT.TXT")));
+  EXPECT_FALSE(std::filesystem::exists(out.substr(0, out.size() - 2)));  // the scratch folder is gone
 }
 
 TEST_F(CommandInterpreterTest, AMappedProgramThatCannotStartIsABadCommand) {

@@ -3,14 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <string>
 
 #include "platform/dos/host_files.h"
 #include "tests/platform/dos/dos_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace platform::dos {
 namespace {
@@ -27,18 +28,13 @@ bool HandedToOrdinaryUser() {
   }
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-  const pid_t child = fork();
-  if (child == 0) {
-    execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", self, filter.c_str(),
-           static_cast<char*>(nullptr));
-    _exit(kCannotRun);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotRun) {
+  const test_support::ChildResult run =
+      test_support::RunTool({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", self, filter}, "",
+                            std::chrono::seconds(20));
+  if (run.status == kCannotRun) {
     ADD_FAILURE() << "setpriv is needed to run this test as an ordinary user";
   } else {
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged run failed";
+    EXPECT_EQ(run.status, 0) << "the unprivileged run failed:\n" << run.out << run.err;
   }
   return true;
 }

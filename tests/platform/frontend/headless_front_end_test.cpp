@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 #include "platform/exit.h"
+#include "tests/support/headless_frames.h"
 #include "tests/support/temp_dir.h"
 
 namespace platform::frontend {
@@ -30,14 +32,8 @@ class HeadlessFrontEndTest : public ::testing::Test {
 
   keyboard::Keyboard& keyboard() { return machine_->keyboard(); }
   std::uint64_t elapsed_ms() { return machine_->clock().ElapsedMs(); }
-  int FrameCount() const {
-    int count = 0;
-    for (std::size_t at = frames_.str().find("=== frame "); at != std::string::npos;
-         at = frames_.str().find("=== frame ", at + 1)) {
-      ++count;
-    }
-    return count;
-  }
+  std::vector<test_support::HeadlessFrame> Frames() const { return test_support::ParseFrames(frames_.str()); }
+  int FrameCount() const { return static_cast<int>(Frames().size()); }
 
   test_support::TempDir temp_;
   MachineConfig config_;
@@ -52,7 +48,8 @@ TEST_F(HeadlessFrontEndTest, EachKeyWaitGetsOneKeyAfterAFrame) {
   machine_->text().Write("Hello");
   EXPECT_EQ(keyboard().ReadKey().ascii, 'a');
   EXPECT_EQ(FrameCount(), 1);
-  EXPECT_EQ(frames_.str().substr(0, 26), "=== frame 1: key ===\nHello");
+  const test_support::HeadlessFrame first = Frames().at(0);
+  EXPECT_TRUE(first.number == 1 && !first.is_exit && first.Text(1, 1, 5) == "Hello") << first.Describe();
   EXPECT_EQ(keyboard().ReadKey().ascii, 'b');
   EXPECT_EQ(FrameCount(), 2);
   EXPECT_TRUE(keyboard().Empty());
@@ -70,8 +67,9 @@ TEST_F(HeadlessFrontEndTest, ExhaustedScriptEndsTheRunAfterAFrame) {
   EXPECT_TRUE(front_end_->script_exhausted());
   front_end_->ProgramEnded(kKeyScriptExhausted);
   EXPECT_EQ(FrameCount(), 3);
-  EXPECT_NE(frames_.str().find("=== frame 2: key ===\n"), std::string::npos);
-  EXPECT_NE(frames_.str().find("=== frame 3: exit 125 ===\n"), std::string::npos);
+  const std::vector<test_support::HeadlessFrame> frames = Frames();
+  EXPECT_TRUE(frames.at(1).number == 2 && !frames.at(1).is_exit);
+  EXPECT_TRUE(frames.at(2).number == 3 && frames.at(2).is_exit && frames.at(2).exit_status == 125);
 }
 
 TEST_F(HeadlessFrontEndTest, WaitsLetVirtualTimePassAndTicksCome) {
@@ -161,9 +159,14 @@ TEST_F(HeadlessFrontEndTest, FramesCarryAttributesAndTheCursorWhenAsked) {
   machine_->video().SetCursorPosition(4, 2);
   machine_->video().Put(0, 0, {'Z', 0x4E});
   keyboard().ReadKey();
-  const std::string frames = frames_.str();
-  EXPECT_NE(frames.find("\n4E0707"), std::string::npos) << frames;
-  EXPECT_NE(frames.find("\ncursor 5 3 0607\n"), std::string::npos) << frames;
+  const std::vector<test_support::HeadlessFrame> frames = Frames();
+  ASSERT_EQ(frames.size(), 1u) << frames_.str();
+  const test_support::HeadlessFrame& frame = frames[0];
+  ASSERT_EQ(frame.attributes.size(), 25u) << frames_.str();
+  EXPECT_TRUE(frame.Attribute(1, 1) == 0x4E && frame.Attribute(2, 1) == 0x07 && frame.Attribute(3, 1) == 0x07)
+      << frames_.str();
+  EXPECT_TRUE(frame.cursor_column == 5 && frame.cursor_row == 3 && frame.cursor_shape == 0x0607)
+      << frames_.str();
 }
 
 }  // namespace

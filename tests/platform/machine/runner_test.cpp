@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "platform/exit.h"
+#include "tests/support/child_process.h"
+#include "tests/support/headless_frames.h"
 #include "tests/support/temp_dir.h"
 #include "tools/platform-demo/demo.h"
 
@@ -32,16 +34,6 @@ RunResult RunCaptured(const std::vector<std::string>& args,
   return result;
 }
 
-std::vector<std::string> Frames(const std::string& text) {
-  std::vector<std::string> frames;
-  for (std::size_t at = text.find("=== frame "); at != std::string::npos;) {
-    const std::size_t next = text.find("=== frame ", at + 1);
-    frames.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
-    at = next;
-  }
-  return frames;
-}
-
 class RunnerTest : public ::testing::Test {
  protected:
   std::vector<std::string> Headless(const std::string& keys) {
@@ -49,6 +41,7 @@ class RunnerTest : public ::testing::Test {
             "--screens", temp_.Join("frames.txt")};
   }
   std::string FramesText() const { return temp_.ReadFile("frames.txt"); }
+  std::vector<test_support::HeadlessFrame> Frames() const { return test_support::ParseFrames(FramesText()); }
 
   test_support::TempDir temp_;
 };
@@ -57,15 +50,16 @@ TEST_F(RunnerTest, ExhaustedScriptEndsTheDemoWith125AfterTheFinalFrame) {
   const RunResult result = RunCaptured(Headless("ab<F1>"));
   EXPECT_EQ(result.status, kKeyScriptExhausted);
   EXPECT_EQ(result.err, "key script exhausted\n");
-  const std::vector<std::string> frames = Frames(FramesText());
+  const std::vector<test_support::HeadlessFrame> frames = Frames();
   ASSERT_EQ(frames.size(), 5u);
-  EXPECT_EQ(frames[0].substr(0, 21), "=== frame 1: key ===\n");
-  EXPECT_NE(frames[0].find("═ Platform demo ═"), std::string::npos) << frames[0];
-  EXPECT_NE(frames[3].find("Last key: F1 (3B00h)"), std::string::npos) << frames[3];
-  EXPECT_EQ(frames[4].substr(0, 26), "=== frame 5: exit 125 ===\n");
-  EXPECT_NE(frames[4].find("Last key: F1 (3B00h)"), std::string::npos) << frames[4];
+  EXPECT_TRUE(frames[0].number == 1 && !frames[0].is_exit) << frames[0].Describe();
+  EXPECT_NE(frames[0].Screen().find("═ Platform demo ═"), std::string::npos) << frames[0].Describe();
+  EXPECT_NE(frames[3].Screen().find("Last key: F1 (3B00h)"), std::string::npos) << frames[3].Describe();
+  EXPECT_TRUE(frames[4].number == 5 && frames[4].is_exit && frames[4].exit_status == 125);
+  EXPECT_NE(frames[4].Screen().find("Last key: F1 (3B00h)"), std::string::npos) << frames[4].Describe();
   // 25 rows after the heading line and nothing else without --screens-attrs.
-  EXPECT_EQ(std::count(frames[4].begin(), frames[4].end(), '\n'), 26);
+  EXPECT_EQ(frames[4].rows.size(), 25u);
+  EXPECT_TRUE(frames[4].attributes.empty());
 }
 
 TEST_F(RunnerTest, EscEndsTheDemoAndItsOutputReachesTheHost) {
@@ -75,12 +69,29 @@ TEST_F(RunnerTest, EscEndsTheDemoAndItsOutputReachesTheHost) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "platform-demo: 2 keys\r\n");
   EXPECT_EQ(result.err, "");
-  const std::vector<std::string> frames = Frames(FramesText());
+  const std::vector<test_support::HeadlessFrame> frames = Frames();
   ASSERT_EQ(frames.size(), 4u);
-  EXPECT_EQ(frames[3].substr(0, 24), "=== frame 4: exit 0 ===\n");
-  EXPECT_NE(frames[3].find("\nplatform-demo: 2 keys "), std::string::npos);
-  EXPECT_NE(frames[3].find("\ncursor 1 2 0607\n"), std::string::npos) << frames[3];
-  EXPECT_NE(frames[0].find("\ncursor 28 13 2000\n"), std::string::npos) << frames[0];  // hidden by the demo
+  EXPECT_TRUE(frames[3].number == 4 && frames[3].is_exit && frames[3].exit_status == 0);
+  EXPECT_NE(("\n" + frames[3].Screen()).find("\nplatform-demo: 2 keys "), std::string::npos)
+      << frames[3].Describe();
+  EXPECT_TRUE(frames[3].cursor_column == 1 && frames[3].cursor_row == 2 && frames[3].cursor_shape == 0x0607)
+      << frames[3].Describe();
+  // Hidden by the demo.
+  EXPECT_TRUE(frames[0].cursor_column == 28 && frames[0].cursor_row == 13 && frames[0].cursor_shape == 0x2000)
+      << frames[0].Describe();
+}
+
+TEST_F(RunnerTest, HeadlessRunsWriteNoFramesWhileTheProgramWorks) {
+  // The demo's count changes the screen a thousand times between two key waits.
+  const RunResult result = RunCaptured(Headless("<F9><Esc>"));
+  EXPECT_EQ(result.status, 0);
+  const std::vector<test_support::HeadlessFrame> frames = Frames();
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_NE(frames[0].Screen().find("F9 counts for a second without waiting."), std::string::npos)
+      << frames[0].Describe();
+  EXPECT_NE(frames[1].Screen().find("Counted to 1000 without waiting."), std::string::npos)
+      << frames[1].Describe();
+  EXPECT_TRUE(frames[2].number == 3 && frames[2].is_exit && frames[2].exit_status == 0);
 }
 
 TEST_F(RunnerTest, TheProgramGetsItsPathAndArguments) {
@@ -97,7 +108,8 @@ TEST_F(RunnerTest, TheProgramGetsItsPathAndArguments) {
   args.insert(args.end(), {"--program", "C:\\TOOLS\\RUN.EXE", "-q"});
   EXPECT_EQ(RunCaptured(args, record).status, 7);
   EXPECT_EQ(seen, (std::vector<std::string>{"C:\\TOOLS\\RUN.EXE", "-q"}));
-  EXPECT_NE(FramesText().find("=== frame 1: exit 7 ===\n"), std::string::npos);
+  const std::vector<test_support::HeadlessFrame> frames = Frames();
+  EXPECT_TRUE(!frames.empty() && frames[0].number == 1 && frames[0].is_exit && frames[0].exit_status == 7);
   args = Headless("");
   args.insert(args.end(), {"--", "caf\xC3\xA9"});
   EXPECT_EQ(RunCaptured(args, record).status, 7);
@@ -185,11 +197,11 @@ TEST_F(RunnerTest, TheDefaultMachineLivesInItsOwnFolder) {
 TEST_F(RunnerTest, TheDemoProgramReadsItsKeyScriptFromStandardInput) {
   const std::string command = "printf 'ab<Esc>' | '" PLATFORM_DEMO_PATH "' --drive C=" + temp_.MakeDir("c") +
                               " --screens " + temp_.Join("frames.txt") + " > " + temp_.Join("out.txt");
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const test_support::ChildResult run = test_support::RunChild({"/bin/sh", "-c", command});
+  ASSERT_NE(run.status, -1) << "the shell did not end";
+  EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(temp_.ReadFile("out.txt"), "platform-demo: 2 keys\r\n");
-  EXPECT_EQ(Frames(FramesText()).size(), 4u);
+  EXPECT_EQ(Frames().size(), 4u);
 }
 
 }  // namespace

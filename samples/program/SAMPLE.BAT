@@ -1,0 +1,3 @@
+@ECHO OFF
+REM Sample Utilities 1.0: shows the greeting.
+TYPE HELLO.TXT

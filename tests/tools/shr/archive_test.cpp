@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "tests/support/temp_dir.h"
+#include "tools/shr/archive_reader.h"
+#include "tools/shr/archive_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Member {
+  std::string name;
+  Bytes data;
+};
+
+std::vector<Member> SomeMembers() {
+  std::mt19937 random(3);
+  std::vector<Member> members;
+  for (const std::size_t size : {0, 1, 700, 5000, 0, 168, 2500}) {
+    Bytes data(size);
+    for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
+    members.push_back({"M" + std::to_string(members.size()) + ".DAT", data});
+  }
+  return members;
+}
+
+// Writes the members (their data as given, no compression involved) and returns the volumes.
+std::vector<fs::path> WriteSet(const fs::path& first, const std::vector<Member>& members,
+                               std::uint64_t volume_bytes) {
+  shr::ArchiveWriter writer(first, static_cast<std::uint16_t>(members.size()), volume_bytes);
+  std::string error;
+  EXPECT_TRUE(writer.Open(error)) << error;
+  for (const Member& member : members) {
+    shr::MemberHeader header;
+    header.name = member.name;
+    EXPECT_TRUE(writer.BeginMember(header, error)) << error;
+    EXPECT_TRUE(writer.WriteData(member.data.data(), member.data.size(), error)) << error;
+    EXPECT_TRUE(writer.EndMember(error)) << error;
+  }
+  EXPECT_TRUE(writer.Commit(error)) << error;
+  return writer.volume_paths();
+}
+
+std::vector<Member> ReadSet(const fs::path& first, std::string& error) {
+  shr::ArchiveReader reader(first);
+  std::vector<Member> members;
+  if (reader.Open(error) != shr::ArchiveReader::OpenResult::kOk) return members;
+  while (const auto header = reader.NextMember(error)) {
+    Member member{header->name, Bytes(header->compressed_size)};
+    const std::size_t got = reader.ReadData(member.data.data(), member.data.size());
+    member.data.resize(got);
+    members.push_back(member);
+  }
+  return members;
+}
+
+Bytes FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ArchiveTest, SplitsIntoVolumesOfTheSizeWithoutCuttingAHeader) {
+  const auto members = SomeMembers();
+  for (const std::uint64_t volume_bytes : {227, 300, 400, 1000, 1440, 4096, 100000}) {
+    test_support::TempDir dir;
+    const auto volumes = WriteSet(dir.Join("SET.SHR"), members, volume_bytes);
+    ASSERT_FALSE(volumes.empty());
+    for (std::size_t v = 0; v < volumes.size(); ++v) {
+      const Bytes bytes = FileBytes(volumes[v]);
+      EXPECT_LE(bytes.size(), volume_bytes) << "volume " << v << " of sets of " << volume_bytes;
+      // Every volume but the last is full, except where a member header would not fit.
+      if (v + 1 < volumes.size()) {
+        EXPECT_GT(bytes.size() + shr::kMemberHeaderBytes, volume_bytes);
+      }
+      shr::VolumeHeaderBytes header;
+      std::copy_n(bytes.begin(), header.size(), header.begin());
+      const auto decoded = shr::DecodeVolumeHeader(header);
+      ASSERT_TRUE(decoded);
+      EXPECT_EQ(decoded->kind, v == 0 ? shr::VolumeKind::kFirst : shr::VolumeKind::kContinuation);
+      EXPECT_EQ(decoded->next_volume, v + 1 < volumes.size() ? volumes[v + 1].filename().string() : "");
+      if (v == 0) {
+        EXPECT_EQ(decoded->member_count, members.size());
+      }
+    }
+    std::string error;
+    const auto back = ReadSet(volumes.front(), error);
+    EXPECT_TRUE(error.empty()) << error;
+    ASSERT_EQ(back.size(), members.size()) << volume_bytes;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      EXPECT_EQ(back[i].name, members[i].name);
+      EXPECT_EQ(back[i].data, members[i].data) << members[i].name << " in sets of " << volume_bytes;
+    }
+  }
+}
+
+TEST(ArchiveTest, AnUncommittedSetLeavesNothing) {
+  test_support::TempDir dir;
+  {
+    shr::ArchiveWriter writer(dir.Join("SET.SHR"), 1, 300);
+    std::string error;
+    ASSERT_TRUE(writer.Open(error));
+    ASSERT_TRUE(writer.BeginMember({"A.DAT"}, error));
+    const Bytes data(1000, 7);
+    ASSERT_TRUE(writer.WriteData(data.data(), data.size(), error));
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(ArchiveTest, DamagedSetsAreReported) {
+  const auto members = SomeMembers();
+  static const struct {
+    const char* name;
+    void (*damage)(const std::vector<fs::path>& volumes);
+    const char* message;
+  } kCases[] = {
+      {"last volume cut short",
+       [](const std::vector<fs::path>& volumes) {
+         fs::resize_file(volumes.back(), fs::file_size(volumes.back()) - 100);
+       },
+       "ends"},
+      {"continuation missing", [](const std::vector<fs::path>& volumes) { fs::remove(volumes[1]); },
+       "cannot open the next volume"},
+      {"continuation of another kind",
+       [](const std::vector<fs::path>& volumes) {
+         std::fstream file(volumes[1], std::ios::binary | std::ios::in | std::ios::out);
+         file.seekp(18);
+         file.put(0x74);
+       },
+       "not a continuation volume"},
+  };
+  for (const auto& c : kCases) {
+    test_support::TempDir dir;
+    const auto volumes = WriteSet(dir.Join("SET.SHR"), members, 1000);
+    ASSERT_GE(volumes.size(), 3u);
+    c.damage(volumes);
+    std::string error;
+    ReadSet(volumes.front(), error);
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+  }
+}
+
+TEST(ArchiveTest, NextVolumesAreFoundWhateverTheirCase) {
+  test_support::TempDir dir;
+  const auto volumes = WriteSet(dir.Join("SET.SHR"), SomeMembers(), 2000);
+  ASSERT_GE(volumes.size(), 2u);
+  fs::rename(volumes[1], dir.Join("set.s02"));
+  std::string error;
+  EXPECT_EQ(ReadSet(volumes.front(), error).size(), SomeMembers().size());
+  EXPECT_TRUE(error.empty()) << error;
+}
+
+TEST(ArchiveTest, AFileWithoutTheMarksIsNoArchive) {
+  test_support::TempDir dir;
+  dir.WriteFile("PLAIN.SHR", std::string(100, 'x'));
+  shr::ArchiveReader reader(dir.Join("PLAIN.SHR"));
+  std::string error;
+  EXPECT_EQ(reader.Open(error), shr::ArchiveReader::OpenResult::kNotAnArchive);
+  shr::ArchiveReader missing(dir.Join("NONE.SHR"));
+  EXPECT_EQ(missing.Open(error), shr::ArchiveReader::OpenResult::kCannotOpen);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "tools/shr/dos_names.h"
+
+#include <cstdio>
+
+#include "platform/dos/host_files.h"
+#include "tools/shr/shrink_layout.h"
+
+namespace shr {
+
+namespace host = platform::dos::host;
+
+std::optional<std::string> MemberNameFor(const std::filesystem::path& relative, std::string& why) {
+  if (relative.has_root_path()) {
+    why = "is not relative to the base folder";
+    return std::nullopt;
+  }
+  std::string name;
+  for (const auto& part : relative) {
+    const std::string text = part.string();
+    if (text.empty() || text == ".") continue;
+    if (text == "..") {
+      why = "leaves the base folder";
+      return std::nullopt;
+    }
+    if (!host::IsValidShortName(text)) {
+      why = "has a part that is not a DOS name (8 characters, a dot, 3 more): \"" + text + "\"";
+      return std::nullopt;
+    }
+    if (!name.empty()) name += '\\';
+    name += host::ToUpperDos(text);
+  }
+  if (name.empty()) {
+    why = "names no file";
+    return std::nullopt;
+  }
+  if (name.size() >= kMemberNameField) {
+    why = "is longer than the " + std::to_string(kMemberNameField - 1) + " characters a member name may have";
+    return std::nullopt;
+  }
+  return name;
+}
+
+std::optional<std::filesystem::path> ExtractionPathFor(std::string_view member_name) {
+  if (member_name.empty() || member_name.front() == '\\' || member_name.front() == '/') return std::nullopt;
+  if (member_name.find(':') != std::string_view::npos) return std::nullopt;
+  if (member_name.back() == '\\' || member_name.back() == '/') return std::nullopt;
+  std::filesystem::path path;
+  std::size_t start = 0;
+  while (start <= member_name.size()) {
+    const std::size_t end = std::min(member_name.find_first_of("\\/", start), member_name.size());
+    const std::string_view part = member_name.substr(start, end - start);
+    if (part == "..") return std::nullopt;
+    if (!part.empty() && part != ".") path /= std::string(part);
+    start = end + 1;
+  }
+  if (path.empty()) return std::nullopt;
+  return path;
+}
+
+std::optional<std::string> ContinuationVolumeName(std::string_view first_volume, unsigned number) {
+  if (number < 2 || number > kMaxVolumes || !host::IsValidShortName(first_volume)) return std::nullopt;
+  const std::string base(first_volume.substr(0, first_volume.find('.')));
+  char extension[8];
+  std::snprintf(extension, sizeof extension, ".S%02u", number);
+  return host::ToUpperDos(base) + extension;
+}
+
+}  // namespace shr

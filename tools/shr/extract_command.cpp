@@ -1,0 +1,186 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/dos/host_files.h"
+#include "tools/shr/archive_reader.h"
+#include "tools/shr/commands.h"
+#include "tools/shr/dos_names.h"
+#include "tools/shr/member_data.h"
+#include "tools/shr/temporary_file.h"
+
+namespace shr {
+
+namespace fs = std::filesystem;
+namespace host = platform::dos::host;
+
+namespace {
+
+// Decoded output into a temporary file; the first failed write is kept.
+struct FileSink {
+  int fd;
+  std::string error;
+};
+
+bool WriteFile(const std::uint8_t* buffer, std::size_t size, void* context) {
+  auto& sink = *static_cast<FileSink*>(context);
+  if (WriteAll(sink.fd, buffer, size)) return true;
+  sink.error = std::strerror(errno);
+  return false;
+}
+
+// The folder for `relative` below `root`, created part by part. None, with the reason, when a
+// part is a symbolic link (it could lead anywhere) or a file.
+std::optional<fs::path> MakeFolders(const fs::path& root, const fs::path& relative, std::string& why) {
+  fs::path folder = root;
+  for (const auto& part : relative.parent_path()) {
+    folder /= part;
+    std::error_code failure;
+    const fs::file_status status = fs::symlink_status(folder, failure);
+    if (fs::is_symlink(status)) {
+      why = "its folder '" + folder.string() + "' is a symbolic link";
+      return std::nullopt;
+    }
+    if (fs::exists(status)) {
+      if (!fs::is_directory(status)) {
+        why = "'" + folder.string() + "' is not a folder";
+        return std::nullopt;
+      }
+      continue;
+    }
+    if (!fs::create_directory(folder, failure)) {
+      why = "cannot create the folder '" + folder.string() + "': " + failure.message();
+      return std::nullopt;
+    }
+  }
+  return folder;
+}
+
+class Extraction {
+ public:
+  Extraction(const ExtractOptions& options, const Console& console)
+      : options_(options), console_(console), reader_(options.archive) {}
+  int Run();
+
+ private:
+  // Extracts the member just read, or reads over it; false when it was not extracted.
+  bool ExtractMember(const MemberHeader& header, ProgressBar& progress);
+  void Complain(ProgressBar& progress, const std::string& text) {
+    progress.Clear();
+    console_.err << "shr: " << text << "\n";
+  }
+
+  const ExtractOptions& options_;
+  const Console& console_;
+  ArchiveReader reader_;
+  std::unique_ptr<codec::ExplodeWorkArea> work_ = std::make_unique<codec::ExplodeWorkArea>();
+  bool attributes_lost_ = false;
+};
+
+bool Extraction::ExtractMember(const MemberHeader& header, ProgressBar& progress) {
+  const auto relative = ExtractionPathFor(header.name);
+  if (!relative) {
+    Complain(progress,
+             "refused member \"" + header.name + "\": its name would leave the folder extracted to");
+    return false;
+  }
+  std::string why;
+  const auto folder = MakeFolders(options_.directory, *relative, why);
+  if (!folder) {
+    Complain(progress, "refused member \"" + header.name + "\": " + why);
+    return false;
+  }
+  const fs::path target = *folder / relative->filename();
+  std::error_code ignored;
+  if (!options_.overwrite && fs::exists(fs::symlink_status(target, ignored))) {
+    Complain(progress, "'" + target.string() + "' exists (use --force to replace it)");
+    return false;
+  }
+
+  // The member lands under a temporary name and takes the real one only once it is whole.
+  fs::path temporary;
+  const int fd = CreateTemporaryBeside(target, temporary);
+  if (fd < 0) {
+    Complain(progress, "cannot create a file in '" + folder->string() + "': " + std::strerror(errno));
+    return false;
+  }
+  FileSink sink{fd, {}};
+  const Unpacked unpacked = UnpackMember(reader_, header, {WriteFile, &sink}, *work_, progress);
+  const bool closed = ::close(fd) == 0;
+  bool done = unpacked.good && sink.error.empty() && closed;
+  if (!unpacked.good && !unpacked.damage.empty()) {
+    Complain(progress, "member \"" + header.name + "\" not extracted: " + unpacked.damage);
+  } else if (!done) {
+    Complain(progress, "cannot write '" + target.string() +
+                           "': " + (sink.error.empty() ? std::strerror(errno) : sink.error));
+  }
+  if (done) {
+    const auto attributes = static_cast<std::uint8_t>(header.attributes);
+    if (!host::WriteStamp(temporary.string(), {header.date, header.time})) {
+      Complain(progress, "cannot set the date of '" + target.string() + "'");
+    }
+    const host::AttributeWrite written = host::StoreAttributes(temporary.string(), attributes);
+    if (written == host::AttributeWrite::kUnsupported && !attributes_lost_) {
+      attributes_lost_ = true;
+      Complain(progress, "warning: the file system of '" + options_.directory.string() +
+                             "' keeps no DOS attributes (user.DOSATTRIB); only read-only is kept");
+    } else if (written == host::AttributeWrite::kFailed) {
+      Complain(progress, "cannot set the attributes of '" + target.string() + "'");
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+      Complain(progress, "cannot create '" + target.string() + "': " + std::strerror(errno));
+      done = false;
+    }
+  }
+  if (!done) ::unlink(temporary.c_str());
+  return done;
+}
+
+int Extraction::Run() {
+  std::string error;
+  if (reader_.Open(error) != ArchiveReader::OpenResult::kOk) {
+    console_.err << "shr: " << error << "\n";
+    return 1;
+  }
+  std::error_code failure;
+  fs::create_directories(options_.directory, failure);
+  if (failure) {
+    console_.err << "shr: cannot create '" << options_.directory.string() << "': " << failure.message()
+                 << "\n";
+    return 1;
+  }
+  std::uint64_t total = 0;
+  for (const fs::path& volume : ArchiveReader::VolumeChain(options_.archive))
+    total += fs::file_size(volume, failure);
+  ProgressBar progress(console_.err, console_.progress, total);
+  unsigned extracted = 0;
+  unsigned failed = 0;
+  while (const auto header = reader_.NextMember(error)) {
+    if (ExtractMember(*header, progress)) {
+      ++extracted;
+    } else {
+      ++failed;
+    }
+  }
+  progress.Clear();
+  if (!error.empty()) {
+    console_.err << "shr: " << error << "\n";
+    ++failed;
+  }
+  console_.out << extracted << " members extracted to " << options_.directory.string();
+  if (failed != 0) console_.out << ", " << failed << " not";
+  console_.out << "\n";
+  return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int Extract(const ExtractOptions& options, const Console& console) {
+  return Extraction(options, console).Run();
+}
+
+}  // namespace shr
