@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/frontend/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace platform::frontend {
 
@@ -12,7 +12,7 @@ void WriteFrame(std::ostream& out, int number, std::string_view event, const Scr
   std::string text = "=== frame " + std::to_string(number) + ": " + std::string(event) + " ===\n";
   for (int row = 0; row < image.rows; ++row) {
     for (int column = 0; column < image.columns; ++column) {
-      AppendUtf8(text, Cp437Glyph(image.At(column, row).character));
+      text::AppendUtf8(text, text::Cp437Glyph(image.At(column, row).character));
     }
     text += '\n';
   }

@@ -1,7 +1,7 @@
 #include "platform/frontend/key_decoder.h"
 
 #include "platform/frontend/bios_keys.h"
-#include "platform/frontend/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace platform::frontend {
 
@@ -183,10 +183,10 @@ Match MatchFront(std::string_view input) {
     return KeyMatch(kEscKey, 1);  // the next byte is a key of its own
   }
   if (first < 0x80) return KeyMatch(KeyForCharacter(first), 1);
-  const std::optional<Utf8Sequence> sequence = DecodeUtf8(input);
+  const std::optional<text::Utf8Sequence> sequence = text::DecodeUtf8(input);
   if (!sequence) return Dropped(1);
   if (sequence->length == 0) return kIncomplete;
-  if (const auto byte = UnicodeToCp437(sequence->code_point)) {
+  if (const auto byte = text::UnicodeToCp437(sequence->code_point)) {
     return KeyMatch(KeyForCharacter(*byte), sequence->length);
   }
   return Dropped(sequence->length);  // no CP437 character: nothing a DOS program could read

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "platform/frontend/bios_keys.h"
-#include "platform/frontend/cp437.h"
 #include "platform/frontend/text_words.h"
+#include "platform/text/cp437.h"
 
 namespace platform::frontend {
 
@@ -80,13 +80,13 @@ std::string ParseLine(std::string_view line, std::vector<ScriptItem>& items) {
       at = close + 1;
       continue;
     }
-    const std::optional<Utf8Sequence> sequence = DecodeUtf8(line.substr(at));
+    const std::optional<text::Utf8Sequence> sequence = text::DecodeUtf8(line.substr(at));
     if (!sequence || sequence->length == 0) {
       items.push_back(KeyForCharacter(static_cast<std::uint8_t>(line[at])));  // a CP437 byte
       ++at;
       continue;
     }
-    const std::optional<std::uint8_t> byte = UnicodeToCp437(sequence->code_point);
+    const std::optional<std::uint8_t> byte = text::UnicodeToCp437(sequence->code_point);
     if (!byte) {
       return "'" + std::string(line.substr(at, sequence->length)) + "' is not a CP437 character";
     }

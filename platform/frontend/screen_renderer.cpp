@@ -1,6 +1,6 @@
 #include "platform/frontend/screen_renderer.h"
 
-#include "platform/frontend/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace platform::frontend {
 
@@ -92,7 +92,7 @@ std::string ScreenRenderer::Render(const ScreenImage& image) {
       const CellStyle style = StyleOf(cell.attribute, image.blink, image.monochrome);
       if (style_ != style) out += SgrOf(style);
       style_ = style;
-      AppendUtf8(out, Cp437Glyph(cell.character));
+      text::AppendUtf8(out, text::Cp437Glyph(cell.character));
       terminal_row_ = row;
       // Past the last column the terminal's cursor waits to wrap; its position is not worth guessing.
       terminal_column_ = column + 1 < image.columns ? column + 1 : -1;

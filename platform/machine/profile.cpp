@@ -15,8 +15,8 @@
 #include <toml++/toml.h>
 
 #include "platform/dos/code_page.h"
-#include "platform/frontend/cp437.h"
 #include "platform/frontend/text_words.h"
+#include "platform/text/cp437.h"
 
 namespace platform::machine {
 
@@ -73,14 +73,14 @@ std::string Shield(std::string_view text) {
   std::string shielded;
   shielded.reserve(text.size() + text.size() / 2);
   while (!text.empty()) {
-    const std::optional<frontend::Utf8Sequence> sequence = frontend::DecodeUtf8(text);
+    const std::optional<platform::text::Utf8Sequence> sequence = platform::text::DecodeUtf8(text);
     if (!sequence || sequence->length == 0) {  // not UTF-8: the library refuses it on its own
       shielded += text.front();
       text.remove_prefix(1);
       continue;
     }
     const char32_t c = sequence->code_point;
-    frontend::AppendUtf8(shielded, c >= 0x80 && c <= 0xFFFF ? kShieldBase + c : c);
+    platform::text::AppendUtf8(shielded, c >= 0x80 && c <= 0xFFFF ? kShieldBase + c : c);
     text.remove_prefix(sequence->length);
   }
   return shielded;
@@ -90,14 +90,15 @@ std::string Unshield(std::string_view text) {
   std::string plain;
   plain.reserve(text.size());
   while (!text.empty()) {
-    const std::optional<frontend::Utf8Sequence> sequence = frontend::DecodeUtf8(text);
+    const std::optional<platform::text::Utf8Sequence> sequence = platform::text::DecodeUtf8(text);
     if (!sequence || sequence->length == 0) {
       plain += text.front();
       text.remove_prefix(1);
       continue;
     }
     const char32_t c = sequence->code_point;
-    frontend::AppendUtf8(plain, c >= kShieldBase + 0x80 && c <= kShieldBase + 0xFFFF ? c - kShieldBase : c);
+    platform::text::AppendUtf8(plain,
+                               c >= kShieldBase + 0x80 && c <= kShieldBase + 0xFFFF ? c - kShieldBase : c);
     text.remove_prefix(sequence->length);
   }
   return plain;

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "platform/frontend/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace test_support {
 namespace {
@@ -35,9 +35,9 @@ int Number(std::string_view text, std::size_t line) {
 std::string ScreenRow(std::string_view glyphs, std::size_t line) {
   std::string row;
   while (!glyphs.empty()) {
-    const auto sequence = platform::frontend::DecodeUtf8(glyphs);
+    const auto sequence = platform::text::DecodeUtf8(glyphs);
     if (!sequence || sequence->length == 0) Broken(line, "not UTF-8");
-    const auto byte = platform::frontend::UnicodeToCp437(sequence->code_point);
+    const auto byte = platform::text::UnicodeToCp437(sequence->code_point);
     if (!byte) Broken(line, "a character that code page 437 lacks");
     row += static_cast<char>(*byte);
     glyphs.remove_prefix(sequence->length);
@@ -92,15 +92,15 @@ std::uint8_t HeadlessFrame::Attribute(int column, int row) const {
 
 std::string HeadlessFrame::Screen() const {
   std::string text;
-  for (const std::string& row : rows) text += platform::frontend::Cp437ToUtf8(row) + "\n";
+  for (const std::string& row : rows) text += platform::text::Cp437ToUtf8(row) + "\n";
   return text;
 }
 
 std::string HeadlessFrame::Describe() const {
   std::string text = "frame " + std::to_string(number) + (is_exit ? " (exit)" : "") + ":\n";
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    text += (row < 9 ? " " : "") + std::to_string(row + 1) + "|" +
-            platform::frontend::Cp437ToUtf8(rows[row]) + "|\n";
+    text +=
+        (row < 9 ? " " : "") + std::to_string(row + 1) + "|" + platform::text::Cp437ToUtf8(rows[row]) + "|\n";
   }
   return text;
 }

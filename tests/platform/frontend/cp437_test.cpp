@@ -1,4 +1,4 @@
-#include "platform/frontend/cp437.h"
+#include "platform/text/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -19,42 +19,42 @@ TEST(Cp437, GlyphsOfTheControlRangeTheTopHalfAndTheEdges) {
       {0xE6, U'\u00B5'}, {0xF9, U'\u2219'}, {0xFA, U'\u00B7'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(Cp437Glyph(c.byte), c.glyph) << "byte " << std::hex << int{c.byte};
+    EXPECT_EQ(text::Cp437Glyph(c.byte), c.glyph) << "byte " << std::hex << int{c.byte};
   }
 }
 
 TEST(Cp437, EveryByteHasItsOwnGlyphAndComesBack) {
   std::set<char32_t> seen;
   for (int byte = 1; byte < 256; ++byte) {
-    const char32_t glyph = Cp437Glyph(static_cast<std::uint8_t>(byte));
+    const char32_t glyph = text::Cp437Glyph(static_cast<std::uint8_t>(byte));
     EXPECT_TRUE(seen.insert(glyph).second) << "byte " << byte << " repeats a glyph";
     // Typed text gives back the byte, except that control glyphs type as the control bytes they
     // stand for only through their ASCII code.
     if (byte >= 0x20) {
-      EXPECT_EQ(UnicodeToCp437(glyph), byte) << "byte " << byte;
+      EXPECT_EQ(text::UnicodeToCp437(glyph), byte) << "byte " << byte;
     }
   }
-  EXPECT_EQ(UnicodeToCp437(U'\u263A'), 0x01);
-  EXPECT_EQ(UnicodeToCp437(U'\t'), 0x09);
-  EXPECT_EQ(UnicodeToCp437(U'\u20AC'), std::nullopt);  // the euro sign is not in CP437
+  EXPECT_EQ(text::UnicodeToCp437(U'\u263A'), 0x01);
+  EXPECT_EQ(text::UnicodeToCp437(U'\t'), 0x09);
+  EXPECT_EQ(text::UnicodeToCp437(U'\u20AC'), std::nullopt);  // the euro sign is not in CP437
 }
 
 TEST(Cp437, ScreenBytesBecomeUtf8) {
-  EXPECT_EQ(Cp437ToUtf8("\xC9\xCD\xBB"), "╔═╗");
-  EXPECT_EQ(Cp437ToUtf8(std::string("a\0\x82", 3)), "a é");
+  EXPECT_EQ(text::Cp437ToUtf8("\xC9\xCD\xBB"), "╔═╗");
+  EXPECT_EQ(text::Cp437ToUtf8(std::string("a\0\x82", 3)), "a é");
 }
 
 TEST(Utf8, DecodesSequencesAndRefusesMalformedOnes) {
   static const struct {
     const char* name;
     std::string bytes;
-    std::optional<Utf8Sequence> expected;
+    std::optional<text::Utf8Sequence> expected;
   } kCases[] = {
-      {"ascii", "A", Utf8Sequence{U'A', 1}},
-      {"two bytes", "\xC3\xA9x", Utf8Sequence{U'\u00E9', 2}},
-      {"three bytes", "\xE2\x95\x94", Utf8Sequence{U'\u2554', 3}},
-      {"four bytes", "\xF0\x9F\x98\x80", Utf8Sequence{U'\U0001F600', 4}},
-      {"cut short", "\xE2\x95", Utf8Sequence{0, 0}},
+      {"ascii", "A", text::Utf8Sequence{U'A', 1}},
+      {"two bytes", "\xC3\xA9x", text::Utf8Sequence{U'\u00E9', 2}},
+      {"three bytes", "\xE2\x95\x94", text::Utf8Sequence{U'\u2554', 3}},
+      {"four bytes", "\xF0\x9F\x98\x80", text::Utf8Sequence{U'\U0001F600', 4}},
+      {"cut short", "\xE2\x95", text::Utf8Sequence{0, 0}},
       {"continuation first", "\x80", std::nullopt},
       {"overlong", "\xC0\x80", std::nullopt},
       {"overlong three", "\xE0\x80\x80", std::nullopt},
@@ -63,7 +63,7 @@ TEST(Utf8, DecodesSequencesAndRefusesMalformedOnes) {
       {"broken continuation", "\xC3\x41", std::nullopt},
   };
   for (const auto& c : kCases) {
-    const auto decoded = DecodeUtf8(c.bytes);
+    const auto decoded = text::DecodeUtf8(c.bytes);
     ASSERT_EQ(decoded.has_value(), c.expected.has_value()) << c.name;
     if (decoded) {
       EXPECT_EQ(decoded->code_point, c.expected->code_point) << c.name;
@@ -74,7 +74,7 @@ TEST(Utf8, DecodesSequencesAndRefusesMalformedOnes) {
 
 TEST(Utf8, EncodesEveryLength) {
   std::string out;
-  for (const char32_t c : {U'A', U'\u00E9', U'\u2554', U'\U0001F600'}) AppendUtf8(out, c);
+  for (const char32_t c : {U'A', U'\u00E9', U'\u2554', U'\U0001F600'}) text::AppendUtf8(out, c);
   EXPECT_EQ(out, "A\xC3\xA9\xE2\x95\x94\xF0\x9F\x98\x80");
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 
-// Code page 437 as Unicode, for the front ends: the screen's bytes are shown as the glyphs an IBM
-// PC draws (including the graphics of 01h-1Fh and 7Fh), and typed text comes back as CP437 bytes.
+// Code page 437 as Unicode, the one table of the platform: the screen's bytes are shown as the
+// glyphs an IBM PC draws (including the graphics of 01h-1Fh and 7Fh), typed text comes back as
+// CP437 bytes, and host file names cross into DOS names through it.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace platform::frontend {
+namespace platform::text {
 
 // The glyph of a screen byte; 00h shows as a blank, as on the PC.
 char32_t Cp437Glyph(std::uint8_t byte);
@@ -28,4 +29,4 @@ struct Utf8Sequence {
 };
 std::optional<Utf8Sequence> DecodeUtf8(std::string_view bytes);
 
-}  // namespace platform::frontend
+}  // namespace platform::text

@@ -1,8 +1,8 @@
-#include "platform/frontend/cp437.h"
+#include "platform/text/cp437.h"
 
 #include <array>
 
-namespace platform::frontend {
+namespace platform::text {
 
 namespace {
 
@@ -111,4 +111,4 @@ std::optional<Utf8Sequence> DecodeUtf8(std::string_view bytes) {
   return Utf8Sequence{code_point, length};
 }
 
-}  // namespace platform::frontend
+}  // namespace platform::text
