@@ -63,7 +63,8 @@ AttributeWrite StoreAttributes(const std::string& host_path, std::uint8_t attrib
 
   // User extended attributes follow the file's write permission, so a read-only file is made
   // writable for the change and gets its final mode afterwards.
-  if ((mode & S_IWUSR) == 0 && chmod(host_path.c_str(), mode | S_IWUSR) != 0) return AttributeWrite::kFailed;
+  const mode_t writable_mode = mode | S_IWUSR;
+  if (writable_mode != mode && chmod(host_path.c_str(), writable_mode) != 0) return AttributeWrite::kFailed;
   char text[8];
   const int length = std::snprintf(text, sizeof text, "0x%x", attributes & kStoredBits);
   AttributeWrite result = AttributeWrite::kDone;
@@ -71,7 +72,9 @@ AttributeWrite StoreAttributes(const std::string& host_path, std::uint8_t attrib
     result =
         (errno == ENOTSUP || errno == EOPNOTSUPP) ? AttributeWrite::kUnsupported : AttributeWrite::kFailed;
   }
-  if (chmod(host_path.c_str(), final_mode) != 0) return AttributeWrite::kFailed;
+  // Most writes leave the mode as it was: the host is asked to change it only when it differs.
+  if (final_mode != writable_mode && chmod(host_path.c_str(), final_mode) != 0)
+    return AttributeWrite::kFailed;
   return result;
 }
 
