@@ -103,9 +103,13 @@ PackedDateTime Dos::State::PackedNow() const {
 }
 
 std::time_t Dos::State::HostTime(PackedDateTime stamp) {
-  if (!last_host_time || last_host_time->first != stamp)
-    last_host_time.emplace(stamp, host::FromPacked(stamp));
-  return last_host_time->second;
+  for (const auto& known : host_times) {
+    if (known && known->first == stamp) return known->second;
+  }
+  auto& slot = host_times[older_host_time];
+  older_host_time = (older_host_time + 1) % host_times.size();
+  slot.emplace(stamp, host::FromPacked(stamp));
+  return slot->second;
 }
 
 Dos::Dos(cpu::InterruptTable& interrupts, time::Clock& clock)
