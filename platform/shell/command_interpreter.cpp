@@ -213,16 +213,20 @@ char CommandInterpreter::DriveOf(std::string_view word) const {
 }
 
 std::string CommandInterpreter::TranslateArgument(const std::string& word) const {
+  const bool written_as_path = HasDrivePrefix(word) || word.find('\\') != std::string::npos;
   const bool looks_like_option = word.starts_with('-') || word.starts_with('/');
-  const dos::Result<std::uint8_t> attributes = dos_.GetAttributes(word);
-  const bool names_a_path =
-      HasDrivePrefix(word) || word.find('\\') != std::string::npos || (!looks_like_option && attributes.ok());
-  if (!names_a_path) return word;
+  if (!written_as_path && looks_like_option) return word;
+  // Only words that need it are looked up: an option is never a path, and a lookup on a drive
+  // that is not ready raises the critical error.
+  const bool write_protected = dos_.IsWriteProtected(DriveOf(word));
+  std::optional<dos::Result<std::uint8_t>> attributes;
+  if (!written_as_path || write_protected) attributes = dos_.GetAttributes(word);
+  // A bare word is a path only when it names something in the current directory.
+  if (!written_as_path && !attributes->ok()) return word;
   // A host program is not bound by DOS's write protection, so on a write-protected drive it only
   // gets the host paths of existing files to read: a folder or a new name there stays DOS text,
   // which it cannot write through.
-  if (dos_.IsWriteProtected(DriveOf(word)) &&
-      (!attributes.ok() || (attributes.value & dos::attr::kDirectory) != 0)) {
+  if (write_protected && (!attributes->ok() || (attributes->value & dos::attr::kDirectory) != 0)) {
     return word;
   }
   return dos_.HostPath(word).value_or(word);
