@@ -13,18 +13,14 @@ constexpr std::uint8_t kKeptBits = attr::kHidden | attr::kSystem | attr::kArchiv
 }  // namespace
 
 AttributeStore::AttributeStore()
-    : AttributeStore(host::StoreAttributes, [](std::string_view text) {
+    : AttributeStore(static_cast<host::AttributeWrite (*)(const std::string&, mode_t, std::uint8_t)>(
+                         host::StoreAttributes),
+                     [](std::string_view text) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
       }) {}
 
 AttributeStore::AttributeStore(StoreFunction store, Notice notice)
     : store_(std::move(store)), notice_(std::move(notice)) {}
-
-std::optional<AttributeStore::Inode> AttributeStore::InodeOf(const std::string& host_path) {
-  struct stat info {};
-  if (stat(host_path.c_str(), &info) != 0) return std::nullopt;
-  return Inode{info.st_dev, info.st_ino};
-}
 
 std::optional<std::uint8_t> AttributeStore::Read(const std::string& host_path) const {
   struct stat info {};
@@ -39,8 +35,8 @@ std::uint8_t AttributeStore::Read(const std::string& host_path, const struct sta
   return static_cast<std::uint8_t>((attributes & ~kKeptBits) | kept->second);
 }
 
-Error AttributeStore::Write(const std::string& host_path, std::uint8_t attributes) {
-  switch (store_(host_path, attributes)) {
+Error AttributeStore::Write(const std::string& host_path, const struct stat& info, std::uint8_t attributes) {
+  switch (store_(host_path, info.st_mode, attributes)) {
     case host::AttributeWrite::kDone:
       return Error::kNone;
     case host::AttributeWrite::kFailed:
@@ -48,9 +44,7 @@ Error AttributeStore::Write(const std::string& host_path, std::uint8_t attribute
     case host::AttributeWrite::kUnsupported:
       break;
   }
-  const std::optional<Inode> inode = InodeOf(host_path);
-  if (!inode) return Error::kFileNotFound;
-  kept_[*inode] = attributes & kKeptBits;
+  kept_[Inode{info.st_dev, info.st_ino}] = attributes & kKeptBits;
   if (!told_) {
     told_ = true;
     notice_(

@@ -22,7 +22,8 @@ namespace platform::dos {
 
 class AttributeStore {
  public:
-  using StoreFunction = std::function<host::AttributeWrite(const std::string& host_path, std::uint8_t)>;
+  using StoreFunction =
+      std::function<host::AttributeWrite(const std::string& host_path, mode_t mode, std::uint8_t attributes)>;
   using Notice = std::function<void(std::string_view text)>;
 
   // The defaults write to the host and tell the user on standard error.
@@ -32,12 +33,12 @@ class AttributeStore {
   std::optional<std::uint8_t> Read(const std::string& host_path) const;
   // The same for a file whose stat (following symlinks) was just taken.
   std::uint8_t Read(const std::string& host_path, const struct stat& info) const;
-  // kAccessDenied when the host refuses the change (a file of another user, for example).
-  Error Write(const std::string& host_path, std::uint8_t attributes);
+  // Of a file whose stat (following symlinks) was just taken. kAccessDenied when the host refuses
+  // the change (a file of another user, for example).
+  Error Write(const std::string& host_path, const struct stat& info, std::uint8_t attributes);
 
  private:
   using Inode = std::pair<dev_t, ino_t>;
-  static std::optional<Inode> InodeOf(const std::string& host_path);
 
   StoreFunction store_;
   Notice notice_;

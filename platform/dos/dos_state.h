@@ -38,6 +38,7 @@ struct OpenFile {
   enum class Kind : std::uint8_t { kConsole, kNullDevice, kFile };
   Kind kind = Kind::kFile;
   int fd = -1;
+  off_t position = 0;  // DOS's file pointer: reads and writes go there, seeks only move it
   char drive = 'C';
   OpenMode mode = OpenMode::kRead;
   bool touched = false;                 // created or written: gets the DOS date and time at close

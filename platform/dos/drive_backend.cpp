@@ -45,7 +45,12 @@ bool DriveBackend::Revalidate(const std::string& folder) {
   // A folder given in canonical form needs no resolving again: if a part of the path were changed
   // into a symlink, the folder found through it is either another one (caught below) or this one
   // moved, where the old root still leads and only symlinks inside the drive become invisible.
-  if (folder != root_) {
+  const bool canonical = folder == root_;
+  if (canonical) {
+    folders_->TakeNotices();
+    notices_taken_ = true;
+    if (folders_->RootKept()) return true;
+  } else {
     const std::optional<std::string> root = RealPath(folder);
     if (!root || *root != root_) return false;
   }
@@ -53,7 +58,13 @@ bool DriveBackend::Revalidate(const std::string& folder) {
   if (stat(root_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
   if (info.st_dev != root_info_.st_dev || info.st_ino != root_info_.st_ino) return false;
   root_info_ = info;
+  if (canonical) folders_->KeepRoot(root_, info);
   return true;
+}
+
+void DriveBackend::TakeNotices() {
+  if (!notices_taken_) folders_->TakeNotices();
+  notices_taken_ = false;
 }
 
 bool DriveBackend::Contains(const std::string& host_path) const {
@@ -141,7 +152,7 @@ const FolderListing::GeneratedNames& DriveBackend::GeneratedNamesOf(const std::s
 
 const std::vector<DosName>& DriveBackend::Names(const std::string& directory) {
   static const std::vector<DosName> kUnreadable;
-  folders_->TakeNotices();
+  TakeNotices();
   struct stat info {};
   FolderListing* listing = stat(directory.c_str(), &info) == 0 ? folders_->Current(directory, info) : nullptr;
   if (listing == nullptr) return kUnreadable;
@@ -153,7 +164,7 @@ std::optional<HostEntry> DriveBackend::Entry(const std::string& directory, const
 }
 
 std::optional<HostEntry> DriveBackend::Find(const std::string& directory, std::string_view dos_name) {
-  folders_->TakeNotices();
+  TakeNotices();
   struct stat info {};
   FolderListing* listing = stat(directory.c_str(), &info) == 0 ? folders_->Current(directory, info) : nullptr;
   return FindIn(directory, listing, dos_name);
@@ -210,37 +221,43 @@ std::optional<HostEntry> DriveBackend::StepDown(const std::string& directory, Fo
   return entry;
 }
 
-Result<HostLocation> DriveBackend::Locate(const std::vector<std::string>& names) {
-  using R = Result<HostLocation>;
-  folders_->TakeNotices();
-  HostLocation location;
-  location.directory = root_;
+std::optional<HostEntry> DriveBackend::WalkDown(std::span<const std::string> names) {
   // Each folder on the way is known by the look that found it: no second stat for its listing.
   HostEntry folder{"", root_, root_, root_info_};
-  if (names.empty()) {
-    location.entry = std::move(folder);
-    return R{std::move(location)};
-  }
   bool known_way = true;  // the root was just looked at
-  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+  for (const std::string& name : names) {
     std::optional<HostEntry> entry =
-        StepDown(location.directory, folders_->Current(location.directory, folder.info), names[i], known_way);
-    if (!entry || !entry->directory()) return R::Fail(Error::kPathNotFound);
-    location.directory = entry->host_path;
+        StepDown(folder.host_path, folders_->Current(folder.host_path, folder.info), name, known_way);
+    if (!entry || !entry->directory()) return std::nullopt;
     folder = std::move(*entry);
   }
+  return folder;
+}
+
+Result<HostLocation> DriveBackend::Locate(const std::vector<std::string>& names) {
+  using R = Result<HostLocation>;
+  TakeNotices();
+  HostLocation location;
+  location.directory = root_;
+  if (names.empty()) {
+    location.entry = HostEntry{"", root_, root_, root_info_};
+    return R{std::move(location)};
+  }
+  const std::optional<HostEntry> folder = WalkDown(std::span(names).first(names.size() - 1));
+  if (!folder) return R::Fail(Error::kPathNotFound);
+  location.directory = folder->host_path;
   location.name = names.back();
   location.entry =
-      FindIn(location.directory, folders_->Current(location.directory, folder.info), location.name);
+      FindIn(location.directory, folders_->Current(location.directory, folder->info), location.name);
   return R{std::move(location)};
 }
 
 Result<std::string> DriveBackend::Directory(const std::vector<std::string>& names) {
   using R = Result<std::string>;
-  Result<HostLocation> location = Locate(names);
-  if (!location) return R::Fail(location.error);
-  if (!location.value.entry || !location.value.entry->directory()) return R::Fail(Error::kPathNotFound);
-  return R{std::move(location.value.entry->host_path)};
+  TakeNotices();
+  std::optional<HostEntry> folder = WalkDown(names);
+  if (!folder) return R::Fail(Error::kPathNotFound);
+  return R{std::move(folder->host_path)};
 }
 
 }  // namespace platform::dos

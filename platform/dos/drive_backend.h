@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,9 +46,9 @@ class DriveBackend {
   // listings current by their stamps alone.
   static std::optional<DriveBackend> Open(const std::string& folder,
                                           ChangeNotices notices = ChangeNotices::kUse);
-  // Looks at the disk's folder again, before each operation: false when it no longer leads to
-  // this disk (the folder is gone, or the path now leads to another one), and then the back end
-  // must not be used any more.
+  // Looks at the disk's folder again, before each operation, unless change notices on the way to
+  // it tell it is where it was: false when it no longer leads to this disk (the folder is gone, or
+  // the path now leads to another one), and then the back end must not be used any more.
   bool Revalidate(const std::string& folder);
 
   const std::string& root() const { return root_; }
@@ -82,14 +83,22 @@ class DriveBackend {
   // so far is such a way; updated for the next step.
   std::optional<HostEntry> StepDown(const std::string& directory, FolderListing* listing,
                                     std::string_view dos_name, bool& known_way);
+  // The folder the names lead to from the root, each one a folder on the way; none when one is
+  // missing or not a folder.
+  std::optional<HostEntry> WalkDown(std::span<const std::string> names);
   // Whether an entry of a listed folder is visible now.
   bool IsVisible(const std::string& directory, FolderListing& listing, const std::string& host_name) const;
   // The generated names of a listed folder, made again only when its visible entries changed.
   const FolderListing::GeneratedNames& GeneratedNamesOf(const std::string& directory, FolderListing& listing);
 
+  // The notices of the folder cache, taken once for each operation: Revalidate takes them for the
+  // call that follows it.
+  void TakeNotices();
+
   std::string root_;          // canonical (realpath) host folder
   struct stat root_info_ {};  // as Revalidate last saw it
   std::unique_ptr<FolderCache> folders_;
+  bool notices_taken_ = false;
 };
 
 }  // namespace platform::dos

@@ -102,7 +102,10 @@ Result<Handle> Dos::Create(std::string_view path, std::uint8_t attributes) {
     if (fd < 0) return R::Fail(ErrorFromHost(errno, Access::kWrite));
     // A new file without recorded attributes reads as archive only, which is what DOS gives it.
     const std::uint8_t wanted = (attributes & kSettableAttributes) | attr::kArchive;
-    if (entry || wanted != attr::kArchive) state_->attributes.Write(host_path, wanted);
+    if (entry || wanted != attr::kArchive) {
+      struct stat info {};
+      if (fstat(fd, &info) == 0) state_->attributes.Write(host_path, info, wanted);
+    }
     return state_->AddHandle(OpenFile::HostFile(fd, drive, OpenMode::kReadWrite, true));
   });
 }
@@ -121,7 +124,8 @@ Result<std::uint32_t> Dos::Read(Handle handle, std::span<std::uint8_t> buffer) {
     }
     std::size_t done = 0;
     while (done < buffer.size()) {
-      const ssize_t count = read(file->fd, buffer.data() + done, buffer.size() - done);
+      const ssize_t count =
+          pread(file->fd, buffer.data() + done, buffer.size() - done, file->position + static_cast<off_t>(done));
       if (count == 0) break;
       if (count < 0) {
         if (errno == EINTR) continue;
@@ -129,6 +133,7 @@ Result<std::uint32_t> Dos::Read(Handle handle, std::span<std::uint8_t> buffer) {
       }
       done += static_cast<std::size_t>(count);
     }
+    file->position += static_cast<off_t>(done);
     return R{static_cast<std::uint32_t>(done)};
   });
 }
@@ -151,15 +156,15 @@ Result<std::uint32_t> Dos::State::WriteFile(Handle handle, std::span<const std::
     file->touched = true;
     file->stamp_on_host = false;
     if (bytes.empty()) {
-      const off_t position = lseek(file->fd, 0, SEEK_CUR);
-      if (position < 0 || ftruncate(file->fd, position) != 0) {
+      if (ftruncate(file->fd, file->position) != 0) {
         return R::Fail(ErrorFromHost(errno, Access::kWrite, Transfer::kData));
       }
       return R{0};
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
-      const ssize_t count = write(file->fd, bytes.data() + done, bytes.size() - done);
+      const ssize_t count =
+          pwrite(file->fd, bytes.data() + done, bytes.size() - done, file->position + static_cast<off_t>(done));
       if (count < 0) {
         if (errno == EINTR) continue;
         // A full disk is no error on DOS: the write just takes fewer bytes. A host file-size
@@ -169,6 +174,7 @@ Result<std::uint32_t> Dos::State::WriteFile(Handle handle, std::span<const std::
       }
       done += static_cast<std::size_t>(count);
     }
+    file->position += static_cast<off_t>(done);
     return R{static_cast<std::uint32_t>(done)};
   });
 }
@@ -198,19 +204,22 @@ Result<std::uint32_t> Dos::Write(Handle handle, std::span<const std::uint8_t> by
 
 Result<std::uint32_t> Dos::Seek(Handle handle, std::int32_t offset, SeekOrigin origin) {
   using R = Result<std::uint32_t>;
-  const OpenFile* file = state_->HandleOf(handle);
+  OpenFile* file = state_->HandleOf(handle);
   if (file == nullptr) return R::Fail(Error::kInvalidHandle);
   if (file->kind != OpenFile::Kind::kFile) return R{0};
   // DOS keeps the position in 32 bits: offsets from the start are unsigned, and moving before
   // the start wraps round rather than failing.
   off_t base = 0;
-  if (origin == SeekOrigin::kCurrent) base = lseek(file->fd, 0, SEEK_CUR);
-  if (origin == SeekOrigin::kEnd) base = lseek(file->fd, 0, SEEK_END);
-  if (base < 0) return R::Fail(Error::kInvalidHandle);
+  if (origin == SeekOrigin::kCurrent) base = file->position;
+  if (origin == SeekOrigin::kEnd) {
+    struct stat info {};
+    if (fstat(file->fd, &info) != 0) return R::Fail(Error::kInvalidHandle);
+    base = info.st_size;
+  }
   const auto position =
       static_cast<std::uint32_t>(origin == SeekOrigin::kStart ? static_cast<std::uint32_t>(offset)
                                                               : static_cast<std::uint32_t>(base) + offset);
-  if (lseek(file->fd, position, SEEK_SET) < 0) return R::Fail(Error::kInvalidHandle);
+  file->position = position;
   return R{position};
 }
 
@@ -294,7 +303,7 @@ Error Dos::SetAttributes(std::string_view path, std::uint8_t attributes) {
     const std::optional<HostEntry>& entry = location.value.entry;
     if (!entry || dos_path.value.names.empty()) return Error::kFileNotFound;
     if ((attributes & attr::kDirectory) != 0 && !entry->directory()) return Error::kAccessDenied;
-    return state_->attributes.Write(entry->host_path, attributes & kSettableAttributes);
+    return state_->attributes.Write(entry->host_path, entry->info, attributes & kSettableAttributes);
   });
 }
 

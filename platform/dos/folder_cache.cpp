@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -19,8 +20,13 @@ namespace platform::dos {
 namespace {
 
 // Attribute changes count for folders only: a folder's permissions decide what is reachable in it.
+// Added to what a watch of the same folder may already report: the root is watched in two roles.
 constexpr std::uint32_t kWatchedChanges =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_ONLYDIR;
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_ONLYDIR | IN_MASK_ADD;
+// The root's way: the folders' own moves and removals, and the changes to the root's name in its
+// parent.
+constexpr std::uint32_t kWayChanges = IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR | IN_MASK_ADD;
+constexpr std::uint32_t kParentChanges = kWayChanges | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 
 FolderListing::Kind KindOfType(unsigned char type) {
   switch (type) {
@@ -38,9 +44,7 @@ FolderListing::Kind KindOfType(unsigned char type) {
 
 // Local file systems, where every change made on this machine passes the kernel's notices. Network
 // and user-space file systems can change from elsewhere unannounced; their folders go by stamps.
-bool ReportsEveryChange(int fd) {
-  struct statfs info {};
-  if (fstatfs(fd, &info) != 0) return false;
+bool ReportsEveryChange(const struct statfs& info) {
   switch (static_cast<unsigned long>(info.f_type)) {
     case EXT4_SUPER_MAGIC:  // also ext2 and ext3
     case TMPFS_MAGIC:
@@ -55,6 +59,16 @@ bool ReportsEveryChange(int fd) {
     default:
       return false;
   }
+}
+
+bool ReportsEveryChange(int fd) {
+  struct statfs info {};
+  return fstatfs(fd, &info) == 0 && ReportsEveryChange(info);
+}
+
+bool ReportsEveryChange(const std::string& path) {
+  struct statfs info {};
+  return statfs(path.c_str(), &info) == 0 && ReportsEveryChange(info);
 }
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {
@@ -134,6 +148,9 @@ void FolderCache::StartNotices() {
   folders_.clear();
   watched_.clear();
   known_folders_.clear();
+  root_way_.clear();
+  root_parent_ = -1;
+  root_kept_ = false;
   // Without a descriptor (the host's limit reached), every folder goes by its stamps.
   notices_ = use_notices_ ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
 }
@@ -149,6 +166,12 @@ void FolderCache::Drop(std::map<FolderId, Folder>::iterator folder) {
 void FolderCache::TakeNotices() {
   mounts_checked_ = false;
   if (notices_ < 0) return;
+  // One look tells both whether notices wait and whether the mounts changed.
+  std::array<pollfd, 2> waiting{pollfd{notices_, POLLIN, 0}, pollfd{mounts_, POLLPRI, 0}};
+  const int ready = poll(waiting.data(), mounts_ >= 0 ? 2 : 1, 0);
+  if (ready < 0) return;  // looked at again by the next operation
+  if (mounts_ >= 0) NoteMounts(waiting[1].revents);
+  if ((waiting[0].revents & POLLIN) == 0) return;
   alignas(inotify_event) char buffer[16 * 1024];
   for (;;) {
     const ssize_t size = read(notices_, buffer, sizeof buffer);
@@ -164,6 +187,11 @@ void FolderCache::TakeNotices() {
         return;
       }
       if ((event.mask & (IN_ISDIR | IN_IGNORED)) != 0) known_folders_.clear();
+      if (root_way_.contains(event.wd)) {
+        if (MovesRoot(event.wd, event.mask, std::string_view(name, event.len == 0 ? 0 : strnlen(name, event.len))))
+          root_kept_ = false;
+        if ((event.mask & IN_IGNORED) != 0) root_way_.erase(event.wd);
+      }
       const auto watch = watched_.find(event.wd);
       if (watch == watched_.end()) continue;
       const auto folder = folders_.find(watch->second);
@@ -188,22 +216,70 @@ void FolderCache::TakeNotices() {
   }
 }
 
+void FolderCache::NoteMounts(short events) {
+  // The mount table reports a change (once) as an exceptional condition.
+  if ((events & (POLLPRI | POLLERR)) != 0) {
+    known_folders_.clear();
+    root_kept_ = false;
+  }
+  mounts_checked_ = true;
+}
+
+void FolderCache::CheckMounts() {
+  if (mounts_checked_) return;
+  pollfd poll_mounts{mounts_, POLLPRI, 0};
+  NoteMounts(poll(&poll_mounts, 1, 0) > 0 ? poll_mounts.revents : 0);
+}
+
 const struct stat* FolderCache::KnownFolder(const std::string& host_path) {
   if (mounts_ < 0) return nullptr;
-  if (!mounts_checked_) {
-    // The mount table reports a change (once) as an exceptional condition.
-    pollfd poll_mounts{mounts_, POLLPRI, 0};
-    if (poll(&poll_mounts, 1, 0) != 0 && (poll_mounts.revents & (POLLPRI | POLLERR)) != 0) {
-      known_folders_.clear();
-    }
-    mounts_checked_ = true;
-  }
+  CheckMounts();
   const auto known = known_folders_.find(host_path);
-  return known == known_folders_.end() ? nullptr : &known->second;
+  if (known == known_folders_.end()) return nullptr;
+  // Its stamps would be those of the look that found it: only a folder kept by notices is taken.
+  const auto folder = folders_.find(FolderId{known->second.st_dev, known->second.st_ino});
+  return folder != folders_.end() && folder->second.watch >= 0 ? &known->second : nullptr;
 }
 
 void FolderCache::RememberFolder(const std::string& host_path, const struct stat& info) {
   if (mounts_ >= 0) known_folders_.insert_or_assign(host_path, info);
+}
+
+bool FolderCache::MovesRoot(int watch, std::uint32_t mask, std::string_view name) const {
+  if ((mask & IN_IGNORED) != 0 || name.empty()) return true;  // the folder's own change, or its watch gone
+  return watch == root_parent_ && name == root_name_;
+}
+
+void FolderCache::KeepRoot(const std::string& root, const struct stat& info) {
+  root_kept_ = false;
+  root_parent_ = -1;
+  if (notices_ < 0 || mounts_ < 0 || !root.starts_with('/')) return;
+  CheckMounts();
+  std::vector<std::string> way;  // the root, its parent, and so on up to "/"
+  for (std::string folder = root;;) {
+    way.push_back(folder);
+    if (folder == "/") break;
+    const std::size_t slash = folder.rfind('/');
+    folder = slash == 0 ? "/" : folder.substr(0, slash);
+  }
+  // Watched first, looked at after: a change in between shows in the look or comes as a notice.
+  for (std::size_t i = 0; i < way.size(); ++i) {
+    if (!ReportsEveryChange(way[i])) return;
+    const int watch =
+        inotify_add_watch(notices_, way[i].c_str(), i == 0 ? kWayChanges : i == 1 ? kParentChanges : kWayChanges);
+    if (watch < 0) return;
+    root_way_.insert(watch);
+    if (i == 1) root_parent_ = watch;
+  }
+  root_name_ = root.substr(root.rfind('/') + 1);
+  struct stat now {};
+  root_kept_ = stat(root.c_str(), &now) == 0 && now.st_dev == info.st_dev && now.st_ino == info.st_ino;
+}
+
+bool FolderCache::RootKept() {
+  if (!root_kept_) return false;
+  CheckMounts();
+  return root_kept_;
 }
 
 std::optional<FolderCache::Folder> FolderCache::Read(const std::string& directory, FolderId id) {

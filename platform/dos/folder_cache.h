@@ -104,12 +104,20 @@ class FolderCache {
   FolderListing* Current(const std::string& directory, const struct stat& info);
 
   // Folders met on the way down from the root, by host path, so that a walk need not look at
-  // them again. One is remembered only when each folder above it is kept by change notices, and
-  // all are forgotten at any notice about a folder (made, removed, moved, attributes changed) and
-  // at any change to the mounts, so the path still leads where it led. The caller remembers only
-  // folders (not symlinks) reached through such folders; none without a way to see the mounts.
+  // them again. One is taken only while it and each folder above it are kept by change notices,
+  // and all are forgotten at any notice about a folder (made, removed, moved, attributes changed)
+  // and at any change to the mounts, so the path still leads where it led. The caller remembers only folders (not
+  // symlinks) reached through such folders; none without a way to see the mounts.
   const struct stat* KnownFolder(const std::string& host_path);
   void RememberFolder(const std::string& host_path, const struct stat& info);
+
+  // The drive's root, just found at its path by a look, is kept there: the path still leads to it
+  // while neither it nor a folder above it is moved, nothing takes its name in its parent and the
+  // mounts stay as they are. The folders on the way are watched for that,
+  // when they are all on file systems that report every change; otherwise nothing is kept.
+  void KeepRoot(const std::string& root, const struct stat& info);
+  // Whether the root kept by KeepRoot is still where it was, as far as the notices taken tell.
+  bool RootKept();
 
  private:
   using FolderId = std::pair<dev_t, ino_t>;
@@ -127,6 +135,13 @@ class FolderCache {
   static bool IsCurrent(const Folder& folder, const struct stat& info);
   void StartNotices();
   void Drop(std::map<FolderId, Folder>::iterator folder);
+  // Forgets every folder known on the way down, and the root's place, at most once per round of
+  // notices when the mounts changed.
+  void CheckMounts();
+  // What a poll of the mount table gave.
+  void NoteMounts(short events);
+  // Whether a notice on a watch of the root's way means the root may have left its place.
+  bool MovesRoot(int watch, std::uint32_t mask, std::string_view name) const;
 
   bool use_notices_;
   std::chrono::nanoseconds racy_margin_;
@@ -136,6 +151,11 @@ class FolderCache {
   int mounts_ = -1;              // the mount table, polled for changes; -1: none to poll
   bool mounts_checked_ = false;  // since the notices were last taken
   std::unordered_map<std::string, struct stat> known_folders_;
+  // The watches on the root and the folders above it; the parent's also reports its entries.
+  std::set<int> root_way_;
+  int root_parent_ = -1;
+  std::string root_name_;
+  bool root_kept_ = false;
 };
 
 }  // namespace platform::dos

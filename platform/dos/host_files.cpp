@@ -55,10 +55,8 @@ std::uint8_t ReadAttributes(const std::string& host_path, const struct stat& inf
   return attributes;
 }
 
-AttributeWrite StoreAttributes(const std::string& host_path, std::uint8_t attributes) {
-  struct stat info {};
-  if (stat(host_path.c_str(), &info) != 0) return AttributeWrite::kFailed;
-  const mode_t mode = info.st_mode & 07777;
+AttributeWrite StoreAttributes(const std::string& host_path, mode_t file_mode, std::uint8_t attributes) {
+  const mode_t mode = file_mode & 07777;
   const mode_t final_mode = (attributes & attr::kReadOnly) != 0 ? (mode & ~kAllWrite) : (mode | S_IWUSR);
 
   // User extended attributes follow the file's write permission, so a read-only file is made
@@ -76,6 +74,12 @@ AttributeWrite StoreAttributes(const std::string& host_path, std::uint8_t attrib
   if (final_mode != writable_mode && chmod(host_path.c_str(), final_mode) != 0)
     return AttributeWrite::kFailed;
   return result;
+}
+
+AttributeWrite StoreAttributes(const std::string& host_path, std::uint8_t attributes) {
+  struct stat info {};
+  if (stat(host_path.c_str(), &info) != 0) return AttributeWrite::kFailed;
+  return StoreAttributes(host_path, info.st_mode, attributes);
 }
 
 bool WriteAttributes(const std::string& host_path, std::uint8_t attributes) {

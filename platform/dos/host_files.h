@@ -25,8 +25,10 @@ std::uint8_t ReadAttributes(const std::string& host_path, const struct stat& inf
 // Writes hidden, system and archive to the extended attribute and read-only to the mode (all write
 // bits off, or the owner's on). A read-only file is made writable for the change, so an ordinary
 // owner can change it too. kUnsupported: the file system refuses user extended attributes; the
-// mode is set in any case.
+// mode is set in any case. mode: the file's, as a look just found it.
 enum class AttributeWrite : std::uint8_t { kDone, kUnsupported, kFailed };
+AttributeWrite StoreAttributes(const std::string& host_path, mode_t mode, std::uint8_t attributes);
+// The same after a look at the file (kFailed when there is none).
 AttributeWrite StoreAttributes(const std::string& host_path, std::uint8_t attributes);
 // StoreAttributes, false unless everything was written.
 bool WriteAttributes(const std::string& host_path, std::uint8_t attributes);

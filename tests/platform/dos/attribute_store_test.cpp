@@ -1,6 +1,7 @@
 #include "platform/dos/attribute_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -10,9 +11,15 @@
 namespace platform::dos {
 namespace {
 
+struct stat Looked(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
 // A file system without user extended attributes: only the mode can be written.
-host::AttributeWrite Unsupported(const std::string& path, std::uint8_t attributes) {
-  host::StoreAttributes(path, attributes & attr::kReadOnly);
+host::AttributeWrite Unsupported(const std::string& path, mode_t mode, std::uint8_t attributes) {
+  host::StoreAttributes(path, mode, attributes & attr::kReadOnly);
   return host::AttributeWrite::kUnsupported;
 }
 
@@ -23,8 +30,8 @@ TEST(AttributeStoreTest, WithoutExtendedAttributesTheRunKeepsThemAndSaysSoOnce) 
   std::vector<std::string> notices;
   AttributeStore store(Unsupported, [&](std::string_view text) { notices.emplace_back(text); });
 
-  EXPECT_EQ(store.Write(a, attr::kHidden | attr::kSystem), Error::kNone);
-  EXPECT_EQ(store.Write(b, attr::kReadOnly), Error::kNone);
+  EXPECT_EQ(store.Write(a, Looked(a), attr::kHidden | attr::kSystem), Error::kNone);
+  EXPECT_EQ(store.Write(b, Looked(b), attr::kReadOnly), Error::kNone);
   EXPECT_EQ(store.Read(a), attr::kHidden | attr::kSystem);
   EXPECT_EQ(store.Read(b), attr::kReadOnly);  // archive cleared too
   EXPECT_EQ(notices.size(), 1u);
@@ -36,9 +43,10 @@ TEST(AttributeStoreTest, WithoutExtendedAttributesTheRunKeepsThemAndSaysSoOnce) 
 
 TEST(AttributeStoreTest, FailuresOfTheHostAreAccessDenied) {
   test_support::TempDir dir;
-  AttributeStore store([](const std::string&, std::uint8_t) { return host::AttributeWrite::kFailed; },
+  AttributeStore store([](const std::string&, mode_t, std::uint8_t) { return host::AttributeWrite::kFailed; },
                        [](std::string_view) {});
-  EXPECT_EQ(store.Write(dir.WriteFile("A.TXT", "a"), attr::kHidden), Error::kAccessDenied);
+  const std::string a = dir.WriteFile("A.TXT", "a");
+  EXPECT_EQ(store.Write(a, Looked(a), attr::kHidden), Error::kAccessDenied);
 }
 
 }  // namespace
