@@ -4,11 +4,13 @@
 
 #include "platform/dos/drive_backend.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -139,6 +141,88 @@ INSTANTIATE_TEST_SUITE_P(Both, DriveBackendChangesTest,
                          [](const ::testing::TestParamInfo<ChangeNotices>& info) {
                            return info.param == ChangeNotices::kUse ? "Notices" : "Stamps";
                          });
+
+// However the host takes the disk's folder away from its path and puts another there, the disk
+// as DOS uses it (looked at again before each call, opened afresh when it is gone) shows the new
+// folder; changes inside the folder or next to it keep the disk.
+TEST_P(DriveBackendChangesTest, AnotherFolderAtTheDisksPathIsSeen) {
+  const auto rename_to = [](const std::string& from, const std::string& to) {
+    ASSERT_EQ(std::rename(from.c_str(), to.c_str()), 0) << from;
+  };
+  int held = -1;
+  const struct {
+    const char* what;
+    std::function<void(const test_support::TempDir& dir, const std::string& disk)> change;
+  } kChanges[] = {
+      {"the folder moved away, another made in its place",
+       [&](const test_support::TempDir& dir, const std::string& disk) {
+         rename_to(disk, dir.Join("outer/moved"));
+         dir.MakeDir("outer/inner/disk");
+       }},
+      {"its parent moved away, the path made again",
+       [&](const test_support::TempDir& dir, const std::string&) {
+         rename_to(dir.Join("outer/inner"), dir.Join("outer/inner-old"));
+         dir.MakeDir("outer/inner/disk");
+       }},
+      {"a folder above moved away, the path made again",
+       [&](const test_support::TempDir& dir, const std::string&) {
+         rename_to(dir.Join("outer"), dir.Join("outer-old"));
+         dir.MakeDir("outer/inner/disk");
+       }},
+      {"another folder moved over it, emptied", [&](const test_support::TempDir& dir, const std::string& disk) {
+         ASSERT_EQ(unlink(dir.Join("outer/inner/disk/old.txt").c_str()), 0);
+         rename_to(dir.MakeDir("outer/other"), disk);
+       }},
+      {"another folder moved over it while a program works in it",
+       [&](const test_support::TempDir& dir, const std::string& disk) {
+         // The old folder lives on as the other program's working folder.
+         held = open(disk.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+         ASSERT_GE(held, 0);
+         ASSERT_EQ(unlink(dir.Join("outer/inner/disk/old.txt").c_str()), 0);
+         rename_to(dir.MakeDir("outer/other"), disk);
+       }},
+      {"the folder removed while a program works in it, made again",
+       [&](const test_support::TempDir& dir, const std::string& disk) {
+         held = open(disk.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+         ASSERT_GE(held, 0);
+         std::filesystem::remove_all(disk);
+         dir.MakeDir("outer/inner/disk");
+       }},
+      {"the folder removed and made again", [&](const test_support::TempDir& dir, const std::string& disk) {
+         std::filesystem::remove_all(disk);
+         dir.MakeDir("outer/inner/disk");
+       }},
+  };
+  for (const auto& change : kChanges) {
+    SCOPED_TRACE(change.what);
+    test_support::TempDir dir;
+    const std::string disk = dir.MakeDir("outer/inner/disk");
+    std::optional<DriveBackend> backend = DriveBackend::Open(disk, GetParam());
+    ASSERT_TRUE(backend);
+    const auto reach = [&] {
+      if (!backend->Revalidate(disk)) backend = DriveBackend::Open(disk, GetParam());
+      ASSERT_TRUE(backend);
+    };
+    dir.WriteFile("outer/inner/disk/old.txt", "1");
+    dir.MakeDir("outer/inner/disk/sub");
+    dir.MakeDir("outer/inner/sibling");
+    const auto found = [&](const std::string& name) {
+      const Result<HostLocation> location = backend->Locate({name});
+      return location.ok() && location.value.entry.has_value();
+    };
+    reach();
+    ASSERT_TRUE(found("OLD.TXT"));
+    ASSERT_EQ(rmdir(dir.Join("outer/inner/disk/sub").c_str()), 0);
+    ASSERT_TRUE(backend->Revalidate(disk));  // nothing that moves the disk yet
+    change.change(dir, disk);
+    dir.WriteFile("outer/inner/disk/new.txt", "2");
+    reach();
+    EXPECT_FALSE(found("OLD.TXT"));
+    EXPECT_TRUE(found("NEW.TXT"));
+    if (held >= 0) close(held);
+    held = -1;
+  }
+}
 
 TEST(DriveBackendTest, TheDiskIsGoneWhenItsFolderIsReplaced) {
   test_support::TempDir dir;
