@@ -15,8 +15,7 @@ bool IsSeparator(char c) {
 
 bool IsNameCharacter(char c, Wildcards wildcards) {
   if (wildcards == Wildcards::kAllowed && (c == '*' || c == '?')) return true;
-  // A one-letter name is valid exactly when its character is.
-  return host::IsValidShortName(std::string_view(&c, 1));
+  return host::IsShortNameCharacter(static_cast<unsigned char>(c));
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ FolderListing::Kind FolderListing::KindOf(const std::string& host_name) const {
 
 const std::vector<std::string>& FolderListing::Owners(std::string_view dos_name) const {
   static const std::vector<std::string> kNone;
-  const auto owners = owners_.find(std::string(dos_name));
+  const auto owners = owners_.find(dos_name);
   return owners == owners_.end() ? kNone : owners->second;
 }
 

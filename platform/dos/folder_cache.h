@@ -76,7 +76,13 @@ class FolderListing {
   void Forget(const std::string& host_name, Kind kind);
 
   std::unordered_map<std::string, Kind> kinds_;
-  std::unordered_map<std::string, std::vector<std::string>> owners_;  // by the host name's own DOS name
+  // Looked up by a view of the name, without a copy.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  // By the host name's own DOS name.
+  std::unordered_map<std::string, std::vector<std::string>, NameHash, std::equal_to<>> owners_;
   std::set<std::string> links_;
   std::set<std::string> unclassified_;
   std::uint64_t generation_ = 0;

@@ -143,17 +143,6 @@ bool WriteModificationTime(int fd, std::time_t when) {
   return futimens(fd, ModificationTimes(when).data()) == 0;
 }
 
-namespace {
-
-bool IsShortNameCharacter(unsigned char c) {
-  if (c >= 0x80) return true;  // CP437's upper half
-  if (c <= 0x20 || c == 0x7F) return false;
-  static constexpr std::string_view kForbidden = "\"*+,./:;<=>?[\\]|";
-  return kForbidden.find(static_cast<char>(c)) == std::string_view::npos;
-}
-
-}  // namespace
-
 bool IsValidShortName(std::string_view name) {
   const std::size_t dot = name.find('.');
   const std::string_view base = name.substr(0, dot);

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -43,6 +44,19 @@ bool WriteStamp(int fd, PackedDateTime stamp);  // on an open file
 bool WriteModificationTime(const std::string& host_path, std::time_t when);
 bool WriteModificationTime(int fd, std::time_t when);
 
+// Whether a character may stand in a DOS name: CP437's upper half, and the printable ASCII
+// characters but for the separators and those DOS reserves.
+inline constexpr std::array<bool, 256> kShortNameCharacters = [] {
+  std::array<bool, 256> allowed{};
+  constexpr std::string_view kForbidden = "\"*+,./:;<=>?[\\]|";
+  for (int c = 0; c < 256; ++c) {
+    allowed[c] = c >= 0x80 || (c > 0x20 && c != 0x7F && kForbidden.find(static_cast<char>(c)) == kForbidden.npos);
+  }
+  return allowed;
+}();
+inline bool IsShortNameCharacter(unsigned char c) {
+  return kShortNameCharacters[c];
+}
 // Whether a name is a valid DOS 8.3 name (upper or lower case), and its upper-case form.
 bool IsValidShortName(std::string_view name);
 // Upper case as DOS's code page 437 has it (ASCII letters and the accented pairs of the code page).
