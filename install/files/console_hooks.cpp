@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "install/installer.h"
+#include "platform/video/control_characters.h"
 
 namespace install {
 namespace {
@@ -14,11 +15,11 @@ using platform::cpu::Registers;
 constexpr std::uint8_t kDosVector = 0x21;
 constexpr std::uint8_t kVideoVector = 0x10;
 
-constexpr std::uint8_t kBell = 0x07;
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kTab = 0x09;
-constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kCarriageReturn = 0x0D;
+using platform::video::control::kBackspace;
+using platform::video::control::kBell;
+using platform::video::control::kCarriageReturn;
+using platform::video::control::kLineFeed;
+using platform::video::control::kTab;
 
 // Video BIOS calls on page 0.
 void BiosSetCursor(const InterruptTable& interrupts, std::uint8_t column, std::uint8_t row) {

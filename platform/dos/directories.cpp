@@ -22,19 +22,11 @@ bool StartsWith(const std::vector<std::string>& path, const std::vector<std::str
   return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
 }
 
-// A malformed last name of a folder path is a path that cannot be found.
-Error FolderError(Error parse_error) {
-  return parse_error == Error::kFileNotFound ? Error::kPathNotFound : parse_error;
-}
-
 }  // namespace
 
 Error Dos::MakeDirectory(std::string_view path) {
-  const Result<DosPath> dos_path = state_->Parse(path);
-  if (!dos_path) return FolderError(dos_path.error);
-  const char drive = dos_path.value.drive;
-  return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
-    const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
+  return state_->OnFolderPath(path, Access::kWrite, [&](const DosPath& dos_path) -> Error {
+    const Result<HostLocation> location = state_->Locate(dos_path, Access::kWrite);
     if (!location) return location.error;
     if (location.value.entry) return Error::kAccessDenied;
     const std::string host_path = location.value.NewHostPath();
@@ -48,16 +40,13 @@ Error Dos::MakeDirectory(std::string_view path) {
 }
 
 Error Dos::RemoveDirectory(std::string_view path) {
-  const Result<DosPath> dos_path = state_->Parse(path);
-  if (!dos_path) return FolderError(dos_path.error);
-  const char drive = dos_path.value.drive;
-  return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
-    const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
+  return state_->OnFolderPath(path, Access::kWrite, [&](const DosPath& dos_path) -> Error {
+    const Result<HostLocation> location = state_->Locate(dos_path, Access::kWrite);
     if (!location) return location.error;
     const std::optional<HostEntry>& entry = location.value.entry;
     if (!entry || !entry->directory()) return Error::kPathNotFound;
-    if (dos_path.value.names.empty()) return Error::kAccessDenied;
-    if (StartsWith(state_->DriveOf(drive)->current_directory, dos_path.value.names)) {
+    if (dos_path.names.empty()) return Error::kAccessDenied;
+    if (StartsWith(state_->DriveOf(dos_path.drive)->current_directory, dos_path.names)) {
       return Error::kRemoveCurrentDirectory;
     }
     // Also for a folder that holds only names DOS does not see.
@@ -70,15 +59,12 @@ Error Dos::RemoveDirectory(std::string_view path) {
 }
 
 Error Dos::ChangeDirectory(std::string_view path) {
-  const Result<DosPath> dos_path = state_->Parse(path);
-  if (!dos_path) return FolderError(dos_path.error);
-  const char drive = dos_path.value.drive;
-  return state_->Guarded(drive, Access::kRead, [&]() -> Error {
-    const Result<DriveBackend*> backend = state_->Ready(drive, Access::kRead);
+  return state_->OnFolderPath(path, Access::kRead, [&](const DosPath& dos_path) -> Error {
+    const Result<DriveBackend*> backend = state_->Ready(dos_path.drive, Access::kRead);
     if (!backend) return backend.error;
-    const Result<std::string> directory = backend.value->Directory(dos_path.value.names);
+    const Result<std::string> directory = backend.value->Directory(dos_path.names);
     if (!directory) return directory.error;
-    state_->DriveOf(drive)->current_directory = dos_path.value.names;
+    state_->DriveOf(dos_path.drive)->current_directory = dos_path.names;
     return Error::kNone;
   });
 }

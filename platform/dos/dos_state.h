@@ -110,6 +110,10 @@ struct Dos::State {
   // repeats it when the handler answers retry. Abort ends the program as DOS does.
   template <typename Call>
   auto Guarded(char drive, Access access, Call call) -> decltype(call());
+  // A call on a folder path, parsed first (a malformed last name is a path that cannot be found),
+  // made as Guarded makes it on the path's drive: call(path) gives the error.
+  template <typename Call>
+  Error OnFolderPath(std::string_view path, Access access, Call call);
 
   // --- handles (files.cpp) ---
   OpenFile* HandleOf(Handle handle);
@@ -144,6 +148,13 @@ auto Dos::State::Guarded(char drive, Access access, Call call) -> decltype(call(
         return result;  // fail, and ignore, which cannot be honoured without a result
     }
   }
+}
+
+template <typename Call>
+Error Dos::State::OnFolderPath(std::string_view path, Access access, Call call) {
+  const Result<DosPath> dos_path = Parse(path);
+  if (!dos_path) return dos_path.error == Error::kFileNotFound ? Error::kPathNotFound : dos_path.error;
+  return Guarded(dos_path.value.drive, access, [&]() -> Error { return call(dos_path.value); });
 }
 
 }  // namespace platform::dos
