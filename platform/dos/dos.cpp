@@ -123,6 +123,9 @@ Dos::~Dos() {
   for (const std::optional<OpenFile>& file : state_->handles) {
     if (file && file->kind == OpenFile::Kind::kFile) close(file->fd);
   }
+  for (std::optional<Drive>& drive : state_->drives) {
+    if (drive && drive->backend) drive->backend->RemoveWatches();
+  }
 }
 
 void Dos::Mount(DriveConfig drive) {

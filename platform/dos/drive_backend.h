@@ -52,6 +52,8 @@ class DriveBackend {
   bool Revalidate(const std::string& folder);
 
   const std::string& root() const { return root_; }
+  // Before the back ends of a machine go: see FolderCache::RemoveWatches.
+  void RemoveWatches() { folders_->RemoveWatches(); }
   bool Contains(const std::string& host_path) const;
 
   // The visible entries of a host folder of this drive with their DOS names, by host name. Valid

@@ -138,6 +138,19 @@ FolderCache::FolderCache(ChangeNotices notices, std::chrono::nanoseconds racy_ma
   if (notices_ >= 0) mounts_ = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
 }
 
+void FolderCache::RemoveWatches() {
+  if (notices_ < 0) return;
+  for (const auto& [watch, folder] : watched_) inotify_rm_watch(notices_, watch);
+  for (const int watch : root_way_) {
+    if (!watched_.contains(watch)) inotify_rm_watch(notices_, watch);
+  }
+  folders_.clear();
+  watched_.clear();
+  known_folders_.clear();
+  root_way_.clear();
+  root_kept_ = false;
+}
+
 FolderCache::~FolderCache() {
   if (notices_ >= 0) close(notices_);
   if (mounts_ >= 0) close(mounts_);

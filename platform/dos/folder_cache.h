@@ -125,6 +125,11 @@ class FolderCache {
   // Whether the root kept by KeepRoot is still where it was, as far as the notices taken tell.
   bool RootKept();
 
+  // Removes every watch, for a cache about to go. The host frees removed watches after a grace
+  // period that closing a notice descriptor waits for: removed from every cache first, they are
+  // freed once for all, and each close after the first finds nothing left to wait for.
+  void RemoveWatches();
+
  private:
   using FolderId = std::pair<dev_t, ino_t>;
   static constexpr int kAttempts = 3;
