@@ -13,11 +13,13 @@ constexpr std::uint8_t kKeptBits = attr::kHidden | attr::kSystem | attr::kArchiv
 }  // namespace
 
 AttributeStore::AttributeStore()
-    : AttributeStore(static_cast<host::AttributeWrite (*)(const std::string&, mode_t, std::uint8_t)>(
-                         host::StoreAttributes),
-                     [](std::string_view text) {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-      }) {}
+    : AttributeStore(
+          [](const std::string& host_path, mode_t mode, std::uint8_t attributes) {
+            return host::StoreAttributes(host_path, mode, attributes);
+          },
+          [](std::string_view text) {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+          }) {}
 
 AttributeStore::AttributeStore(StoreFunction store, Notice notice)
     : store_(std::move(store)), notice_(std::move(notice)) {}

@@ -124,8 +124,8 @@ Result<std::uint32_t> Dos::Read(Handle handle, std::span<std::uint8_t> buffer) {
     }
     std::size_t done = 0;
     while (done < buffer.size()) {
-      const ssize_t count =
-          pread(file->fd, buffer.data() + done, buffer.size() - done, file->position + static_cast<off_t>(done));
+      const ssize_t count = pread(file->fd, buffer.data() + done, buffer.size() - done,
+                                  file->position + static_cast<off_t>(done));
       if (count == 0) break;
       if (count < 0) {
         if (errno == EINTR) continue;
@@ -163,8 +163,8 @@ Result<std::uint32_t> Dos::State::WriteFile(Handle handle, std::span<const std::
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
-      const ssize_t count =
-          pwrite(file->fd, bytes.data() + done, bytes.size() - done, file->position + static_cast<off_t>(done));
+      const ssize_t count = pwrite(file->fd, bytes.data() + done, bytes.size() - done,
+                                   file->position + static_cast<off_t>(done));
       if (count < 0) {
         if (errno == EINTR) continue;
         // A full disk is no error on DOS: the write just takes fewer bytes. A host file-size

@@ -144,11 +144,7 @@ void FolderCache::RemoveWatches() {
   for (const int watch : root_way_) {
     if (!watched_.contains(watch)) inotify_rm_watch(notices_, watch);
   }
-  folders_.clear();
-  watched_.clear();
-  known_folders_.clear();
-  root_way_.clear();
-  root_kept_ = false;
+  ForgetFolders();
 }
 
 FolderCache::~FolderCache() {
@@ -156,14 +152,18 @@ FolderCache::~FolderCache() {
   if (mounts_ >= 0) close(mounts_);
 }
 
-void FolderCache::StartNotices() {
-  if (notices_ >= 0) close(notices_);
+void FolderCache::ForgetFolders() {
   folders_.clear();
   watched_.clear();
   known_folders_.clear();
   root_way_.clear();
   root_parent_ = -1;
   root_kept_ = false;
+}
+
+void FolderCache::StartNotices() {
+  if (notices_ >= 0) close(notices_);
+  ForgetFolders();
   // Without a descriptor (the host's limit reached), every folder goes by its stamps.
   notices_ = use_notices_ ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
 }
@@ -193,7 +193,7 @@ void FolderCache::TakeNotices() {
     for (ssize_t at = 0; at < size;) {
       inotify_event event;
       std::memcpy(&event, buffer + at, sizeof event);
-      const char* name = buffer + at + sizeof event;
+      const std::string_view name(buffer + at + sizeof event, strnlen(buffer + at + sizeof event, event.len));
       at += static_cast<ssize_t>(sizeof event + event.len);
       if ((event.mask & IN_Q_OVERFLOW) != 0) {
         StartNotices();  // notices were lost: nothing cached can be trusted
@@ -201,8 +201,7 @@ void FolderCache::TakeNotices() {
       }
       if ((event.mask & (IN_ISDIR | IN_IGNORED)) != 0) known_folders_.clear();
       if (root_way_.contains(event.wd)) {
-        if (MovesRoot(event.wd, event.mask, std::string_view(name, event.len == 0 ? 0 : strnlen(name, event.len))))
-          root_kept_ = false;
+        if (MovesRoot(event.wd, event.mask, name)) root_kept_ = false;
         if ((event.mask & IN_IGNORED) != 0) root_way_.erase(event.wd);
       }
       const auto watch = watched_.find(event.wd);
@@ -214,7 +213,7 @@ void FolderCache::TakeNotices() {
         continue;
       }
       if (event.len == 0 || (event.mask & IN_ATTRIB) != 0) continue;
-      const std::string host_name(name, strnlen(name, event.len));
+      const std::string host_name(name);
       if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
         // The notice does not tell a file from a symlink or a FIFO; that is looked at when needed.
         const bool directory = (event.mask & IN_ISDIR) != 0;
@@ -278,8 +277,7 @@ void FolderCache::KeepRoot(const std::string& root, const struct stat& info) {
   // Watched first, looked at after: a change in between shows in the look or comes as a notice.
   for (std::size_t i = 0; i < way.size(); ++i) {
     if (!ReportsEveryChange(way[i])) return;
-    const int watch =
-        inotify_add_watch(notices_, way[i].c_str(), i == 0 ? kWayChanges : i == 1 ? kParentChanges : kWayChanges);
+    const int watch = inotify_add_watch(notices_, way[i].c_str(), i == 1 ? kParentChanges : kWayChanges);
     if (watch < 0) return;
     root_way_.insert(watch);
     if (i == 1) root_parent_ = watch;

@@ -112,15 +112,15 @@ class FolderCache {
   // Folders met on the way down from the root, by host path, so that a walk need not look at
   // them again. One is taken only while it and each folder above it are kept by change notices,
   // and all are forgotten at any notice about a folder (made, removed, moved, attributes changed)
-  // and at any change to the mounts, so the path still leads where it led. The caller remembers only folders (not
-  // symlinks) reached through such folders; none without a way to see the mounts.
+  // and at any change to the mounts, so the path still leads where it led. The caller remembers
+  // only folders (not symlinks) reached through such folders; none without a way to see the mounts.
   const struct stat* KnownFolder(const std::string& host_path);
   void RememberFolder(const std::string& host_path, const struct stat& info);
 
   // The drive's root, just found at its path by a look, is kept there: the path still leads to it
   // while neither it nor a folder above it is moved, nothing takes its name in its parent and the
-  // mounts stay as they are. The folders on the way are watched for that,
-  // when they are all on file systems that report every change; otherwise nothing is kept.
+  // mounts stay as they are. The folders on the way are watched for that, when they are all on
+  // file systems that report every change; otherwise nothing is kept.
   void KeepRoot(const std::string& root, const struct stat& info);
   // Whether the root kept by KeepRoot is still where it was, as far as the notices taken tell.
   bool RootKept();
@@ -145,6 +145,8 @@ class FolderCache {
   std::optional<Folder> Read(const std::string& directory, FolderId id);
   static bool IsCurrent(const Folder& folder, const struct stat& info);
   void StartNotices();
+  // Forgets every folder and watch (none of which is removed from the host here).
+  void ForgetFolders();
   void Drop(std::map<FolderId, Folder>::iterator folder);
   // Forgets every folder known on the way down, and the root's place, at most once per round of
   // notices when the mounts changed.

@@ -46,16 +46,17 @@ bool WriteModificationTime(int fd, std::time_t when);
 
 // Whether a character may stand in a DOS name: CP437's upper half, and the printable ASCII
 // characters but for the separators and those DOS reserves.
-inline constexpr std::array<bool, 256> kShortNameCharacters = [] {
-  std::array<bool, 256> allowed{};
-  constexpr std::string_view kForbidden = "\"*+,./:;<=>?[\\]|";
-  for (int c = 0; c < 256; ++c) {
-    allowed[c] = c >= 0x80 || (c > 0x20 && c != 0x7F && kForbidden.find(static_cast<char>(c)) == kForbidden.npos);
-  }
-  return allowed;
-}();
 inline bool IsShortNameCharacter(unsigned char c) {
-  return kShortNameCharacters[c];
+  static constexpr std::array<bool, 256> kAllowed = [] {
+    std::array<bool, 256> allowed{};
+    constexpr std::string_view kForbidden = "\"*+,./:;<=>?[\\]|";
+    for (int i = 0; i < 256; ++i) {
+      allowed[i] =
+          i >= 0x80 || (i > 0x20 && i != 0x7F && kForbidden.find(static_cast<char>(i)) == kForbidden.npos);
+    }
+    return allowed;
+  }();
+  return kAllowed[c];
 }
 // Whether a name is a valid DOS 8.3 name (upper or lower case), and its upper-case form.
 bool IsValidShortName(std::string_view name);

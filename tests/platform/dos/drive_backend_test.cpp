@@ -169,7 +169,8 @@ TEST_P(DriveBackendChangesTest, AnotherFolderAtTheDisksPathIsSeen) {
          rename_to(dir.Join("outer"), dir.Join("outer-old"));
          dir.MakeDir("outer/inner/disk");
        }},
-      {"another folder moved over it, emptied", [&](const test_support::TempDir& dir, const std::string& disk) {
+      {"another folder moved over it, emptied",
+       [&](const test_support::TempDir& dir, const std::string& disk) {
          ASSERT_EQ(unlink(dir.Join("outer/inner/disk/old.txt").c_str()), 0);
          rename_to(dir.MakeDir("outer/other"), disk);
        }},
@@ -188,7 +189,8 @@ TEST_P(DriveBackendChangesTest, AnotherFolderAtTheDisksPathIsSeen) {
          std::filesystem::remove_all(disk);
          dir.MakeDir("outer/inner/disk");
        }},
-      {"the folder removed and made again", [&](const test_support::TempDir& dir, const std::string& disk) {
+      {"the folder removed and made again",
+       [&](const test_support::TempDir& dir, const std::string& disk) {
          std::filesystem::remove_all(disk);
          dir.MakeDir("outer/inner/disk");
        }},
