@@ -70,14 +70,14 @@ Status WriteDistribution(const std::string& output_path, const std::string& imag
     if (Status status = StatRegularFile(entry.host_path, "input file", facts); !status.ok()) return status;
     entry.info.header_offset = static_cast<std::uint32_t>(offset);
     entry.info.size = static_cast<std::uint32_t>(facts.size);
-    offset += install::kPayloadEntryHeaderBytes + facts.size;
+    offset += formats::kPayloadEntryHeaderBytes + facts.size;
     if (facts.size > kMaxDistributionBytes ||
-        offset + install::kPayloadTrailerBytes > kMaxDistributionBytes) {
+        offset + formats::kPayloadTrailerBytes > kMaxDistributionBytes) {
       return Status::Fail("the distribution would pass 4 GB at " + entry.host_path +
                           ": its offsets are 32-bit numbers");
     }
   }
-  const std::uint64_t total = offset + install::kPayloadTrailerBytes;
+  const std::uint64_t total = offset + formats::kPayloadTrailerBytes;
 
   Status status;
   const auto out = AtomicFile::Create(output_path, status);
@@ -86,19 +86,22 @@ Status WriteDistribution(const std::string& output_path, const std::string& imag
   status = CopyInto(*out, image_path, image.size, "writing the program image", done, total, progress);
   for (std::size_t i = 0; status.ok() && i < entries.size(); ++i) {
     const bool last = i + 1 == entries.size();
-    const HeaderBytes header =
-        EncodeEntryHeader(entries[i].info, last ? 0 : entries[i + 1].info.header_offset);
-    if (!out->Write(header.data(), header.size())) {
+    const auto header = EncodeEntryHeader(entries[i].info, last ? 0 : entries[i + 1].info.header_offset);
+    if (!header) {
+      status = Status::Fail("the entry name \"" + entries[i].info.name + "\" is too long for its header");
+      break;
+    }
+    if (!out->Write(header->data(), header->size())) {
       status = Status::Fail("cannot write " + out->temporary_path() + ": " + std::strerror(errno));
       break;
     }
-    done += header.size();
+    done += header->size();
     status = CopyInto(*out, entries[i].host_path, entries[i].info.size, "writing " + entries[i].info.name,
                       done, total, progress);
   }
   if (status.ok()) {
-    const TrailerBytes trailer =
-        EncodeTrailer(entries[0].info.header_offset, entries.size() > 1 ? entries[1].info.header_offset : 0);
+    const formats::PayloadTrailerBytes trailer = formats::EncodePayloadTrailer(
+        {entries[0].info.header_offset, entries.size() > 1 ? entries[1].info.header_offset : 0});
     if (!out->Write(trailer.data(), trailer.size())) {
       status = Status::Fail("cannot write " + out->temporary_path() + ": " + std::strerror(errno));
     }

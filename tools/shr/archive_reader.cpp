@@ -11,10 +11,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<VolumeHeader> ReadVolumeHeader(std::FILE* file) {
-  VolumeHeaderBytes bytes;
+using formats::ShrinkVolumeKind;
+
+// The volume header at the start of file; none when it is short or carries neither volume's marks.
+std::optional<formats::ShrinkArchive> ReadVolumeHeader(std::FILE* file) {
+  formats::ShrinkVolumeHeaderBytes bytes;
   if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) return std::nullopt;
-  return DecodeVolumeHeader(bytes);
+  const formats::ShrinkArchive header = formats::DecodeShrinkArchive(bytes);
+  if (!header.IsVolume(ShrinkVolumeKind::kFirst) && !header.IsVolume(ShrinkVolumeKind::kContinuation)) {
+    return std::nullopt;
+  }
+  return header;
 }
 
 }  // namespace
@@ -44,14 +51,14 @@ ArchiveReader::OpenResult ArchiveReader::Open(std::string& error) {
     return OpenResult::kCannotOpen;
   }
   const auto header = ReadVolumeHeader(file_);
-  if (!header || header->kind != VolumeKind::kFirst) {
+  if (!header || !header->IsVolume(ShrinkVolumeKind::kFirst)) {
     error = "'" + first_volume_.string() + "' is not a shrink archive (or not its first volume)";
     return OpenResult::kNotAnArchive;
   }
   volume_ = *header;
   member_count_ = header->member_count;
   volumes_.push_back(first_volume_);
-  bytes_read_ = kVolumeHeaderBytes;
+  bytes_read_ = formats::kShrinkVolumeHeaderBytes;
   return OpenResult::kOk;
 }
 
@@ -65,7 +72,7 @@ bool ArchiveReader::OpenNextVolume() {
     return false;
   }
   const auto header = ReadVolumeHeader(file_);
-  if (!header || header->kind != VolumeKind::kContinuation) {
+  if (!header || !header->IsVolume(ShrinkVolumeKind::kContinuation)) {
     error_ = "'" + path.string() + "' is not a continuation volume of a shrink archive";
     return false;
   }
@@ -78,7 +85,7 @@ bool ArchiveReader::OpenNextVolume() {
   }
   volume_ = *header;
   volumes_.push_back(path);
-  bytes_read_ += kVolumeHeaderBytes;
+  bytes_read_ += formats::kShrinkVolumeHeaderBytes;
   return true;
 }
 
@@ -90,14 +97,14 @@ std::size_t ArchiveReader::ReadVolume(std::uint8_t* buffer, std::size_t size) {
   return got;
 }
 
-std::optional<MemberHeader> ArchiveReader::NextMember(std::string& error) {
+std::optional<formats::ShrinkMember> ArchiveReader::NextMember(std::string& error) {
   error.clear();
   if (data_left_ != 0 && !SkipData()) {
     error = error_.empty() ? "the archive ends inside the data of its member " + std::to_string(members_read_)
                            : error_;
     return std::nullopt;
   }
-  MemberHeaderBytes bytes;
+  formats::ShrinkMemberHeaderBytes bytes;
   std::size_t got = ReadVolume(bytes.data(), bytes.size());
   if (got < bytes.size() && error_.empty()) {
     if (members_read_ >= member_count_) return std::nullopt;
@@ -112,7 +119,7 @@ std::optional<MemberHeader> ArchiveReader::NextMember(std::string& error) {
     return std::nullopt;
   }
   ++members_read_;
-  const MemberHeader header = DecodeMemberHeader(bytes);
+  const formats::ShrinkMember header = formats::DecodeShrinkMember(bytes);
   data_left_ = header.compressed_size;
   data_missing_ = false;
   return header;

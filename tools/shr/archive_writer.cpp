@@ -73,11 +73,11 @@ bool ArchiveWriter::StartVolume(std::string& error) {
     }
     final_path = first_volume_.parent_path() / *name;
     // The previous volume now names this one.
-    VolumeHeader previous;
+    formats::ShrinkArchive previous;
     previous.next_volume = *name;
-    const VolumeHeaderBytes bytes = EncodeVolumeHeader(previous);
-    if (!PatchAt(volumes_.back(), kVolumeNextNameOffset, bytes.data() + kVolumeNextNameOffset,
-                 kVolumeNameField, error)) {
+    const auto bytes = formats::EncodeShrinkArchive(previous);
+    if (!PatchAt(volumes_.back(), formats::kShrinkNextVolumeOffset, bytes->data() + formats::kShrinkNextVolumeOffset,
+                 formats::kShrinkVolumeNameBytes, error)) {
       return false;
     }
   }
@@ -88,11 +88,12 @@ bool ArchiveWriter::StartVolume(std::string& error) {
     return false;
   }
   volumes_.push_back(Volume{final_path, temporary, fd, 0, 0});
-  VolumeHeader header;
+  formats::ShrinkArchive header;
   header.member_count = number == 1 ? member_count_ : 0;
-  header.kind = number == 1 ? VolumeKind::kFirst : VolumeKind::kContinuation;
-  const VolumeHeaderBytes bytes = EncodeVolumeHeader(header);
-  return Append(bytes.data(), bytes.size(), error);
+  header.volume_kind = static_cast<std::uint16_t>(number == 1 ? formats::ShrinkVolumeKind::kFirst
+                                                                 : formats::ShrinkVolumeKind::kContinuation);
+  const auto bytes = formats::EncodeShrinkArchive(header);
+  return Append(bytes->data(), bytes->size(), error);
 }
 
 bool ArchiveWriter::Append(const std::uint8_t* data, std::size_t size, std::string& error) {
@@ -114,15 +115,19 @@ bool ArchiveWriter::PatchAt(Volume& volume, std::uint64_t offset, const std::uin
   return true;
 }
 
-bool ArchiveWriter::BeginMember(const MemberHeader& header, std::string& error) {
+bool ArchiveWriter::BeginMember(const formats::ShrinkMember& header, std::string& error) {
   // A member header never straddles two volumes.
-  if (RoomLeft() < kMemberHeaderBytes && !StartVolume(error)) return false;
+  if (RoomLeft() < formats::kShrinkMemberHeaderBytes && !StartVolume(error)) return false;
   member_volume_ = volumes_.size() - 1;
   member_offset_ = volumes_.back().size;
   member_data_bytes_ = 0;
   ++volumes_.back().member_headers;
-  const MemberHeaderBytes bytes = EncodeMemberHeader(header);
-  return Append(bytes.data(), bytes.size(), error);
+  const auto bytes = formats::EncodeShrinkMember(header);
+  if (!bytes) {
+    error = "the member name \"" + header.name + "\" is too long for its header";
+    return false;
+  }
+  return Append(bytes->data(), bytes->size(), error);
 }
 
 bool ArchiveWriter::WriteData(const std::uint8_t* data, std::size_t size, std::string& error) {
@@ -146,7 +151,7 @@ bool ArchiveWriter::EndMember(std::string& error) {
   const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
                                  static_cast<std::uint8_t>(size >> 16),
                                  static_cast<std::uint8_t>(size >> 24)};
-  return PatchAt(volumes_[member_volume_], member_offset_ + kMemberCompressedSizeOffset, bytes, sizeof bytes,
+  return PatchAt(volumes_[member_volume_], member_offset_ + formats::kShrinkCompressedSizeOffset, bytes, sizeof bytes,
                  error);
 }
 
@@ -154,7 +159,7 @@ bool ArchiveWriter::Commit(std::string& error) {
   for (std::size_t i = 1; i < volumes_.size(); ++i) {
     const std::uint16_t count = volumes_[i].member_headers;
     const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8)};
-    if (!PatchAt(volumes_[i], kVolumeMemberCountOffset, bytes, sizeof bytes, error)) return false;
+    if (!PatchAt(volumes_[i], formats::kShrinkMemberCountOffset, bytes, sizeof bytes, error)) return false;
   }
   for (Volume& volume : volumes_) {
     if (::fsync(volume.fd) != 0 || ::close(volume.fd) != 0) {

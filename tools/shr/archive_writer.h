@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/shr/shrink_layout.h"
+#include "formats/shrink_archive.h"
 
 namespace shr {
 
 // The smallest volume that holds its header, a member header and a byte of data.
-inline constexpr std::uint64_t kMinVolumeBytes = kVolumeHeaderBytes + kMemberHeaderBytes + 1;
+inline constexpr std::uint64_t kMinVolumeBytes = formats::kShrinkVolumeHeaderBytes + formats::kShrinkMemberHeaderBytes + 1;
 
 class ArchiveWriter {
  public:
@@ -29,7 +29,7 @@ class ArchiveWriter {
   // Each returns false with a message in `error` (the set is then abandoned).
   bool Open(std::string& error);
   // The header's compressed size is filled in by EndMember.
-  bool BeginMember(const MemberHeader& header, std::string& error);
+  bool BeginMember(const formats::ShrinkMember& header, std::string& error);
   bool WriteData(const std::uint8_t* data, std::size_t size, std::string& error);
   bool EndMember(std::string& error);
   bool Commit(std::string& error);

@@ -97,14 +97,14 @@ bool CollectInputs(const CreateOptions& options, std::vector<Input>& inputs, std
   return true;
 }
 
-std::optional<MemberHeader> HeaderFor(const Input& input, std::string& error) {
+std::optional<formats::ShrinkMember> HeaderFor(const Input& input, std::string& error) {
   const auto attributes = host::ReadAttributes(input.host_path.string());
   const auto stamp = host::ReadStamp(input.host_path.string());
   if (!attributes || !stamp) {
     error = "cannot read '" + input.host_path.string() + "'";
     return std::nullopt;
   }
-  MemberHeader header;
+  formats::ShrinkMember header;
   header.name = input.member_name;
   header.attributes = *attributes & kFileAttributes;
   header.date = stamp->date;

@@ -68,7 +68,7 @@ class Extraction {
 
  private:
   // Extracts the member just read, or reads over it; false when it was not extracted.
-  bool ExtractMember(const MemberHeader& header, ProgressBar& progress);
+  bool ExtractMember(const formats::ShrinkMember& header, ProgressBar& progress);
   void Complain(ProgressBar& progress, const std::string& text) {
     progress.Clear();
     console_.err << "shr: " << text << "\n";
@@ -81,7 +81,7 @@ class Extraction {
   bool attributes_lost_ = false;
 };
 
-bool Extraction::ExtractMember(const MemberHeader& header, ProgressBar& progress) {
+bool Extraction::ExtractMember(const formats::ShrinkMember& header, ProgressBar& progress) {
   const auto relative = ExtractionPathFor(header.name);
   if (!relative) {
     Complain(progress,

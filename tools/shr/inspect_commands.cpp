@@ -27,7 +27,7 @@ std::uint64_t SetBytes(const fs::path& archive) {
 }
 
 struct MemberReport {
-  MemberHeader header;
+  formats::ShrinkMember header;
   Unpacked unpacked;
 };
 

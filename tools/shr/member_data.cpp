@@ -122,7 +122,7 @@ bool PackFile(const fs::path& path, const Packing& packing, ArchiveWriter& write
   return true;
 }
 
-Unpacked UnpackMember(ArchiveReader& reader, const MemberHeader& header, const Sink& sink,
+Unpacked UnpackMember(ArchiveReader& reader, const formats::ShrinkMember& header, const Sink& sink,
                       codec::ExplodeWorkArea& work, ProgressBar& progress) {
   Unpacked unpacked;
   // An empty file has no data at all.

@@ -47,7 +47,7 @@ struct Unpacked {
 };
 
 // Decodes the member that `reader` has just read the header of, up to the end of its data.
-Unpacked UnpackMember(ArchiveReader& reader, const MemberHeader& header, const Sink& sink,
+Unpacked UnpackMember(ArchiveReader& reader, const formats::ShrinkMember& header, const Sink& sink,
                       codec::ExplodeWorkArea& work, ProgressBar& progress);
 
 }  // namespace shr

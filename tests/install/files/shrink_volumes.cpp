@@ -21,7 +21,7 @@ std::vector<DosFile> ShrinkVolumes(std::string_view first_volume, const std::vec
   std::string error;
   bool ok = writer.Open(error);
   for (const ArchiveMember& member : members) {
-    shr::MemberHeader header;
+    formats::ShrinkMember header;
     header.name = member.name;
     header.attributes = member.attributes;
     header.date = member.stamp.date;

@@ -36,7 +36,7 @@ std::vector<fs::path> WriteSet(const fs::path& first, const std::vector<Member>&
   std::string error;
   EXPECT_TRUE(writer.Open(error)) << error;
   for (const Member& member : members) {
-    shr::MemberHeader header;
+    formats::ShrinkMember header;
     header.name = member.name;
     EXPECT_TRUE(writer.BeginMember(header, error)) << error;
     EXPECT_TRUE(writer.WriteData(member.data.data(), member.data.size(), error)) << error;
@@ -75,16 +75,16 @@ TEST(ArchiveTest, SplitsIntoVolumesOfTheSizeWithoutCuttingAHeader) {
       EXPECT_LE(bytes.size(), volume_bytes) << "volume " << v << " of sets of " << volume_bytes;
       // Every volume but the last is full, except where a member header would not fit.
       if (v + 1 < volumes.size()) {
-        EXPECT_GT(bytes.size() + shr::kMemberHeaderBytes, volume_bytes);
+        EXPECT_GT(bytes.size() + formats::kShrinkMemberHeaderBytes, volume_bytes);
       }
-      shr::VolumeHeaderBytes header;
+      formats::ShrinkVolumeHeaderBytes header;
       std::copy_n(bytes.begin(), header.size(), header.begin());
-      const auto decoded = shr::DecodeVolumeHeader(header);
-      ASSERT_TRUE(decoded);
-      EXPECT_EQ(decoded->kind, v == 0 ? shr::VolumeKind::kFirst : shr::VolumeKind::kContinuation);
-      EXPECT_EQ(decoded->next_volume, v + 1 < volumes.size() ? volumes[v + 1].filename().string() : "");
+      const auto decoded = formats::DecodeShrinkArchive(header);
+      EXPECT_TRUE(decoded.IsVolume(v == 0 ? formats::ShrinkVolumeKind::kFirst
+                                          : formats::ShrinkVolumeKind::kContinuation));
+      EXPECT_EQ(decoded.next_volume, v + 1 < volumes.size() ? volumes[v + 1].filename().string() : "");
       if (v == 0) {
-        EXPECT_EQ(decoded->member_count, members.size());
+        EXPECT_EQ(decoded.member_count, members.size());
       }
     }
     std::string error;
