@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "formats/byte_fields.h"
+#include "formats/file_names.h"
 
 namespace formats {
 namespace {
@@ -50,9 +51,7 @@ std::optional<PayloadEntryHeaderBytes> EncodePayloadEntry(const PayloadEntry& en
 }
 
 bool IsPayloadEntryName(std::string_view name) {
-  if (name.empty() || name.size() >= kPayloadEntryNameBytes) return false;
-  if (name.find_first_of("\\/:") != std::string_view::npos) return false;
-  return name.find_first_not_of('.') != std::string_view::npos;
+  return name.size() < kPayloadEntryNameBytes && IsPlainFileName(name);
 }
 
 PayloadChain WalkPayloadChain(std::uint64_t file_size, std::uint32_t first_offset,

@@ -55,7 +55,7 @@ PayloadEntry DecodePayloadEntry(std::span<const std::uint8_t, kPayloadEntryHeade
 std::optional<PayloadEntryHeaderBytes> EncodePayloadEntry(const PayloadEntry& entry);
 
 // A name that a lookup can find (lookups drop drive and directory) and that names one file beside
-// the others when extracted: not empty, at most 255 characters, no "\", "/" or ":", not dots only.
+// the others when extracted: a plain file name (formats/file_names.h) of at most 255 characters.
 bool IsPayloadEntryName(std::string_view name);
 
 // Why a walk of the entry chain ended.

@@ -31,7 +31,9 @@ inline constexpr std::size_t kShrinkCompressedSizeOffset = 136;
 
 // Volume header, with the marks as they were read.
 struct ShrinkArchive {
-  std::string next_volume;  // empty in the last (or only) volume; lies beside this one
+  // Empty in the last (or only) volume. The next volume lies beside this one: a reader on the host
+  // follows only a plain file name (formats/file_names.h).
+  std::string next_volume;
   std::uint16_t format_mark = kShrinkFormatMark;
   // In the first volume: the members of the whole set. Not read in a continuation volume.
   std::uint16_t member_count = 0;

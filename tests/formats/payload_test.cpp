@@ -133,7 +133,9 @@ TEST(PayloadChainWalk, StopsAtDamageWithTheEntriesBeforeIt) {
     EXPECT_EQ(chain.entries.size(), c.end == PayloadChainEnd::kDataOutside ? 1u : 2u) << c.name;
     EXPECT_EQ(chain.end, c.end) << c.name;
     EXPECT_EQ(chain.end_offset, c.end_offset) << c.name;
-    if (c.end == PayloadChainEnd::kDataOutside) EXPECT_EQ(chain.end_name, "B.SHR");
+    if (c.end == PayloadChainEnd::kDataOutside) {
+      EXPECT_EQ(chain.end_name, "B.SHR");
+    }
   }
 }
 

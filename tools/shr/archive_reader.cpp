@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "formats/file_names.h"
 #include "platform/dos/host_files.h"
 
 namespace shr {
@@ -64,6 +65,11 @@ ArchiveReader::OpenResult ArchiveReader::Open(std::string& error) {
 
 bool ArchiveReader::OpenNextVolume() {
   if (volume_.next_volume.empty()) return false;
+  if (!formats::IsPlainFileName(volume_.next_volume)) {
+    error_ = "the next volume's name \"" + volume_.next_volume + "\" does not name a file beside '" +
+             volumes_.back().string() + "'";
+    return false;
+  }
   const fs::path path = SiblingVolume(volumes_.back(), volume_.next_volume);
   std::fclose(file_);
   file_ = std::fopen(path.c_str(), "rb");
@@ -159,7 +165,7 @@ std::vector<fs::path> ArchiveReader::VolumeChain(const fs::path& first_volume) {
     std::fclose(file);
     if (!header) break;
     chain.push_back(path);
-    if (header->next_volume.empty()) break;
+    if (header->next_volume.empty() || !formats::IsPlainFileName(header->next_volume)) break;
     path = SiblingVolume(path, header->next_volume);
   }
   return chain;

@@ -132,6 +132,13 @@ TEST(ArchiveTest, DamagedSetsAreReported) {
          file.put(0x74);
        },
        "not a continuation volume"},
+      // A next-volume name with a directory part would be looked for outside the set's folder.
+      {"next volume in another folder",
+       [](const std::vector<fs::path>& volumes) {
+         std::fstream file(volumes[0], std::ios::binary | std::ios::in | std::ios::out);
+         file.write("..\\SET.S02", 10);
+       },
+       "does not name a file beside"},
   };
   for (const auto& c : kCases) {
     test_support::TempDir dir;
