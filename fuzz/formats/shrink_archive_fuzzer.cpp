@@ -19,7 +19,7 @@
 #include "tools/shr/archive_reader.h"
 #include "tools/shr/dos_names.h"
 #include "tools/shr/member_data.h"
-#include "tools/shr/progress_bar.h"
+#include "tools/common/progress_bar.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (reader.Open(error) != shr::ArchiveReader::OpenResult::kOk) return 0;
   auto work = std::make_unique<codec::ExplodeWorkArea>();
   std::ostringstream terminal;
-  shr::ProgressBar progress(terminal, false, size);
+  tools::ProgressBar progress(terminal, false, size);
   while (const auto member = reader.NextMember(error)) {
     CheckRoundTrip(*member);
     // A name the guard lets through stays below the folder it is extracted into.

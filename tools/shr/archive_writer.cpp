@@ -1,25 +1,10 @@
 #include "tools/shr/archive_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "tools/shr/dos_names.h"
-#include "tools/shr/temporary_file.h"
 
 namespace shr {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string SystemError(const std::string& what, const fs::path& path) {
-  return what + " '" + path.string() + "': " + std::strerror(errno);
-}
-
-}  // namespace
 
 ArchiveWriter::ArchiveWriter(fs::path first_volume, std::uint16_t member_count, std::uint64_t volume_bytes)
     : first_volume_(std::move(first_volume)), member_count_(member_count), volume_bytes_(volume_bytes) {}
@@ -29,17 +14,12 @@ ArchiveWriter::~ArchiveWriter() {
 }
 
 void ArchiveWriter::Abandon() {
-  for (Volume& volume : volumes_) {
-    if (volume.fd >= 0) ::close(volume.fd);
-    volume.fd = -1;
-    if (!volume.temporary_path.empty()) ::unlink(volume.temporary_path.c_str());
-  }
-  volumes_.clear();
+  volumes_.clear();  // each file removes its temporary
 }
 
 std::vector<fs::path> ArchiveWriter::volume_paths() const {
   std::vector<fs::path> paths;
-  for (const Volume& volume : volumes_) paths.push_back(volume.final_path);
+  for (const Volume& volume : volumes_) paths.push_back(volume.file->final_path());
   return paths;
 }
 
@@ -81,13 +61,13 @@ bool ArchiveWriter::StartVolume(std::string& error) {
       return false;
     }
   }
-  fs::path temporary;
-  const int fd = CreateTemporaryBeside(final_path, temporary);
-  if (fd < 0) {
-    error = SystemError("cannot create a file beside", final_path);
+  tools::Status status;
+  auto file = tools::ReplaceFile::Create(final_path, status);
+  if (!file) {
+    error = status.error;
     return false;
   }
-  volumes_.push_back(Volume{final_path, temporary, fd, 0, 0});
+  volumes_.push_back(Volume{std::move(file), 0, 0});
   formats::ShrinkArchive header;
   header.member_count = number == 1 ? member_count_ : 0;
   header.volume_kind = static_cast<std::uint16_t>(number == 1 ? formats::ShrinkVolumeKind::kFirst
@@ -98,8 +78,9 @@ bool ArchiveWriter::StartVolume(std::string& error) {
 
 bool ArchiveWriter::Append(const std::uint8_t* data, std::size_t size, std::string& error) {
   Volume& volume = volumes_.back();
-  if (!WriteAll(volume.fd, data, size)) {
-    error = SystemError("cannot write", volume.final_path);
+  const tools::Status status = volume.file->Write({data, size});
+  if (!status.ok()) {
+    error = status.error;
     return false;
   }
   volume.size += size;
@@ -108,11 +89,9 @@ bool ArchiveWriter::Append(const std::uint8_t* data, std::size_t size, std::stri
 
 bool ArchiveWriter::PatchAt(Volume& volume, std::uint64_t offset, const std::uint8_t* data, std::size_t size,
                             std::string& error) {
-  if (::pwrite(volume.fd, data, size, static_cast<off_t>(offset)) != static_cast<ssize_t>(size)) {
-    error = SystemError("cannot write", volume.final_path);
-    return false;
-  }
-  return true;
+  const tools::Status status = volume.file->WriteAt(offset, {data, size});
+  if (!status.ok()) error = status.error;
+  return status.ok();
 }
 
 bool ArchiveWriter::BeginMember(const formats::ShrinkMember& header, std::string& error) {
@@ -156,36 +135,32 @@ bool ArchiveWriter::EndMember(std::string& error) {
 }
 
 bool ArchiveWriter::Commit(std::string& error) {
+  std::error_code ignored;
   for (std::size_t i = 1; i < volumes_.size(); ++i) {
     const std::uint16_t count = volumes_[i].member_headers;
     const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8)};
     if (!PatchAt(volumes_[i], formats::kShrinkMemberCountOffset, bytes, sizeof bytes, error)) return false;
   }
   for (Volume& volume : volumes_) {
-    if (::fsync(volume.fd) != 0 || ::close(volume.fd) != 0) {
-      volume.fd = -1;
-      error = SystemError("cannot write", volume.final_path);
+    if (const tools::Status status = volume.file->Close(); !status.ok()) {
+      error = status.error;
       return false;
     }
-    volume.fd = -1;
   }
   // The continuations first, so that the first volume never names a volume that is not there.
   for (std::size_t i = volumes_.size(); i-- > 0;) {
-    if (::rename(volumes_[i].temporary_path.c_str(), volumes_[i].final_path.c_str()) != 0) {
-      error = SystemError("cannot create", volumes_[i].final_path);
+    if (const tools::Status status = volumes_[i].file->Rename(); !status.ok()) {
+      error = status.error;
       // No part of a set stays behind.
       for (std::size_t renamed = i + 1; renamed < volumes_.size(); ++renamed) {
-        ::unlink(volumes_[renamed].final_path.c_str());
+        fs::remove(volumes_[renamed].file->final_path(), ignored);
       }
       return false;
     }
-    volumes_[i].temporary_path.clear();
   }
-  const fs::path folder = first_volume_.has_parent_path() ? first_volume_.parent_path() : fs::path(".");
-  const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (directory >= 0) {
-    ::fsync(directory);
-    ::close(directory);
+  if (const tools::Status status = tools::SyncFolder(tools::FolderOf(first_volume_)); !status.ok()) {
+    error = status.error;
+    return false;
   }
   committed_ = true;
   return true;

@@ -2,15 +2,17 @@
 
 // Writes a shrink archive, in one volume or split into volumes of a given size, so that nothing
 // appears under the final names until the whole set is written: every volume goes to a temporary
-// file in the archive's folder, and Commit renames them all into place. A writer that is
-// destroyed without a successful Commit removes its temporaries.
+// file in the archive's folder (tools/common/replace_file.h), and Commit syncs them and renames them
+// all into place. A writer that is destroyed without a successful Commit removes its temporaries.
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "formats/shrink_archive.h"
+#include "tools/common/replace_file.h"
 
 namespace shr {
 
@@ -39,9 +41,7 @@ class ArchiveWriter {
 
  private:
   struct Volume {
-    std::filesystem::path final_path;
-    std::filesystem::path temporary_path;
-    int fd = -1;
+    std::unique_ptr<tools::ReplaceFile> file;
     std::uint64_t size = 0;
     std::uint16_t member_headers = 0;
   };

@@ -126,7 +126,7 @@ int Create(const CreateOptions& options, const Console& console) {
 
   ArchiveWriter writer(options.archive, static_cast<std::uint16_t>(inputs.size()), options.volume_bytes);
   auto work = std::make_unique<codec::ImplodeWorkArea>();
-  ProgressBar progress(console.err, console.progress, total_bytes);
+  tools::ProgressBar progress(console.err, console.progress, total_bytes);
   std::uint64_t done_bytes = 0;
   std::uint64_t packed_bytes = 0;
   bool ok = writer.Open(error);

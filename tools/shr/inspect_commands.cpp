@@ -36,7 +36,7 @@ struct MemberReport {
 template <typename Report>
 bool ForEachMember(ArchiveReader& reader, const Console& console, Report report, std::string& error) {
   auto work = std::make_unique<codec::ExplodeWorkArea>();
-  ProgressBar bar(console.err, console.progress, SetBytes(reader.volumes().front()));
+  tools::ProgressBar bar(console.err, console.progress, SetBytes(reader.volumes().front()));
   for (;;) {
     const auto header = reader.NextMember(error);
     if (!header) break;

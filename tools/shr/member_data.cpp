@@ -13,11 +13,11 @@ namespace {
 constexpr std::size_t kModeSampleBytes = 1 << 20;
 
 struct FileSource {
-  FileSource(std::FILE* f, ArchiveWriter& w, ProgressBar& p, std::uint64_t base, const std::string& l)
+  FileSource(std::FILE* f, ArchiveWriter& w, tools::ProgressBar& p, std::uint64_t base, const std::string& l)
       : file(f), writer(w), progress(p), progress_base(base), label(l) {}
   std::FILE* file;
   ArchiveWriter& writer;
-  ProgressBar& progress;
+  tools::ProgressBar& progress;
   std::uint64_t progress_base;
   const std::string& label;
   std::uint64_t bytes = 0;
@@ -42,7 +42,7 @@ bool WriteArchive(const std::uint8_t* buffer, std::size_t size, void* context) {
 // The decoder has one context for both directions.
 struct MemberStreams {
   ArchiveReader& reader;
-  ProgressBar& progress;
+  tools::ProgressBar& progress;
   const std::string& label;
   const Sink& sink;
 };
@@ -98,7 +98,7 @@ std::optional<codec::LiteralMode> ChooseLiteralMode(const fs::path& path, std::s
   return ascii_bits < 8 * bytes ? codec::LiteralMode::kAscii : codec::LiteralMode::kBinary;
 }
 
-bool PackFile(const fs::path& path, const Packing& packing, ArchiveWriter& writer, ProgressBar& progress,
+bool PackFile(const fs::path& path, const Packing& packing, ArchiveWriter& writer, tools::ProgressBar& progress,
               std::uint64_t progress_base, std::uint64_t& input_bytes, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
@@ -123,7 +123,7 @@ bool PackFile(const fs::path& path, const Packing& packing, ArchiveWriter& write
 }
 
 Unpacked UnpackMember(ArchiveReader& reader, const formats::ShrinkMember& header, const Sink& sink,
-                      codec::ExplodeWorkArea& work, ProgressBar& progress) {
+                      codec::ExplodeWorkArea& work, tools::ProgressBar& progress) {
   Unpacked unpacked;
   // An empty file has no data at all.
   if (header.compressed_size == 0) {

@@ -12,7 +12,7 @@
 #include "codec/implode.h"
 #include "tools/shr/archive_reader.h"
 #include "tools/shr/archive_writer.h"
-#include "tools/shr/progress_bar.h"
+#include "tools/common/progress_bar.h"
 
 namespace shr {
 
@@ -29,7 +29,7 @@ struct Packing {
 // Compresses the file into the member begun last in `writer`; the file's size goes to
 // `input_bytes`. Progress counts the bytes read on from `progress_base`.
 bool PackFile(const std::filesystem::path& path, const Packing& packing, ArchiveWriter& writer,
-              ProgressBar& progress, std::uint64_t progress_base, std::uint64_t& input_bytes,
+              tools::ProgressBar& progress, std::uint64_t progress_base, std::uint64_t& input_bytes,
               std::string& error);
 
 // Where decoded output goes: false from `write` stops decoding (a failed write; its message is
@@ -48,6 +48,6 @@ struct Unpacked {
 
 // Decodes the member that `reader` has just read the header of, up to the end of its data.
 Unpacked UnpackMember(ArchiveReader& reader, const formats::ShrinkMember& header, const Sink& sink,
-                      codec::ExplodeWorkArea& work, ProgressBar& progress);
+                      codec::ExplodeWorkArea& work, tools::ProgressBar& progress);
 
 }  // namespace shr
