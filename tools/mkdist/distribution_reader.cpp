@@ -7,6 +7,7 @@
 
 #include "platform/dos/host_files.h"
 #include "platform/dos/types.h"
+#include "tools/common/dos_listing.h"
 #include "tools/common/replace_file.h"
 #include "tools/mkdist/distribution_format.h"
 
@@ -27,15 +28,6 @@ tools::Status OpenDistribution(const fs::path& path, FilePtr& file) {
   file.reset(std::fopen(path.c_str(), "rb"));
   if (!file) return tools::Status::Fail("cannot read " + path.string() + ": " + std::strerror(errno));
   return {};
-}
-
-std::string AttributeLetters(std::uint16_t attributes) {
-  std::string letters = "----";
-  if (attributes & attr::kReadOnly) letters[0] = 'R';
-  if (attributes & attr::kHidden) letters[1] = 'H';
-  if (attributes & attr::kSystem) letters[2] = 'S';
-  if (attributes & attr::kArchive) letters[3] = 'A';
-  return letters;
 }
 
 std::string UpperName(const std::string& name) {
@@ -108,11 +100,9 @@ tools::Status ListDistribution(const fs::path& distribution_path, std::FILE* out
   if (!directory.entries.empty())
     std::fprintf(out, "%-12s %10s  %-4s  %-10s  %s\n", "Name", "Size", "Attr", "Date", "Time");
   for (const EntryInfo& entry : directory.entries) {
-    const unsigned date = entry.stamp.date;
-    const unsigned time = entry.stamp.time;
-    std::fprintf(out, "%-12s %10u  %s  %04u-%02u-%02u  %02u:%02u:%02u\n", entry.name.c_str(), entry.size,
-                 AttributeLetters(entry.attributes).c_str(), 1980 + (date >> 9), (date >> 5) & 15, date & 31,
-                 time >> 11, (time >> 5) & 63, (time & 31) * 2);
+    std::fprintf(out, "%-12s %10u  %s  %s  %s\n", entry.name.c_str(), entry.size,
+                 tools::AttributeLetters(entry.attributes).c_str(), tools::DosDate(entry.stamp.date).c_str(),
+                 tools::DosTime(entry.stamp.time).c_str());
     bytes += entry.size;
   }
   if (!directory.error.empty()) return tools::Status::Fail(distribution_path.string() + ": " + directory.error);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/common/dos_listing.h"
 #include "tools/shr/archive_reader.h"
 #include "tools/shr/commands.h"
 #include "tools/shr/member_data.h"
@@ -85,8 +86,8 @@ int List(const fs::path& archive, const Console& console) {
           ++damaged;
         }
         console.out << Padded(size, 10) << " " << Padded(std::to_string(packed), 10) << " "
-                    << Padded(percent, 8) << "  " << DateAndTime(member.header.date, member.header.time)
-                    << "  " << AttributeLetters(member.header.attributes) << "  " << member.header.name
+                    << Padded(percent, 8) << "  " << tools::DosDate(member.header.date) << " " << tools::DosTime(member.header.time)
+                    << "  " << tools::AttributeLetters(member.header.attributes) << "  " << member.header.name
                     << "\n";
       },
       error);
