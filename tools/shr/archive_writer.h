@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "formats/shrink_archive.h"
 #include "tools/common/replace_file.h"
+#include "tools/common/status.h"
 
 namespace shr {
 
@@ -24,17 +26,16 @@ class ArchiveWriter {
   // volume_bytes 0: one volume of any size. Otherwise at least kMinVolumeBytes, and the first
   // volume's file name must be a DOS name (its continuations are named after it).
   ArchiveWriter(std::filesystem::path first_volume, std::uint16_t member_count, std::uint64_t volume_bytes);
-  ~ArchiveWriter();
   ArchiveWriter(const ArchiveWriter&) = delete;
   ArchiveWriter& operator=(const ArchiveWriter&) = delete;
 
-  // Each returns false with a message in `error` (the set is then abandoned).
-  bool Open(std::string& error);
+  // Each fails with a message (the set is then abandoned).
+  tools::Status Open();
   // The header's compressed size is filled in by EndMember.
-  bool BeginMember(const formats::ShrinkMember& header, std::string& error);
-  bool WriteData(const std::uint8_t* data, std::size_t size, std::string& error);
-  bool EndMember(std::string& error);
-  bool Commit(std::string& error);
+  tools::Status BeginMember(const formats::ShrinkMember& header);
+  tools::Status WriteData(std::span<const std::uint8_t> data);
+  tools::Status EndMember();
+  tools::Status Commit();
 
   // The final paths of the volumes written so far.
   std::vector<std::filesystem::path> volume_paths() const;
@@ -46,12 +47,9 @@ class ArchiveWriter {
     std::uint16_t member_headers = 0;
   };
 
-  bool StartVolume(std::string& error);
-  bool Append(const std::uint8_t* data, std::size_t size, std::string& error);
-  bool PatchAt(Volume& volume, std::uint64_t offset, const std::uint8_t* data, std::size_t size,
-               std::string& error);
+  tools::Status StartVolume();
+  tools::Status Append(std::span<const std::uint8_t> bytes);
   std::uint64_t RoomLeft() const;
-  void Abandon();
 
   std::filesystem::path first_volume_;
   std::uint16_t member_count_;
@@ -61,7 +59,6 @@ class ArchiveWriter {
   std::size_t member_volume_ = 0;
   std::uint64_t member_offset_ = 0;
   std::uint64_t member_data_bytes_ = 0;
-  bool committed_ = false;
 };
 
 }  // namespace shr

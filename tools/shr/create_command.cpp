@@ -129,11 +129,16 @@ int Create(const CreateOptions& options, const Console& console) {
   tools::ProgressBar progress(console.err, console.progress, total_bytes);
   std::uint64_t done_bytes = 0;
   std::uint64_t packed_bytes = 0;
-  bool ok = writer.Open(error);
+  // Takes a writer's status into error.
+  const auto succeeded = [&error](const tools::Status& status) {
+    error = status.error;
+    return status.ok();
+  };
+  bool ok = succeeded(writer.Open());
   for (std::size_t i = 0; ok && i < inputs.size(); ++i) {
     const Input& input = inputs[i];
     const auto header = HeaderFor(input, error);
-    ok = header && writer.BeginMember(*header, error);
+    ok = header && succeeded(writer.BeginMember(*header));
     if (!ok) break;
     if (input.size != 0) {
       codec::LiteralMode mode =
@@ -156,9 +161,9 @@ int Create(const CreateOptions& options, const Console& console) {
       packed_bytes += work->stream_bytes();
     }
     done_bytes += input.size;
-    ok = writer.EndMember(error);
+    ok = succeeded(writer.EndMember());
   }
-  ok = ok && writer.Commit(error);
+  ok = ok && succeeded(writer.Commit());
   progress.Clear();
   if (!ok) {
     console.err << "shr: " << error << "\nshr: no archive was written\n";

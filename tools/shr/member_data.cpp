@@ -36,7 +36,9 @@ std::size_t ReadFile(std::uint8_t* buffer, std::size_t size, void* context) {
 
 bool WriteArchive(const std::uint8_t* buffer, std::size_t size, void* context) {
   auto& source = *static_cast<FileSource*>(context);
-  return source.writer.WriteData(buffer, size, source.write_error);
+  const tools::Status status = source.writer.WriteData({buffer, size});
+  source.write_error = status.error;
+  return status.ok();
 }
 
 // The decoder has one context for both directions.

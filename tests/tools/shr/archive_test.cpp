@@ -33,16 +33,15 @@ std::vector<Member> SomeMembers() {
 std::vector<fs::path> WriteSet(const fs::path& first, const std::vector<Member>& members,
                                std::uint64_t volume_bytes) {
   shr::ArchiveWriter writer(first, static_cast<std::uint16_t>(members.size()), volume_bytes);
-  std::string error;
-  EXPECT_TRUE(writer.Open(error)) << error;
+  EXPECT_EQ(writer.Open().error, "");
   for (const Member& member : members) {
     formats::ShrinkMember header;
     header.name = member.name;
-    EXPECT_TRUE(writer.BeginMember(header, error)) << error;
-    EXPECT_TRUE(writer.WriteData(member.data.data(), member.data.size(), error)) << error;
-    EXPECT_TRUE(writer.EndMember(error)) << error;
+    EXPECT_EQ(writer.BeginMember(header).error, "");
+    EXPECT_EQ(writer.WriteData({member.data.data(), member.data.size()}).error, "");
+    EXPECT_EQ(writer.EndMember().error, "");
   }
-  EXPECT_TRUE(writer.Commit(error)) << error;
+  EXPECT_EQ(writer.Commit().error, "");
   return writer.volume_paths();
 }
 
@@ -102,11 +101,10 @@ TEST(ArchiveTest, AnUncommittedSetLeavesNothing) {
   test_support::TempDir dir;
   {
     shr::ArchiveWriter writer(dir.Join("SET.SHR"), 1, 300);
-    std::string error;
-    ASSERT_TRUE(writer.Open(error));
-    ASSERT_TRUE(writer.BeginMember({"A.DAT"}, error));
+    ASSERT_EQ(writer.Open().error, "");
+    ASSERT_EQ(writer.BeginMember({"A.DAT"}).error, "");
     const Bytes data(1000, 7);
-    ASSERT_TRUE(writer.WriteData(data.data(), data.size(), error));
+    ASSERT_EQ(writer.WriteData({data.data(), data.size()}).error, "");
   }
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
