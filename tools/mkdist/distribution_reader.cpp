@@ -22,7 +22,8 @@ using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 constexpr std::size_t kCopyChunkBytes = 1u << 20;
 constexpr fs::perms kExtractedPermissions =
     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
-constexpr fs::perms kWritePermissions = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+constexpr fs::perms kWritePermissions =
+    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
 
 tools::Status OpenDistribution(const fs::path& path, FilePtr& file) {
   file.reset(std::fopen(path.c_str(), "rb"));
@@ -36,7 +37,7 @@ std::string UpperName(const std::string& name) {
 
 // The entries to extract: the first of each name, limited to the chosen names.
 tools::Status ChooseEntries(const Directory& directory, const std::vector<std::string>& names,
-                     std::vector<EntryInfo>& chosen, std::FILE* log) {
+                            std::vector<EntryInfo>& chosen, std::FILE* log) {
   std::set<std::string> wanted;
   for (const std::string& name : names) wanted.insert(UpperName(name));
   std::set<std::string> seen;
@@ -44,7 +45,8 @@ tools::Status ChooseEntries(const Directory& directory, const std::vector<std::s
     const std::string key = UpperName(entry.name);
     if (!wanted.empty() && wanted.count(key) == 0) continue;
     if (!platform::dos::host::IsValidShortName(entry.name)) {
-      return tools::Status::Fail("the entry \"" + entry.name + "\" is not a valid DOS 8.3 name; nothing extracted");
+      return tools::Status::Fail("the entry \"" + entry.name +
+                                 "\" is not a valid DOS 8.3 name; nothing extracted");
     }
     if (!seen.insert(key).second) {
       std::fprintf(log, "skipped a second entry named %s (install reads the first)\n", entry.name.c_str());
@@ -59,7 +61,7 @@ tools::Status ChooseEntries(const Directory& directory, const std::vector<std::s
 }
 
 tools::Status ExtractEntry(std::FILE* in, const EntryInfo& entry, const fs::path& into, std::uint64_t& done,
-                    std::uint64_t total, Progress& progress) {
+                           std::uint64_t total, Progress& progress) {
   const fs::path path = into / entry.name;
   tools::Status status;
   const auto out = tools::ReplaceFile::Create(path, status);
@@ -105,7 +107,8 @@ tools::Status ListDistribution(const fs::path& distribution_path, std::FILE* out
                  tools::DosTime(entry.stamp.time).c_str());
     bytes += entry.size;
   }
-  if (!directory.error.empty()) return tools::Status::Fail(distribution_path.string() + ": " + directory.error);
+  if (!directory.error.empty())
+    return tools::Status::Fail(distribution_path.string() + ": " + directory.error);
   std::fprintf(out, "%zu entries, %llu bytes\n", directory.entries.size(),
                static_cast<unsigned long long>(bytes));
   return {};
@@ -116,10 +119,12 @@ tools::Status ExtractDistribution(const ExtractOptions& options, Progress& progr
   if (tools::Status status = OpenDistribution(options.distribution_path, file); !status.ok()) return status;
   const Directory directory = ReadDirectory(file.get());
   if (!directory.error.empty()) {
-    return tools::Status::Fail(options.distribution_path.string() + ": " + directory.error + "; nothing extracted");
+    return tools::Status::Fail(options.distribution_path.string() + ": " + directory.error +
+                               "; nothing extracted");
   }
   std::vector<EntryInfo> chosen;
-  if (tools::Status status = ChooseEntries(directory, options.names, chosen, log); !status.ok()) return status;
+  if (tools::Status status = ChooseEntries(directory, options.names, chosen, log); !status.ok())
+    return status;
   std::error_code failure;
   fs::create_directory(options.into_directory, failure);
   if (failure) {
@@ -129,7 +134,7 @@ tools::Status ExtractDistribution(const ExtractOptions& options, Progress& progr
   for (const EntryInfo& entry : chosen) total += entry.size;
   std::uint64_t done = 0;
   for (const EntryInfo& entry : chosen) {
-    const tools::Status status = ExtractEntry(file.get(), entry, options.into_directory, done, total, progress);
+    tools::Status status = ExtractEntry(file.get(), entry, options.into_directory, done, total, progress);
     if (!status.ok()) {
       progress.Finish();
       return status;

@@ -29,7 +29,7 @@ std::optional<formats::ShrinkArchive> ReadVolumeHeader(std::FILE* file) {
 
 fs::path SiblingVolume(const fs::path& volume, const std::string& name) {
   const fs::path folder = volume.has_parent_path() ? volume.parent_path() : fs::path(".");
-  const fs::path exact = folder / name;
+  fs::path exact = folder / name;
   std::error_code ignored;
   if (fs::exists(exact, ignored)) return exact;
   const std::string wanted = platform::dos::host::ToUpperDos(name);
