@@ -28,10 +28,12 @@ std::string LoadName(std::span<const std::uint8_t> bytes, std::size_t offset, st
   return std::string(field.begin(), std::find(field.begin(), field.end(), 0));
 }
 
-bool StoreName(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t field_bytes, std::string_view name) {
+bool StoreName(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t field_bytes,
+               std::string_view name) {
   if (name.size() >= field_bytes) return false;
   std::copy(name.begin(), name.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
-  std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset + name.size()), field_bytes - name.size(), 0);
+  std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset + name.size()), field_bytes - name.size(),
+              0);
   return true;
 }
 

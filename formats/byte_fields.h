@@ -21,6 +21,7 @@ void StoreU32(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t v
 // longer than field_bytes - 1, whoever wrote it.
 std::string LoadName(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t field_bytes);
 // False, writing nothing, when the name does not fit the field with its zero.
-bool StoreName(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t field_bytes, std::string_view name);
+bool StoreName(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t field_bytes,
+               std::string_view name);
 
 }  // namespace formats

@@ -13,7 +13,8 @@ constexpr std::size_t kNameOffset = 20;
 
 }  // namespace
 
-std::optional<PayloadTrailer> DecodePayloadTrailer(std::span<const std::uint8_t, kPayloadTrailerBytes> bytes) {
+std::optional<PayloadTrailer> DecodePayloadTrailer(
+    std::span<const std::uint8_t, kPayloadTrailerBytes> bytes) {
   if (!std::equal(kPayloadMagic.begin(), kPayloadMagic.end(), bytes.begin())) return std::nullopt;
   return PayloadTrailer{LoadU32(bytes, 8), LoadU32(bytes, 12)};
 }
@@ -67,7 +68,8 @@ PayloadChain WalkPayloadChain(std::uint64_t file_size, std::uint32_t first_offse
       chain.end_offset = offset;
       return chain;
     };
-    if (offset > file_size || file_size - offset < kPayloadEntryHeaderBytes) return stop(PayloadChainEnd::kHeaderOutside);
+    if (offset > file_size || file_size - offset < kPayloadEntryHeaderBytes)
+      return stop(PayloadChainEnd::kHeaderOutside);
     if (!visited.insert(offset).second) return stop(PayloadChainEnd::kLoop);
     if (chain.entries.size() >= max_headers) return stop(PayloadChainEnd::kTooManyHeaders);
     if (!read_header(offset, header)) return stop(PayloadChainEnd::kUnreadable);

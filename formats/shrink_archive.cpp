@@ -34,7 +34,8 @@ ShrinkMember DecodeShrinkMember(std::span<const std::uint8_t, kShrinkMemberHeade
 
 std::optional<ShrinkVolumeHeaderBytes> EncodeShrinkArchive(const ShrinkArchive& header) {
   ShrinkVolumeHeaderBytes bytes{};
-  if (!StoreName(bytes, kShrinkNextVolumeOffset, kShrinkVolumeNameBytes, header.next_volume)) return std::nullopt;
+  if (!StoreName(bytes, kShrinkNextVolumeOffset, kShrinkVolumeNameBytes, header.next_volume))
+    return std::nullopt;
   StoreU16(bytes, kFormatMarkOffset, header.format_mark);
   StoreU16(bytes, kShrinkMemberCountOffset, header.member_count);
   StoreU16(bytes, kVolumeKindOffset, header.volume_kind);

@@ -56,7 +56,8 @@ void OpenProgramFile(Installer& installer) {
   const auto length = dos.Length(opened.value);
   formats::PayloadTrailerBytes bytes{};
   std::optional<formats::PayloadTrailer> trailer;
-  if (length && length.value >= bytes.size() && ReadAt(dos, opened.value, length.value - bytes.size(), bytes)) {
+  if (length && length.value >= bytes.size() &&
+      ReadAt(dos, opened.value, length.value - bytes.size(), bytes)) {
     trailer = formats::DecodePayloadTrailer(bytes);
   }
   if (!trailer) {
@@ -77,10 +78,11 @@ void ReadDirectory(Installer& installer) {
   if (payload.directory_read) return;
   payload.directory_read = true;
   Dos& dos = installer.machine.dos();
-  const formats::PayloadChain chain = formats::WalkPayloadChain(
-      payload.program_size, payload.first_entry_offset, [&](std::uint32_t offset, std::span<std::uint8_t> header) {
-        return ReadAt(dos, payload.program_handle, offset, header);
-      });
+  const formats::PayloadChain chain =
+      formats::WalkPayloadChain(payload.program_size, payload.first_entry_offset,
+                                [&](std::uint32_t offset, std::span<std::uint8_t> header) {
+                                  return ReadAt(dos, payload.program_handle, offset, header);
+                                });
   for (const formats::PayloadEntry& entry : chain.entries) {
     // No lookup key can reach a name with a directory part; an earlier entry of a name keeps its place.
     if (formats::IsPayloadEntryName(entry.name)) payload.directory.emplace(ToUpper(entry.name), entry);

@@ -16,10 +16,10 @@
 
 #include "codec/explode.h"
 #include "formats/shrink_archive.h"
+#include "tools/common/progress_bar.h"
 #include "tools/shr/archive_reader.h"
 #include "tools/shr/dos_names.h"
 #include "tools/shr/member_data.h"
-#include "tools/common/progress_bar.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ void CheckRoundTrip(const formats::ShrinkMember& member) {
   if (!bytes) std::abort();
   const formats::ShrinkMember back = formats::DecodeShrinkMember(*bytes);
   if (back.name != member.name || back.attributes != member.attributes ||
-      back.compressed_size != member.compressed_size || back.date != member.date || back.time != member.time) {
+      back.compressed_size != member.compressed_size || back.date != member.date ||
+      back.time != member.time) {
     std::abort();
   }
 }

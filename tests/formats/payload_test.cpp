@@ -90,9 +90,8 @@ TEST(PayloadLayout, EntryNamesALookupCanFind) {
     const char* name;
     bool plain;
   } kCases[] = {
-      {"SETUP.CFG", true}, {"a.b", true},    {"..A", true},         {"", false},
-      {".", false},        {"..", false},    {"SUB\\X.CFG", false}, {"SUB/X", false},
-      {"C:X.CFG", false},  {"X.CFG\\", false},
+      {"SETUP.CFG", true}, {"a.b", true},         {"..A", true},    {"", false},        {".", false},
+      {"..", false},       {"SUB\\X.CFG", false}, {"SUB/X", false}, {"C:X.CFG", false}, {"X.CFG\\", false},
   };
   for (const auto& c : kCases) EXPECT_EQ(IsPayloadEntryName(c.name), c.plain) << c.name;
   EXPECT_FALSE(IsPayloadEntryName(std::string(256, 'N')));
@@ -143,8 +142,8 @@ TEST(PayloadChainWalk, StopsAtDamageWithTheEntriesBeforeIt) {
 // many headers as the file could hold side by side.
 TEST(PayloadChainWalk, OverlappingHeadersEndTheWalkAtTheFilesCapacity) {
   std::vector<std::uint8_t> bytes(2 * kPayloadEntryHeaderBytes + 10, 0);
-  const PayloadChain chain = WalkPayloadChain(
-      bytes.size(), 1, [&](std::uint32_t offset, std::span<std::uint8_t> out) {
+  const PayloadChain chain =
+      WalkPayloadChain(bytes.size(), 1, [&](std::uint32_t offset, std::span<std::uint8_t> out) {
         const auto header = EncodePayloadEntry(Entry("X", offset + 1));
         std::copy(header->begin(), header->end(), out.begin());
         return true;

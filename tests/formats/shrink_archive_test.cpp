@@ -43,9 +43,9 @@ TEST(ShrinkArchiveLayout, TheMarksDecideWhatKindOfVolumeItIs) {
     std::uint16_t mark, kind;
     bool first, continuation;
   } kCases[] = {
-      {"first volume", 0x0074, 0x0074, true, false},   {"continuation", 0x0074, 0x0075, false, true},
-      {"wrong mark", 0x0075, 0x0074, false, false},    {"mark high byte", 0x0174, 0x0074, false, false},
-      {"unknown kind", 0x0074, 0x0076, false, false},  {"kind high byte", 0x0074, 0x8074, false, false},
+      {"first volume", 0x0074, 0x0074, true, false},  {"continuation", 0x0074, 0x0075, false, true},
+      {"wrong mark", 0x0075, 0x0074, false, false},   {"mark high byte", 0x0174, 0x0074, false, false},
+      {"unknown kind", 0x0074, 0x0076, false, false}, {"kind high byte", 0x0074, 0x8074, false, false},
   };
   for (const auto& c : kCases) {
     ShrinkVolumeHeaderBytes bytes{};

@@ -10,8 +10,8 @@ std::optional<std::string> Arguments::Value(const std::string& option) {
 
 bool IsOption(std::string_view argument, std::string_view short_name, std::string_view long_name) {
   if (!short_name.empty() && argument == short_name) return true;
-  return argument == long_name ||
-         (argument.starts_with(long_name) && argument.size() > long_name.size() && argument[long_name.size()] == '=');
+  return argument == long_name || (argument.starts_with(long_name) && argument.size() > long_name.size() &&
+                                   argument[long_name.size()] == '=');
 }
 
 }  // namespace tools

@@ -26,7 +26,8 @@ fs::path FolderOf(const fs::path& path) {
 }
 
 std::unique_ptr<ReplaceFile> ReplaceFile::Create(const fs::path& final_path, Status& status) {
-  std::string pattern = (FolderOf(final_path) / ("." + final_path.filename().string() + ".tmp-XXXXXX")).string();
+  std::string pattern =
+      (FolderOf(final_path) / ("." + final_path.filename().string() + ".tmp-XXXXXX")).string();
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
     status = Status::Fail("cannot create a file beside " + final_path.string() + ": " + Reason());

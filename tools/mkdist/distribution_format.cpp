@@ -69,11 +69,9 @@ Directory ReadDirectory(std::FILE* file) {
     directory.error = "no payload: the trailer's first entry offset is 0";
     return directory;
   }
-  const formats::PayloadChain chain =
-      formats::WalkPayloadChain(file_size, trailer->first_entry_offset,
-                                [&](std::uint32_t offset, std::span<std::uint8_t> header) {
-                                  return ReadAt(file, offset, header);
-                                });
+  const formats::PayloadChain chain = formats::WalkPayloadChain(
+      file_size, trailer->first_entry_offset,
+      [&](std::uint32_t offset, std::span<std::uint8_t> header) { return ReadAt(file, offset, header); });
   for (const formats::PayloadEntry& header : chain.entries) {
     EntryInfo entry;
     entry.name = header.name;

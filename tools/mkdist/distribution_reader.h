@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/mkdist/progress.h"
 #include "tools/common/status.h"
+#include "tools/mkdist/progress.h"
 
 namespace mkdist {
 
@@ -20,7 +20,7 @@ tools::Status ListDistribution(const std::filesystem::path& distribution_path, s
 struct ExtractOptions {
   std::filesystem::path distribution_path;
   std::filesystem::path into_directory = ".";  // created when missing
-  std::vector<std::string> names;    // empty: every entry; compared ignoring case
+  std::vector<std::string> names;              // empty: every entry; compared ignoring case
 };
 
 // Writes each chosen entry to into_directory under its name. Nothing is written when the

@@ -36,8 +36,9 @@ tools::Status StatRegularFile(const fs::path& path, const char* role, FileFacts&
 }
 
 // Appends exactly count bytes of the file at path to out.
-tools::Status CopyInto(tools::ReplaceFile& out, const fs::path& path, std::uint64_t count, const std::string& what,
-                       std::uint64_t& done, std::uint64_t total, Progress& progress) {
+tools::Status CopyInto(tools::ReplaceFile& out, const fs::path& path, std::uint64_t count,
+                       const std::string& what, std::uint64_t& done, std::uint64_t total,
+                       Progress& progress) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!in) return tools::Status::Fail("cannot read " + path.string() + ": " + std::strerror(errno));
   std::vector<std::uint8_t> chunk(kCopyChunkBytes);
@@ -58,7 +59,7 @@ tools::Status CopyInto(tools::ReplaceFile& out, const fs::path& path, std::uint6
 }  // namespace
 
 tools::Status WriteDistribution(const fs::path& output_path, const fs::path& image_path,
-                         std::vector<PlannedEntry> entries, Progress& progress) {
+                                std::vector<PlannedEntry> entries, Progress& progress) {
   FileFacts image;
   if (tools::Status status = StatRegularFile(image_path, "program image", image); !status.ok()) return status;
   if (entries.empty()) return tools::Status::Fail("no payload entries given");
@@ -66,14 +67,15 @@ tools::Status WriteDistribution(const fs::path& output_path, const fs::path& ima
   std::uint64_t offset = image.size;
   for (PlannedEntry& entry : entries) {
     FileFacts facts;
-    if (tools::Status status = StatRegularFile(entry.host_path, "input file", facts); !status.ok()) return status;
+    if (tools::Status status = StatRegularFile(entry.host_path, "input file", facts); !status.ok())
+      return status;
     entry.info.header_offset = static_cast<std::uint32_t>(offset);
     entry.info.size = static_cast<std::uint32_t>(facts.size);
     offset += formats::kPayloadEntryHeaderBytes + facts.size;
     if (facts.size > kMaxDistributionBytes ||
         offset + formats::kPayloadTrailerBytes > kMaxDistributionBytes) {
       return tools::Status::Fail("the distribution would pass 4 GB at " + entry.host_path.string() +
-                          ": its offsets are 32-bit numbers");
+                                 ": its offsets are 32-bit numbers");
     }
   }
   const std::uint64_t total = offset + formats::kPayloadTrailerBytes;
@@ -87,7 +89,8 @@ tools::Status WriteDistribution(const fs::path& output_path, const fs::path& ima
     const bool last = i + 1 == entries.size();
     const auto header = EncodeEntryHeader(entries[i].info, last ? 0 : entries[i + 1].info.header_offset);
     if (!header) {
-      status = tools::Status::Fail("the entry name \"" + entries[i].info.name + "\" is too long for its header");
+      status =
+          tools::Status::Fail("the entry name \"" + entries[i].info.name + "\" is too long for its header");
       break;
     }
     status = out->Write(*header);
@@ -111,15 +114,18 @@ tools::Status CreateDistribution(const CreateOptions& options, Progress& progres
   std::set<std::string> names;
   for (const InputFile& input : options.inputs) {
     FileFacts facts;
-    if (tools::Status status = StatRegularFile(input.host_path, "input file", facts); !status.ok()) return status;
-    const std::string given = input.entry_name.empty() ? input.host_path.filename().string() : input.entry_name;
+    if (tools::Status status = StatRegularFile(input.host_path, "input file", facts); !status.ok())
+      return status;
+    const std::string given =
+        input.entry_name.empty() ? input.host_path.filename().string() : input.entry_name;
     if (!platform::dos::host::IsValidShortName(given)) {
       return tools::Status::Fail("input file " + input.host_path.string() + ": \"" + given +
-                          "\" is not a valid DOS 8.3 name");
+                                 "\" is not a valid DOS 8.3 name");
     }
     const std::string name = platform::dos::host::ToUpperDos(given);
     if (!names.insert(name).second) {
-      return tools::Status::Fail("input file " + input.host_path.string() + ": the name " + name + " is given twice");
+      return tools::Status::Fail("input file " + input.host_path.string() + ": the name " + name +
+                                 " is given twice");
     }
     PlannedEntry entry;
     entry.host_path = input.host_path;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/status.h"
 #include "tools/mkdist/distribution_format.h"
 #include "tools/mkdist/progress.h"
-#include "tools/common/status.h"
 
 namespace mkdist {
 
@@ -37,7 +37,8 @@ struct PlannedEntry {
   EntryInfo info;
   std::filesystem::path host_path;
 };
-tools::Status WriteDistribution(const std::filesystem::path& output_path, const std::filesystem::path& image_path,
-                         std::vector<PlannedEntry> entries, Progress& progress);
+tools::Status WriteDistribution(const std::filesystem::path& output_path,
+                                const std::filesystem::path& image_path, std::vector<PlannedEntry> entries,
+                                Progress& progress);
 
 }  // namespace mkdist

@@ -49,8 +49,10 @@ tools::Status ArchiveWriter::StartVolume() {
     formats::ShrinkArchive previous;
     previous.next_volume = *name;
     const auto bytes = formats::EncodeShrinkArchive(previous);
-    const auto field = std::span(*bytes).subspan(formats::kShrinkNextVolumeOffset, formats::kShrinkVolumeNameBytes);
-    if (tools::Status status = volumes_.back().file->WriteAt(formats::kShrinkNextVolumeOffset, field); !status.ok()) {
+    const auto field =
+        std::span(*bytes).subspan(formats::kShrinkNextVolumeOffset, formats::kShrinkVolumeNameBytes);
+    if (tools::Status status = volumes_.back().file->WriteAt(formats::kShrinkNextVolumeOffset, field);
+        !status.ok()) {
       return status;
     }
   }
@@ -61,7 +63,7 @@ tools::Status ArchiveWriter::StartVolume() {
   formats::ShrinkArchive header;
   header.member_count = number == 1 ? member_count_ : 0;
   header.volume_kind = static_cast<std::uint16_t>(number == 1 ? formats::ShrinkVolumeKind::kFirst
-                                                                 : formats::ShrinkVolumeKind::kContinuation);
+                                                              : formats::ShrinkVolumeKind::kContinuation);
   return Append(*formats::EncodeShrinkArchive(header));
 }
 
@@ -74,7 +76,8 @@ tools::Status ArchiveWriter::Append(std::span<const std::uint8_t> bytes) {
 
 tools::Status ArchiveWriter::BeginMember(const formats::ShrinkMember& header) {
   const auto bytes = formats::EncodeShrinkMember(header);
-  if (!bytes) return tools::Status::Fail("the member name \"" + header.name + "\" is too long for its header");
+  if (!bytes)
+    return tools::Status::Fail("the member name \"" + header.name + "\" is too long for its header");
   // A member header never straddles two volumes.
   if (RoomLeft() < formats::kShrinkMemberHeaderBytes) {
     if (tools::Status status = StartVolume(); !status.ok()) return status;
@@ -110,7 +113,8 @@ tools::Status ArchiveWriter::Commit() {
   for (std::size_t i = 1; i < volumes_.size(); ++i) {
     std::array<std::uint8_t, 2> count{};
     formats::StoreU16(count, 0, volumes_[i].member_headers);
-    if (tools::Status status = volumes_[i].file->WriteAt(formats::kShrinkMemberCountOffset, count); !status.ok()) {
+    if (tools::Status status = volumes_[i].file->WriteAt(formats::kShrinkMemberCountOffset, count);
+        !status.ok()) {
       return status;
     }
   }

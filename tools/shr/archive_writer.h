@@ -19,7 +19,8 @@
 namespace shr {
 
 // The smallest volume that holds its header, a member header and a byte of data.
-inline constexpr std::uint64_t kMinVolumeBytes = formats::kShrinkVolumeHeaderBytes + formats::kShrinkMemberHeaderBytes + 1;
+inline constexpr std::uint64_t kMinVolumeBytes =
+    formats::kShrinkVolumeHeaderBytes + formats::kShrinkMemberHeaderBytes + 1;
 
 class ArchiveWriter {
  public:

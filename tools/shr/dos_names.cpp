@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/dos/host_files.h"
 #include "formats/shrink_archive.h"
+#include "platform/dos/host_files.h"
 
 namespace shr {
 
@@ -34,7 +34,8 @@ std::optional<std::string> MemberNameFor(const std::filesystem::path& relative, 
     return std::nullopt;
   }
   if (name.size() >= formats::kShrinkMemberNameBytes) {
-    why = "is longer than the " + std::to_string(formats::kShrinkMemberNameBytes - 1) + " characters a member name may have";
+    why = "is longer than the " + std::to_string(formats::kShrinkMemberNameBytes - 1) +
+          " characters a member name may have";
     return std::nullopt;
   }
   return name;

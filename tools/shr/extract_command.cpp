@@ -116,7 +116,8 @@ bool Extraction::ExtractMember(const formats::ShrinkMember& header, tools::Progr
   if (!host::WriteStamp(temporary, {header.date, header.time})) {
     Complain(progress, "cannot set the date of '" + target.string() + "'");
   }
-  const host::AttributeWrite written = host::StoreAttributes(temporary, static_cast<std::uint8_t>(header.attributes));
+  const host::AttributeWrite written =
+      host::StoreAttributes(temporary, static_cast<std::uint8_t>(header.attributes));
   if (written == host::AttributeWrite::kUnsupported && !attributes_lost_) {
     attributes_lost_ = true;
     Complain(progress, "warning: the file system of '" + options_.directory.string() +

@@ -86,8 +86,9 @@ int List(const fs::path& archive, const Console& console) {
           ++damaged;
         }
         console.out << Padded(size, 10) << " " << Padded(std::to_string(packed), 10) << " "
-                    << Padded(percent, 8) << "  " << tools::DosDate(member.header.date) << " " << tools::DosTime(member.header.time)
-                    << "  " << tools::AttributeLetters(member.header.attributes) << "  " << member.header.name
+                    << Padded(percent, 8) << "  " << tools::DosDate(member.header.date) << " "
+                    << tools::DosTime(member.header.time) << "  "
+                    << tools::AttributeLetters(member.header.attributes) << "  " << member.header.name
                     << "\n";
       },
       error);

@@ -100,8 +100,9 @@ std::optional<codec::LiteralMode> ChooseLiteralMode(const fs::path& path, std::s
   return ascii_bits < 8 * bytes ? codec::LiteralMode::kAscii : codec::LiteralMode::kBinary;
 }
 
-bool PackFile(const fs::path& path, const Packing& packing, ArchiveWriter& writer, tools::ProgressBar& progress,
-              std::uint64_t progress_base, std::uint64_t& input_bytes, std::string& error) {
+bool PackFile(const fs::path& path, const Packing& packing, ArchiveWriter& writer,
+              tools::ProgressBar& progress, std::uint64_t progress_base, std::uint64_t& input_bytes,
+              std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
     error = "cannot read '" + path.string() + "': " + std::strerror(errno);

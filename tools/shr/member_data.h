@@ -10,9 +10,9 @@
 
 #include "codec/explode.h"
 #include "codec/implode.h"
+#include "tools/common/progress_bar.h"
 #include "tools/shr/archive_reader.h"
 #include "tools/shr/archive_writer.h"
-#include "tools/common/progress_bar.h"
 
 namespace shr {
 

@@ -12,9 +12,8 @@ TEST(ArgumentsTest, OptionsAreKnownByEitherNameOrWithAValue) {
     const char* argument;
     bool is_option;
   } kCases[] = {
-      {"-d", true},           {"--directory", true}, {"--directory=out", true},
-      {"--directoryx", false}, {"--dir", false},      {"-dx", false},
-      {"directory", false},
+      {"-d", true},     {"--directory", true}, {"--directory=out", true}, {"--directoryx", false},
+      {"--dir", false}, {"-dx", false},        {"directory", false},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(tools::IsOption(c.argument, "-d", "--directory"), c.is_option) << c.argument;
