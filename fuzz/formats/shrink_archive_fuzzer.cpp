@@ -3,11 +3,8 @@
 // two bytes (little-endian) give the first volume's length; the rest of the input is its
 // continuation.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <span>
@@ -16,6 +13,7 @@
 
 #include "codec/explode.h"
 #include "formats/shrink_archive.h"
+#include "fuzz/support/scratch_folder.h"
 #include "tools/common/progress_bar.h"
 #include "tools/shr/archive_reader.h"
 #include "tools/shr/dos_names.h"
@@ -25,30 +23,7 @@ namespace {
 
 constexpr const char* kVolumes[] = {"FUZZ.SHR", "FUZZ.S02"};
 
-// One folder for the whole fuzzing run, removed at exit.
-struct SetFolder {
-  std::string path;
-  SetFolder() {
-    path = "/tmp/shrink-fuzz-XXXXXX";
-    if (mkdtemp(path.data()) == nullptr) std::abort();
-  }
-  ~SetFolder() {
-    for (const char* name : kVolumes) unlink((path + "/" + name).c_str());
-    rmdir(path.c_str());
-  }
-};
-
-const std::string& SetFolderPath() {
-  static const SetFolder folder;
-  return folder.path;
-}
-
-void WriteHostFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
-  std::fclose(file);
-}
+using fuzz_support::WriteHostFile;
 
 bool Discard(const std::uint8_t*, std::size_t, void*) {
   return true;
@@ -72,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const std::span<const std::uint8_t> rest(data + 2, size - 2);
   const std::size_t cut = std::min<std::size_t>(rest.size(), data[0] | data[1] << 8);
-  const std::string& folder = SetFolderPath();
+  const std::string& folder = fuzz_support::ScratchFolder("shrink-fuzz");
   WriteHostFile(folder + "/" + kVolumes[0], rest.first(cut));
   WriteHostFile(folder + "/" + kVolumes[1], rest.subspan(cut));
 
