@@ -100,29 +100,21 @@ std::optional<codec::LiteralMode> ChooseLiteralMode(const fs::path& path, std::s
   return ascii_bits < 8 * bytes ? codec::LiteralMode::kAscii : codec::LiteralMode::kBinary;
 }
 
-bool PackFile(const fs::path& path, const Packing& packing, ArchiveWriter& writer,
-              tools::ProgressBar& progress, std::uint64_t progress_base, std::uint64_t& input_bytes,
-              std::string& error) {
+tools::Status PackFile(const fs::path& path, const Packing& packing, ArchiveWriter& writer,
+                       tools::ProgressBar& progress, std::uint64_t progress_base,
+                       std::uint64_t& input_bytes) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = "cannot read '" + path.string() + "': " + std::strerror(errno);
-    return false;
-  }
+  if (file == nullptr)
+    return tools::Status::Fail("cannot read '" + path.string() + "': " + std::strerror(errno));
   const std::string label = path.filename().string();
   FileSource source{file, writer, progress, progress_base, label};
   const codec::ImplodeResult result =
       codec::Implode(ReadFile, WriteArchive, packing.work, &source, packing.mode, packing.dictionary);
   std::fclose(file);
   input_bytes = source.bytes;
-  if (source.read_failed) {
-    error = "cannot read '" + path.string() + "'";
-    return false;
-  }
-  if (result != codec::ImplodeResult::kOk) {
-    error = source.write_error;
-    return false;
-  }
-  return true;
+  if (source.read_failed) return tools::Status::Fail("cannot read '" + path.string() + "'");
+  if (result != codec::ImplodeResult::kOk) return tools::Status::Fail(source.write_error);
+  return {};
 }
 
 Unpacked UnpackMember(ArchiveReader& reader, const formats::ShrinkMember& header, const Sink& sink,
