@@ -9,11 +9,8 @@ add_library(codec_samples STATIC
 # Test code includes its helpers from the source root.
 target_include_directories(codec_samples PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(codec_samples PUBLIC codec)
-# Tests write their includes from the source root; the codec exports only its own folder.
-target_include_directories(codec_samples PUBLIC ${PROJECT_SOURCE_DIR})
 
 find_library(STORMLIB_LIBRARY storm REQUIRED)
 add_library(stormlib_reference STATIC ${CMAKE_CURRENT_LIST_DIR}/stormlib_reference.cpp)
 target_include_directories(stormlib_reference PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(stormlib_reference PUBLIC codec ${STORMLIB_LIBRARY})
-target_include_directories(stormlib_reference PUBLIC ${PROJECT_SOURCE_DIR})
