@@ -11,13 +11,9 @@ namespace {
 namespace video = platform::video;
 namespace dos = platform::dos;
 
-constexpr std::uint8_t kCgaMode320 = 4;
-constexpr std::uint8_t kCgaMode640 = 6;
-constexpr std::uint8_t kLinearMode = 19;
-constexpr int kCgaOddRowsOffset = 8192;
-constexpr int kCgaRowBytes = 80;
-constexpr std::uint8_t kGraphicsModeRegister = 5;
-constexpr std::uint8_t kMapMaskRegister = 2;
+using video::k256ColourMode;
+using video::kCga2ColourMode;
+using video::kCga4ColourMode;
 constexpr std::uint8_t kAllPlanes = 0x0F;
 constexpr int kSecondsPerDay = 24 * 60 * 60;
 
@@ -109,29 +105,29 @@ std::uint8_t EgaPaletteValue(std::uint8_t red, std::uint8_t green, std::uint8_t 
 void DrawLine(video::Video& screen, const PictureReader& reader, std::span<std::uint8_t> buffer, int row) {
   const std::uint16_t count = reader.bytes_per_line;
   if (count == 0) return;
-  if (reader.mode == kCgaMode320 || reader.mode == kCgaMode640) {
+  if (reader.mode == kCga4ColourMode || reader.mode == kCga2ColourMode) {
     buffer[count - 1] &= reader.last_byte_mask;
-    const int offset = (row % 2) * kCgaOddRowsOffset + (row / 2) * kCgaRowBytes;
+    const int offset = (row % 2) * video::kCgaOddRowsOffset + (row / 2) * video::kCgaRowBytes;
     screen.WriteMemory(video::kCgaSegment, static_cast<std::uint16_t>(offset), buffer.first(count));
     return;
   }
-  if (reader.mode == kLinearMode) {
-    const int width = video::GeometryOf(kLinearMode).width;
+  if (reader.mode == k256ColourMode) {
+    const int width = video::GeometryOf(k256ColourMode).width;
     screen.WriteMemory(video::kEgaSegment, static_cast<std::uint16_t>(row * width), buffer.first(count));
     return;
   }
   const int row_bytes = video::GeometryOf(reader.mode).width / 8;
-  screen.OutPort(video::kGraphicsIndexPort, kGraphicsModeRegister);
+  screen.OutPort(video::kGraphicsIndexPort, video::kGraphicsModeRegister);
   screen.OutPort(video::kGraphicsDataPort, 0);
   for (int plane = 0; plane < reader.header.planes; ++plane) {
     std::span<std::uint8_t> bytes =
         buffer.subspan(static_cast<std::size_t>(plane) * reader.header.bytes_per_line, count);
     bytes[count - 1] &= reader.last_byte_mask;
-    screen.OutPort(video::kSequencerIndexPort, kMapMaskRegister);
+    screen.OutPort(video::kSequencerIndexPort, video::kMapMaskRegister);
     screen.OutPort(video::kSequencerDataPort, static_cast<std::uint8_t>(1 << plane));
     screen.WriteMemory(video::kEgaSegment, static_cast<std::uint16_t>(row * row_bytes), bytes);
   }
-  screen.OutPort(video::kSequencerIndexPort, kMapMaskRegister);
+  screen.OutPort(video::kSequencerIndexPort, video::kMapMaskRegister);
   screen.OutPort(video::kSequencerDataPort, kAllPlanes);
 }
 
@@ -156,16 +152,16 @@ void WaitForKeyOrSeconds(const PictureDevices& devices, std::int16_t seconds) {
 }  // namespace
 
 bool LoadPicturePalette(video::Video& screen, std::span<const std::uint8_t> palette, std::uint8_t mode) {
-  if (mode == kCgaMode320 || mode == kCgaMode640) {
+  if (mode == kCga4ColourMode || mode == kCga2ColourMode) {
     if (palette.size() < 4) return false;
     VideoBios(screen, 0x0B00, static_cast<std::uint16_t>(palette[0] >> 4));
-    if (mode == kCgaMode320) {
+    if (mode == kCga4ColourMode) {
       const int bits = (palette[3] >> 5) & 0x03;  // bit 5 alone: 1, bit 6 alone: 2
       VideoBios(screen, 0x0B00, static_cast<std::uint16_t>(0x0100 | bits));
     }
     return true;
   }
-  if (mode == kLinearMode) {
+  if (mode == k256ColourMode) {
     if (palette.size() < kPcxFullPaletteBytes) return true;  // the mode's own colours stay
     std::array<std::uint8_t, kPcxFullPaletteBytes> dac{};
     std::transform(palette.begin(), palette.begin() + kPcxFullPaletteBytes, dac.begin(),

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/video/graphics.h"
+
 namespace install {
 
 namespace {
@@ -64,9 +66,9 @@ std::uint8_t ChoosePictureMode(const PcxHeader& header) {
 
 std::uint16_t ScreenBytesPerLine(std::uint8_t mode, int width) {
   switch (mode) {
-    case 4:
+    case platform::video::kCga4ColourMode:
       return static_cast<std::uint16_t>((std::min(width, 320) + 3) / 4);
-    case 19:
+    case platform::video::k256ColourMode:
       return static_cast<std::uint16_t>(std::min(width, 320));
     default:
       return static_cast<std::uint16_t>((std::min(width, 640) + 7) / 8);
@@ -75,9 +77,9 @@ std::uint16_t ScreenBytesPerLine(std::uint8_t mode, int width) {
 
 std::uint8_t LastByteMask(std::uint8_t mode, int width) {
   switch (mode) {
-    case 4:
+    case platform::video::kCga4ColourMode:
       return KeepFirstBits(2 * (std::min(width, 320) % 4));
-    case 19:
+    case platform::video::k256ColourMode:
       return 0xFF;
     default:
       return KeepFirstBits(std::min(width, 640) % 8);
@@ -96,7 +98,7 @@ bool PictureReader::SetUp() {
   const std::optional<std::uint32_t> size = file.Size();
   if (!size) return false;
   data_end = *size;
-  if (mode != 19 || header.version != kPcxVersionFullPalette) return true;
+  if (mode != platform::video::k256ColourMode || header.version != kPcxVersionFullPalette) return true;
   // The marker must lie after the header: a shorter file has no room for the palette.
   if (*size < kPcxHeaderBytes + 1 + kPcxFullPaletteBytes) return false;
   const std::uint32_t marker_at = *size - static_cast<std::uint32_t>(kPcxFullPaletteBytes + 1);

@@ -6,13 +6,6 @@ namespace platform::video {
 
 namespace {
 
-constexpr std::uint8_t kCgaMode320 = 4;
-constexpr std::uint8_t kCgaMode640 = 6;
-constexpr std::uint8_t kMonochromeMode = 15;
-constexpr std::uint8_t kTwoColourMode = 17;
-constexpr std::uint8_t kLinearMode = 19;
-constexpr int kCgaOddRows = 0x2000;
-constexpr int kCgaRowBytes = 80;
 constexpr std::uint8_t kCgaIntensity = 0x10;
 constexpr std::uint8_t kCgaPaletteOne = 0x20;
 constexpr std::uint8_t kFullComponent = 63;
@@ -22,14 +15,14 @@ bool IsPlanarMode(std::uint8_t mode) {
 }
 
 bool IsCgaMode(std::uint8_t mode) {
-  return mode == kCgaMode320 || mode == kCgaMode640;
+  return mode == kCga4ColourMode || mode == kCga2ColourMode;
 }
 
 // A palette register value (bits 0-2 primary blue, green, red; bits 3-5 the secondary ones) as
 // an EGA display shows it; mode 15's monochrome display knows only video (bit 3) and intensity
 // (bit 4).
 Dac6 PaletteColour(std::uint8_t mode, std::uint8_t value) {
-  if (mode == kMonochromeMode) {
+  if (mode == kMonochrome350Mode) {
     const auto level =
         static_cast<std::uint8_t>(((value & 0x08) != 0 ? 42 : 0) + ((value & 0x10) != 0 ? 21 : 0));
     return {level, level, level};
@@ -97,7 +90,7 @@ Rgb ToRgb(Dac6 colour) {
 }
 
 bool IsGraphicsMode(std::uint8_t mode) {
-  return IsCgaMode(mode) || IsPlanarMode(mode) || mode == kLinearMode;
+  return IsCgaMode(mode) || IsPlanarMode(mode) || mode == k256ColourMode;
 }
 
 bool AdapterHasMode(Adapter adapter, std::uint8_t mode) {
@@ -111,7 +104,7 @@ bool AdapterHasMode(Adapter adapter, std::uint8_t mode) {
     case Adapter::kEga:
       return mode <= 16;
     case Adapter::kMcga:
-      return IsCgaMode(mode) || mode == kTwoColourMode || mode == kLinearMode;
+      return IsCgaMode(mode) || mode == kTwoColour480Mode || mode == k256ColourMode;
     case Adapter::kVga:
       return true;
   }
@@ -120,11 +113,11 @@ bool AdapterHasMode(Adapter adapter, std::uint8_t mode) {
 
 ModeGeometry GeometryOf(std::uint8_t mode) {
   switch (mode) {
-    case kCgaMode320:
+    case kCga4ColourMode:
     case 13:
-    case kLinearMode:
+    case k256ColourMode:
       return {320, 200};
-    case kCgaMode640:
+    case kCga2ColourMode:
     case 14:
       return {640, 200};
     case 15:
@@ -149,15 +142,15 @@ void Graphics::Reset(std::uint8_t mode, bool keep_memory) {
     for (auto& plane : planes_) std::fill(plane.begin(), plane.end(), 0);
   }
   sequencer_ = {};
-  sequencer_[kMapMask] = 0x0F;
+  sequencer_[kMapMaskRegister] = 0x0F;
   graphics_controller_ = {};
   graphics_controller_[kBitMask] = 0xFF;
-  cga_colour_ = mode == kCgaMode640 ? 0x3F : 0x30;
+  cga_colour_ = mode == kCga2ColourMode ? 0x3F : 0x30;
   overscan_ = 0;
   for (int i = 0; i < kPaletteRegisters; ++i) {
-    if (mode == kMonochromeMode) {
+    if (mode == kMonochrome350Mode) {
       palette_[i] = static_cast<std::uint8_t>(((i & 1) != 0 ? 0x08 : 0) | ((i & 4) != 0 ? 0x10 : 0));
-    } else if (mode == kTwoColourMode) {
+    } else if (mode == kTwoColour480Mode) {
       palette_[i] = i == 0 ? 0 : 0x3F;
     } else {
       palette_[i] = static_cast<std::uint8_t>(i < 8 ? (i == 6 ? 0x14 : i) : 0x30 + i);
@@ -215,7 +208,7 @@ void Graphics::Write(std::uint16_t segment, std::uint16_t offset, std::uint8_t v
     if (segment == kCgaSegment && offset < kCgaBytes) planes_[0][offset] = value;
   } else if (segment != kEgaSegment) {
     return;
-  } else if (mode_ == kLinearMode) {
+  } else if (mode_ == k256ColourMode) {
     planes_[0][offset] = value;
   } else if (Planar()) {
     WritePlanes(offset, value);
@@ -226,14 +219,14 @@ void Graphics::Write(std::uint16_t segment, std::uint16_t offset, std::uint8_t v
 // where enabled), 1 the latches, 2 the colour in the data's low bits, 3 the set/reset colour under
 // the rotated data as a mask; then the logical function with the latches and the bit mask.
 void Graphics::WritePlanes(std::uint16_t offset, std::uint8_t value) {
-  const std::uint8_t write_mode = graphics_controller_[kGraphicsMode] & 0x03;
+  const std::uint8_t write_mode = graphics_controller_[kGraphicsModeRegister] & 0x03;
   const std::uint8_t rotate = graphics_controller_[kDataRotate];
   const std::uint8_t set_reset = graphics_controller_[kSetReset];
   const std::uint8_t rotated = RotateRight(value, rotate & 0x07);
   std::uint8_t bit_mask = graphics_controller_[kBitMask];
   if (write_mode == 3) bit_mask &= rotated;
   for (int plane = 0; plane < 4; ++plane) {
-    if ((sequencer_[kMapMask] & (1 << plane)) == 0) continue;
+    if ((sequencer_[kMapMaskRegister] & (1 << plane)) == 0) continue;
     const std::uint8_t latch = latches_[plane];
     if (write_mode == 1) {
       planes_[plane][offset] = latch;
@@ -266,10 +259,10 @@ void Graphics::WritePlanes(std::uint16_t offset, std::uint8_t value) {
 std::uint8_t Graphics::Read(std::uint16_t segment, std::uint16_t offset) {
   if (IsCgaMode(mode_)) return segment == kCgaSegment && offset < kCgaBytes ? planes_[0][offset] : 0xFF;
   if (segment != kEgaSegment) return 0xFF;
-  if (mode_ == kLinearMode) return planes_[0][offset];
+  if (mode_ == k256ColourMode) return planes_[0][offset];
   if (!Planar()) return 0xFF;
   for (int plane = 0; plane < 4; ++plane) latches_[plane] = planes_[plane][offset];
-  return latches_[graphics_controller_[kReadMapSelect] & 0x03];
+  return latches_[graphics_controller_[kReadMapSelectRegister] & 0x03];
 }
 
 void Graphics::SetCgaColour(std::uint8_t bh, std::uint8_t bl) {
@@ -297,7 +290,7 @@ void Graphics::SetDacRegisters(int first, int count, std::span<const std::uint8_
 }
 
 std::vector<Rgb> Graphics::CgaPalette() const {
-  if (mode_ == kCgaMode640) return {ToRgb({}), ToRgb(CgaColour(cga_colour_ & 0x0F))};
+  if (mode_ == kCga2ColourMode) return {ToRgb({}), ToRgb(CgaColour(cga_colour_ & 0x0F))};
   const int intensity = (cga_colour_ & kCgaIntensity) != 0 ? 8 : 0;
   const int first = (cga_colour_ & kCgaPaletteOne) != 0 ? 3 : 2;
   return {ToRgb(CgaColour(cga_colour_ & 0x0F)), ToRgb(CgaColour(first + intensity)),
@@ -336,13 +329,13 @@ GraphicsImage Graphics::Image() const {
     std::uint8_t* row = &image.pixels[static_cast<std::size_t>(y * image.width)];
     for (int x = 0; x < image.width; ++x) {
       if (IsCgaMode(mode_)) {
-        const int bits = mode_ == kCgaMode320 ? 2 : 1;
+        const int bits = mode_ == kCga4ColourMode ? 2 : 1;
         const int pixels_per_byte = 8 / bits;
         const std::uint8_t byte =
-            memory[(y % 2) * kCgaOddRows + (y / 2) * kCgaRowBytes + x / pixels_per_byte];
+            memory[(y % 2) * kCgaOddRowsOffset + (y / 2) * kCgaRowBytes + x / pixels_per_byte];
         const int shift = 8 - bits * (x % pixels_per_byte + 1);
         row[x] = static_cast<std::uint8_t>((byte >> shift) & ((1 << bits) - 1));
-      } else if (mode_ == kLinearMode) {
+      } else if (mode_ == k256ColourMode) {
         row[x] = memory[y * image.width + x];
       } else {
         const int at = y * (image.width / 8) + x / 8;
@@ -358,7 +351,7 @@ GraphicsImage Graphics::Image() const {
   }
   if (IsCgaMode(mode_)) {
     image.palette = CgaPalette();
-  } else if (mode_ == kLinearMode) {
+  } else if (mode_ == k256ColourMode) {
     for (const Dac6& colour : dac_) image.palette.push_back(ToRgb(colour));
   } else {
     image.palette = PlanarPalette();

@@ -62,6 +62,22 @@ bool AdapterHasMode(Adapter adapter, std::uint8_t mode);
 // The resolution of a graphics mode; {0, 0} for any other mode.
 ModeGeometry GeometryOf(std::uint8_t mode);
 
+// BIOS numbers of the graphics modes with a layout of their own.
+inline constexpr std::uint8_t kCga4ColourMode = 4;
+inline constexpr std::uint8_t kCga2ColourMode = 6;
+inline constexpr std::uint8_t kMonochrome350Mode = 15;
+inline constexpr std::uint8_t kTwoColour480Mode = 17;
+inline constexpr std::uint8_t k256ColourMode = 19;
+
+// Modes 4 and 6 keep the odd rows 8 KB after the even ones; a row takes 80 bytes.
+inline constexpr std::uint16_t kCgaOddRowsOffset = 0x2000;
+inline constexpr int kCgaRowBytes = 80;
+
+// Register indexes of the sequencer (map mask) and the graphics controller.
+inline constexpr std::uint8_t kMapMaskRegister = 2;
+inline constexpr std::uint8_t kReadMapSelectRegister = 4;
+inline constexpr std::uint8_t kGraphicsModeRegister = 5;
+
 inline constexpr std::uint16_t kCgaSegment = 0xB800;
 inline constexpr std::uint16_t kEgaSegment = 0xA000;
 inline constexpr std::uint16_t kSequencerIndexPort = 0x3C4;
@@ -103,7 +119,7 @@ class Graphics {
   void SetDacRegisters(int first, int count, std::span<const std::uint8_t> rgb);
   Dac6 dac(int index) const { return dac_[index]; }
 
-  std::uint8_t map_mask() const { return sequencer_[kMapMask]; }
+  std::uint8_t map_mask() const { return sequencer_[kMapMaskRegister]; }
 
   // What the screen shows in the current graphics mode; empty in a text mode.
   GraphicsImage Image() const;
@@ -111,12 +127,9 @@ class Graphics {
  private:
   static constexpr int kPlaneBytes = 0x10000;
   static constexpr int kCgaBytes = 0x4000;
-  static constexpr int kMapMask = 2;
   static constexpr int kSetReset = 0;
   static constexpr int kEnableSetReset = 1;
   static constexpr int kDataRotate = 3;
-  static constexpr int kReadMapSelect = 4;
-  static constexpr int kGraphicsMode = 5;
   static constexpr int kBitMask = 8;
 
   bool Planar() const;

@@ -7,31 +7,18 @@
 #include <vector>
 
 #include "platform/video/video.h"
+#include "tests/platform/devices/video_bios.h"
 
 namespace platform::video {
 namespace {
 
 std::uint8_t ModeAfterSetting(Video& video, std::uint8_t mode) {
-  cpu::Registers regs;
-  regs.ax = mode;
-  video.Int10(regs);
-  regs.ax = 0x0F00;
-  video.Int10(regs);
-  return regs.al();
+  Int10(video, mode);
+  return Int10(video, 0x0F00).al();
 }
 
 std::uint8_t Pixel(const GraphicsImage& image, int x, int y) {
   return image.pixels[static_cast<std::size_t>(y * image.width + x)];
-}
-
-void CallVideoBios(Video& video, std::uint16_t ax, std::uint16_t bx, std::uint16_t cx = 0,
-                   std::span<const std::uint8_t> buffer = {}) {
-  cpu::Registers regs;
-  regs.ax = ax;
-  regs.bx = bx;
-  regs.cx = cx;
-  regs.buffer = buffer;
-  video.Int10(regs);
 }
 
 TEST(GraphicsModes, EachAdapterRefusesTheModesItLacks) {
@@ -175,10 +162,7 @@ TEST(GraphicsPalette, TheFunctionalityQueryAnswersOnVgaAndMcgaOnly) {
        {std::pair{Adapter::kVga, true}, std::pair{Adapter::kMcga, true}, std::pair{Adapter::kEga, false},
         std::pair{Adapter::kCga, false}, std::pair{Adapter::kMda, false}}) {
     Video video(adapter);
-    cpu::Registers regs;
-    regs.ax = 0x1B00;
-    video.Int10(regs);
-    EXPECT_EQ(regs.al() == 0x1B, answers) << static_cast<int>(adapter);
+    EXPECT_EQ(Int10(video, 0x1B00).al() == 0x1B, answers) << static_cast<int>(adapter);
   }
 }
 
@@ -186,8 +170,8 @@ TEST(GraphicsPalette, DacRegistersShowIn6BitsScaledTo8) {
   Video video(Adapter::kVga);
   video.SetMode(19);
   const std::array<std::uint8_t, 6> rgb = {63, 0, 32, 1, 2, 3};
-  CallVideoBios(video, 0x1012, 254, 2, rgb);
-  CallVideoBios(video, 0x1012, 255, 2, rgb);  // the second register would be 256: not set
+  Int10(video, 0x1012, 254, 2, 0, rgb);
+  Int10(video, 0x1012, 255, 2, 0, rgb);  // the second register would be 256: not set
   EXPECT_EQ(video.graphics().dac(254), (Dac6{63, 0, 32}));
   EXPECT_EQ(video.graphics().dac(255), (Dac6{63, 0, 32}));
   const GraphicsImage image = video.graphics().Image();
@@ -196,7 +180,7 @@ TEST(GraphicsPalette, DacRegistersShowIn6BitsScaledTo8) {
 
   Video ega(Adapter::kEga);
   ega.SetMode(13);
-  CallVideoBios(ega, 0x1012, 0, 2, rgb);
+  Int10(ega, 0x1012, 0, 2, 0, rgb);
   EXPECT_EQ(ega.graphics().dac(0), (Dac6{}));
 }
 
@@ -208,7 +192,7 @@ TEST(GraphicsPalette, PaletteRegistersMapPixelsOnEgaAndThroughTheDacOnVga) {
   for (const Adapter adapter : {Adapter::kEga, Adapter::kVga}) {
     Video video(adapter);
     video.SetMode(13);
-    CallVideoBios(video, 0x1002, 0, 0, registers);
+    Int10(video, 0x1002, 0, 0, 0, registers);
     EXPECT_EQ(video.graphics().palette_register(1), 0x3F);
     EXPECT_EQ(video.graphics().overscan(), 0x01);
     const GraphicsImage image = video.graphics().Image();
@@ -218,23 +202,23 @@ TEST(GraphicsPalette, PaletteRegistersMapPixelsOnEgaAndThroughTheDacOnVga) {
   }
   Video vga(Adapter::kVga);
   vga.SetMode(13);
-  CallVideoBios(vga, 0x1002, 0, 0, registers);
+  Int10(vga, 0x1002, 0, 0, 0, registers);
   const std::array<std::uint8_t, 3> green = {0, 63, 0};
-  CallVideoBios(vga, 0x1012, 0x3F, 1, green);
+  Int10(vga, 0x1012, 0x3F, 1, 0, green);
   EXPECT_EQ(vga.graphics().Image().palette[1], (Rgb{0, 255, 0}));
 }
 
 TEST(GraphicsPalette, CgaBackgroundAndPaletteSelect) {
   Video video(Adapter::kCga);
   video.SetMode(4);
-  CallVideoBios(video, 0x0B00, 0x0001);  // blue background
-  CallVideoBios(video, 0x0B00, 0x0101);  // palette 1: cyan, magenta, white
+  Int10(video, 0x0B00, 0x0001);  // blue background
+  Int10(video, 0x0B00, 0x0101);  // palette 1: cyan, magenta, white
   GraphicsImage image = video.graphics().Image();
   ASSERT_EQ(image.palette.size(), 4u);
   EXPECT_EQ(image.palette[0], (Rgb{0, 0, 170}));
   EXPECT_EQ(image.palette[1], (Rgb{0, 170, 170}));
   EXPECT_EQ(image.palette[3], (Rgb{170, 170, 170}));
-  CallVideoBios(video, 0x0B00, 0x0100);  // palette 0: green, red, brown
+  Int10(video, 0x0B00, 0x0100);  // palette 0: green, red, brown
   image = video.graphics().Image();
   EXPECT_EQ(image.palette[1], (Rgb{0, 170, 0}));
   EXPECT_EQ(image.palette[3], (Rgb{170, 85, 0}));
