@@ -221,9 +221,20 @@ bool DrawPicture(video::Video& screen, dos::Dos& dos, std::string_view path) {
 }
 
 void ShowIntroPicture(const PictureDevices& devices, std::string_view path, std::int16_t seconds) {
-  const TextScreen saved = SaveTextScreen(devices.video);
+  // Also when the run ends during the wait, so that its last screen is the text screen.
+  class TextScreenKeeper {
+   public:
+    explicit TextScreenKeeper(video::Video& screen) : screen_(screen), saved_(SaveTextScreen(screen)) {}
+    ~TextScreenKeeper() { RestoreTextScreen(screen_, saved_); }
+    TextScreenKeeper(const TextScreenKeeper&) = delete;
+    TextScreenKeeper& operator=(const TextScreenKeeper&) = delete;
+
+   private:
+    video::Video& screen_;
+    TextScreen saved_;
+  };
+  const TextScreenKeeper keeper(devices.video);
   if (DrawPicture(devices.video, devices.dos, path)) WaitForKeyOrSeconds(devices, seconds);
-  RestoreTextScreen(devices.video, saved);
 }
 
 }  // namespace install

@@ -97,7 +97,12 @@ class IntroPictureTest : public ::testing::Test {
     machine_->SetFrontEnd(&front_end);
     const install::PictureDevices devices{machine_->video(), machine_->dos(), machine_->keyboard(),
                                           machine_->clock(), [this] { machine_->Idle(); }};
-    install::ShowIntroPicture(devices, path, seconds);
+    try {
+      install::ShowIntroPicture(devices, path, seconds);
+    } catch (...) {
+      machine_->SetFrontEnd(nullptr);
+      throw;
+    }
     machine_->SetFrontEnd(nullptr);
   }
 
@@ -398,6 +403,16 @@ TEST_F(IntroPictureTest, TheWaitEndsAfterTheSecondsOrAtAKey) {
     EXPECT_FALSE(machine_->keyboard().CharAvailable()) << c.name;
     EXPECT_EQ(machine_->video().Mode(), 3) << c.name;
   }
+}
+
+TEST_F(IntroPictureTest, ARunEndingDuringTheWaitLeavesTheTextScreen) {
+  pcx::Picture picture = Layout(8, 1, 16, 16);
+  picture.full_palette = FullPalette();
+  const std::string path = Write(picture);
+  PrepareTextScreen(machine_->video());
+  EXPECT_THROW(Show(path, 0, ""), platform::ProgramExit);  // the key script runs out
+  EXPECT_EQ(machine_->video().Mode(), 3);
+  EXPECT_EQ(machine_->video().At(0, 0), (video::Cell{'A', 0x90}));
 }
 
 }  // namespace
