@@ -102,6 +102,14 @@ std::uint8_t EgaPaletteValue(std::uint8_t red, std::uint8_t green, std::uint8_t 
                                    bit(green, 6, 4) | bit(blue, 6, 3));
 }
 
+// The DAC takes 6 bits per component, the picture has 8.
+std::vector<std::uint8_t> DacComponents(std::span<const std::uint8_t> palette) {
+  std::vector<std::uint8_t> components(palette.size());
+  std::transform(palette.begin(), palette.end(), components.begin(),
+                 [](std::uint8_t v) { return static_cast<std::uint8_t>(v >> 2); });
+  return components;
+}
+
 void DrawLine(video::Video& screen, const PictureReader& reader, std::span<std::uint8_t> buffer, int row) {
   const std::uint16_t count = reader.bytes_per_line;
   if (count == 0) return;
@@ -163,10 +171,7 @@ bool LoadPicturePalette(video::Video& screen, std::span<const std::uint8_t> pale
   }
   if (mode == k256ColourMode) {
     if (palette.size() < kPcxFullPaletteBytes) return true;  // the mode's own colours stay
-    std::array<std::uint8_t, kPcxFullPaletteBytes> dac{};
-    std::transform(palette.begin(), palette.begin() + kPcxFullPaletteBytes, dac.begin(),
-                   [](std::uint8_t v) { return static_cast<std::uint8_t>(v >> 2); });
-    VideoBios(screen, 0x1012, 0, video::kDacRegisters, dac);
+    VideoBios(screen, 0x1012, 0, video::kDacRegisters, DacComponents(palette.first(kPcxFullPaletteBytes)));
     return true;
   }
   if (mode < 13 || mode > 18 || palette.size() < kPcxHeaderPaletteBytes) return false;
@@ -176,10 +181,8 @@ bool LoadPicturePalette(video::Video& screen, std::span<const std::uint8_t> pale
     // register i; the mode's own palette registers point at others (6 at 14h, 8-15 at 38h-3Fh).
     for (int i = 0; i < video::kPaletteRegisters; ++i) registers[i] = static_cast<std::uint8_t>(i);
     VideoBios(screen, 0x1002, 0, 0, registers);
-    std::array<std::uint8_t, kPcxHeaderPaletteBytes> dac{};
-    std::transform(palette.begin(), palette.begin() + kPcxHeaderPaletteBytes, dac.begin(),
-                   [](std::uint8_t v) { return static_cast<std::uint8_t>(v >> 2); });
-    VideoBios(screen, 0x1012, 0, video::kPaletteRegisters, dac);
+    VideoBios(screen, 0x1012, 0, video::kPaletteRegisters,
+              DacComponents(palette.first(kPcxHeaderPaletteBytes)));
     return true;
   }
   for (int i = 0; i < video::kPaletteRegisters; ++i) {
