@@ -360,4 +360,34 @@ Error Dos::Rename(std::string_view from, std::string_view to) {
   });
 }
 
+Error Dos::ReplaceFile(std::string_view from, std::string_view to) {
+  const Result<DosPath> source = state_->Parse(from);
+  if (!source) return source.error;
+  const Result<DosPath> target = state_->Parse(to);
+  if (!target) return target.error;
+  const char drive = source.value.drive;
+  if (target.value.drive != drive) return Error::kNotSameDevice;
+  return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
+    const Result<DriveBackend*> backend = state_->Ready(drive, Access::kWrite);
+    if (!backend) return backend.error;
+    const Result<HostLocation> old_place = backend.value->Locate(source.value.names);
+    if (!old_place) return old_place.error;
+    if (!old_place.value.entry || source.value.names.empty()) return Error::kFileNotFound;
+    const Result<HostLocation> new_place = backend.value->Locate(target.value.names);
+    if (!new_place) return new_place.error;
+    if (target.value.names.empty()) return Error::kAccessDenied;
+    const HostEntry& entry = *old_place.value.entry;
+    if (entry.directory()) return Error::kAccessDenied;
+    if (old_place.value.directory != new_place.value.directory) return Error::kNotSameDevice;
+    if (const std::optional<HostEntry>& replaced = new_place.value.entry) {
+      if (replaced->entry_path == entry.entry_path) return Error::kNone;
+      if (replaced->directory()) return Error::kAccessDenied;
+      if ((state_->attributes.Read(replaced->host_path, replaced->info) & attr::kReadOnly) != 0) {
+        return Error::kAccessDenied;
+      }
+    }
+    return backend.value->Replace(entry, new_place.value);
+  });
+}
+
 }  // namespace platform::dos
