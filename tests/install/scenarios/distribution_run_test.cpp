@@ -139,15 +139,24 @@ TEST_F(DistributionRunTest, TheSampleInstallsFromItsDistribution) {
   EXPECT_NE(records.find("FILE: C:\\SAMPLE\\HELLO.TXT\r\n"
                          "FILE: C:\\SAMPLE\\README.TXT\r\n"
                          "FILE: C:\\SAMPLE\\SAMPLE.BAT\r\n"
+                         "FILE: C:\\SAMPLE\\SAMPLE.INI\r\n"
                          "DIRECTORY: C:\\SAMPLE\\EXAMPLES\r\n"
                          "FILE: C:\\SAMPLE\\EXAMPLES\\COUNT.BAT\r\n"
                          "FILE: C:\\SAMPLE\\EXAMPLES\\DEMO.BAT\r\n"
                          "FILE: C:\\SAMPLE\\DISPLAY.VGA\r\n"
                          "DIRECTORY: C:\\SAMPLE\\DOCS\r\n"
                          "FILE: C:\\SAMPLE\\DOCS\\LETTER.TXT\r\n"
-                         "FILE: C:\\SAMPLE\\QUICK.TXT\r\n"),
+                         "FILE: C:\\SAMPLE\\QUICK.TXT\r\n"
+                         "AUTOEXEC: \"\", \"PATH=C:\\SAMPLE\"\r\n"
+                         "ADDTEXT: \"\", C:\\SAMPLE\\SAMPLE.INI, \"Documents=C:\\SAMPLE\\DOCS\"\r\n"),
             std::string::npos)
       << records;
+
+  // The edits a user sees afterwards: the program on the search path, the documents folder in
+  // the settings file.
+  EXPECT_EQ(temp_.ReadFile("c/AUTOEXEC.BAT"), "PATH=C:\\SAMPLE\r\n");
+  EXPECT_EQ(temp_.ReadFile("c/SAMPLE/SAMPLE.INI"),
+            "[Sample]\r\nVersion=1.0\r\n\r\n[Folders]\r\nDocuments=C:\\SAMPLE\\DOCS\r\nExamples=EXAMPLES\r\n");
 }
 
 TEST_F(DistributionRunTest, GroupChoicesAnswersAndTheAdapterDecideWhatIsInstalled) {
