@@ -24,8 +24,9 @@ std::optional<std::string_view> AfterEquals(std::string_view rest) {
 std::optional<std::string_view> ReadOptionText(std::string& text, std::string_view rest) {
   const std::optional<std::string_view> value = AfterEquals(rest);
   if (!value) return std::nullopt;
-  std::optional<std::string_view> after = NextQuoted(text, *value);
-  if (after && text.empty()) after = NextWord(text, *value);
+  const std::string_view start = value->substr(std::min(value->find_first_not_of(" \t"), value->size()));
+  const std::optional<std::string_view> after =
+      start.starts_with('"') ? NextQuoted(text, start) : std::optional(NextWord(text, start));
   if (!after || text.empty()) return std::nullopt;
   return after;
 }
