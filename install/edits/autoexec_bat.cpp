@@ -30,7 +30,8 @@ std::size_t AfterPathWord(std::string_view line, std::size_t at) {
 // Whether directory (upper case) stands in line (upper case) as a whole entry: followed by ";",
 // a blank, a line feed or the end.
 bool HoldsDirectory(std::string_view line, std::string_view directory) {
-  for (std::size_t at = line.find(directory); at != std::string_view::npos; at = line.find(directory, at + 1)) {
+  for (std::size_t at = line.find(directory); at != std::string_view::npos;
+       at = line.find(directory, at + 1)) {
     const std::size_t end = at + directory.size();
     if (end == line.size() || line[end] == ';' || IsBlank(line[end]) || line[end] == '\n') return true;
   }
@@ -58,7 +59,8 @@ bool IsShareLine(std::string_view line) {
 
 // Puts the directories that line's PATH value lacks in front of it, each inserted before those
 // inserted earlier. True when any was.
-bool InsertDirectories(std::string& line, std::size_t value_start, const std::vector<std::string>& directories,
+bool InsertDirectories(std::string& line, std::size_t value_start,
+                       const std::vector<std::string>& directories,
                        const std::function<void(std::string&)>& substitute) {
   bool inserted = false;
   for (std::string directory : directories) {
@@ -76,7 +78,8 @@ bool InsertDirectories(std::string& line, std::size_t value_start, const std::ve
 std::size_t PathValueStart(std::string_view line) {
   const std::size_t start = SkipSeparators(line, 0);
   if (const std::size_t value = AfterPathWord(line, start); value != 0) return value;
-  if (!StartsWithIgnoringCase(line.substr(start), "SET") || start + 3 >= line.size() || !IsBlank(line[start + 3])) {
+  if (!StartsWithIgnoringCase(line.substr(start), "SET") || start + 3 >= line.size() ||
+      !IsBlank(line[start + 3])) {
     return 0;
   }
   std::size_t at = start + 3;
@@ -84,7 +87,8 @@ std::size_t PathValueStart(std::string_view line) {
   return AfterPathWord(line, at);
 }
 
-StartupEdit EditAutoexecLines(const std::string& old_text, const AutoexecEdit& edit, const AutoexecInputs& inputs,
+StartupEdit EditAutoexecLines(const std::string& old_text, const AutoexecEdit& edit,
+                              const AutoexecInputs& inputs,
                               const std::function<void(std::string&)>& substitute) {
   StartupEdit result;
   const std::vector<std::string>& directories = inputs.path_directories;

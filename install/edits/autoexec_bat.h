@@ -32,7 +32,8 @@ struct AutoexecInputs {
 
 // The new text of an old AUTOEXEC.BAT and its AUTOEXEC records. substitute runs on each PATH
 // directory and once more on each line appended.
-StartupEdit EditAutoexecLines(const std::string& old_text, const AutoexecEdit& edit, const AutoexecInputs& inputs,
+StartupEdit EditAutoexecLines(const std::string& old_text, const AutoexecEdit& edit,
+                              const AutoexecInputs& inputs,
                               const std::function<void(std::string&)>& substitute);
 
 // The whole edit; ask_keep is the AUTOEXEC.BAT question, asked with ASK after a change.

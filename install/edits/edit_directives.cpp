@@ -31,15 +31,34 @@ std::optional<std::string_view> ReadOptionText(std::string& text, std::string_vi
   return after;
 }
 
-// Reads the option words of a value in turn; option(word, rest) handles one and returns the text
-// after it, none for a malformed option.
-template <typename Option>
-bool ReadOptions(std::string_view value, Option option) {
+// The option's text appended to list, cut to its field.
+std::optional<std::string_view> ReadListedText(std::vector<std::string>& list, std::string_view rest) {
+  std::string text;
+  const std::optional<std::string_view> after = ReadOptionText(text, rest);
+  if (after) list.push_back(FitField(text, kEditLineBytes));
+  return after;
+}
+
+// Reads the option words of a CONFIG or AUTOEXEC value in turn. ASK and ADD="line", which both
+// have, are read here; other(word, rest) reads the others and returns the text after the option,
+// none for a malformed one.
+template <typename Other>
+bool ReadEditOptions(std::string_view value, EditMode& mode, std::vector<std::string>& added_lines,
+                     Other other) {
+  if (mode == EditMode::kNoEdit) mode = EditMode::kEdit;
   std::string word;
   std::string_view rest = NextWord(word, value);
   while (!word.empty() || !rest.empty()) {
     if (word.empty()) return false;
-    const std::optional<std::string_view> after = option(word, rest);
+    std::optional<std::string_view> after;
+    if (EqualsIgnoringCase(word, "ASK")) {
+      mode = EditMode::kAskFirst;
+      after = rest;
+    } else if (EqualsIgnoringCase(word, "ADD")) {
+      after = ReadListedText(added_lines, rest);
+    } else {
+      after = other(word, rest);
+    }
     if (!after) return false;
     rest = NextWord(word, *after);
   }
@@ -55,70 +74,46 @@ std::int32_t ShareNumber(std::string_view upper_text, std::string_view key) {
   while (at < upper_text.size() && IsBlank(upper_text[at])) ++at;
   std::int64_t number = 0;
   for (; at < upper_text.size() && upper_text[at] >= '0' && upper_text[at] <= '9'; ++at) {
-    number = std::min<std::int64_t>(number * 10 + (upper_text[at] - '0'), std::numeric_limits<std::int32_t>::max());
+    number = std::min<std::int64_t>(number * 10 + (upper_text[at] - '0'),
+                                    std::numeric_limits<std::int32_t>::max());
   }
   return static_cast<std::int32_t>(number);
 }
 
 bool ParseConfigValue(ConfigEdit& edit, std::string_view value) {
-  if (edit.mode == EditMode::kNoEdit) edit.mode = EditMode::kEdit;
-  return ReadOptions(value, [&](const std::string& word, std::string_view rest) -> std::optional<std::string_view> {
-    if (EqualsIgnoringCase(word, "ASK")) {
-      edit.mode = EditMode::kAskFirst;
-      return rest;
-    }
-    if (EqualsIgnoringCase(word, "FILEMIN") || EqualsIgnoringCase(word, "BUFFERMIN")) {
-      const std::optional<std::string_view> number = AfterEquals(rest);
-      if (!number) return std::nullopt;
-      std::string digits;
-      const std::string_view after = NextWord(digits, *number);
-      (EqualsIgnoringCase(word, "FILEMIN") ? edit.files_minimum : edit.buffers_minimum) =
-          ToInt16(ParseWholeNumber(digits));
-      return after;
-    }
-    if (EqualsIgnoringCase(word, "ADD")) {
-      std::string line;
-      const std::optional<std::string_view> after = ReadOptionText(line, rest);
-      if (after) edit.added_lines.push_back(FitField(line, kEditLineBytes));
-      return after;
-    }
-    return std::nullopt;
-  });
+  return ReadEditOptions(
+      value, edit.mode, edit.added_lines,
+      [&](const std::string& word, std::string_view rest) -> std::optional<std::string_view> {
+        const bool files = EqualsIgnoringCase(word, "FILEMIN");
+        if (!files && !EqualsIgnoringCase(word, "BUFFERMIN")) return std::nullopt;
+        const std::optional<std::string_view> number = AfterEquals(rest);
+        if (!number) return std::nullopt;
+        std::string digits;
+        const std::string_view after = NextWord(digits, *number);
+        (files ? edit.files_minimum : edit.buffers_minimum) = ToInt16(ParseWholeNumber(digits));
+        return after;
+      });
 }
 
 bool ParseAutoexecValue(AutoexecEdit& edit, std::string_view value) {
-  if (edit.mode == EditMode::kNoEdit) edit.mode = EditMode::kEdit;
-  return ReadOptions(value, [&](const std::string& word, std::string_view rest) -> std::optional<std::string_view> {
-    if (EqualsIgnoringCase(word, "ASK")) {
-      edit.mode = EditMode::kAskFirst;
-      return rest;
-    }
-    std::string text;
-    if (EqualsIgnoringCase(word, "ADDPATH")) {
-      if (!rest.starts_with('=')) {
-        edit.add_destination = true;
-        return rest;
-      }
-      const std::optional<std::string_view> after = ReadOptionText(text, rest);
-      if (after) edit.path_directories.push_back(FitField(text, kEditLineBytes));
-      return after;
-    }
-    if (EqualsIgnoringCase(word, "ADD")) {
-      const std::optional<std::string_view> after = ReadOptionText(text, rest);
-      if (after) edit.added_lines.push_back(FitField(text, kEditLineBytes));
-      return after;
-    }
-    if (EqualsIgnoringCase(word, "SHARE")) {
-      const std::optional<std::string_view> after = ReadOptionText(text, rest);
-      if (!after) return std::nullopt;
-      const std::string upper = ToUpper(text);
-      edit.share_wanted = true;
-      edit.share_files_minimum = ShareNumber(upper, "/F:");
-      edit.share_locks_minimum = ShareNumber(upper, "/L:");
-      return after;
-    }
-    return std::nullopt;
-  });
+  return ReadEditOptions(
+      value, edit.mode, edit.added_lines,
+      [&](const std::string& word, std::string_view rest) -> std::optional<std::string_view> {
+        if (EqualsIgnoringCase(word, "ADDPATH")) {
+          if (rest.starts_with('=')) return ReadListedText(edit.path_directories, rest);
+          edit.add_destination = true;
+          return rest;
+        }
+        if (!EqualsIgnoringCase(word, "SHARE")) return std::nullopt;
+        std::string text;
+        const std::optional<std::string_view> after = ReadOptionText(text, rest);
+        if (!after) return std::nullopt;
+        const std::string upper = ToUpper(text);
+        edit.share_wanted = true;
+        edit.share_files_minimum = ShareNumber(upper, "/F:");
+        edit.share_locks_minimum = ShareNumber(upper, "/L:");
+        return after;
+      });
 }
 
 std::optional<AddTextEntry> ParseAddText(std::string_view value) {

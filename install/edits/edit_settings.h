@@ -28,7 +28,7 @@ struct ConfigEdit {
 // AUTOEXEC directives.
 struct AutoexecEdit {
   EditMode mode = EditMode::kNoEdit;
-  bool add_destination = false;          // ADDPATH alone: the destination comes first on the path
+  bool add_destination = false;               // ADDPATH alone: the destination comes first on the path
   std::vector<std::string> path_directories;  // ADDPATH="dir", in script order
   std::vector<std::string> added_lines;
   bool share_wanted = false;
@@ -38,9 +38,9 @@ struct AutoexecEdit {
 
 // One ADDTEXT directive; its texts may hold variables, substituted when it is carried out.
 struct AddTextEntry {
-  bool replace = false;   // the position's line is replaced (a final '*' of text: prefixed)
+  bool replace = false;  // the position's line is replaced (a final '*' of text: prefixed)
   std::string file;
-  std::string position;   // a line number (negative: from the end) or a line's text (final '*': its start)
+  std::string position;  // a line number (negative: from the end) or a line's text (final '*': its start)
   std::string text;
 };
 

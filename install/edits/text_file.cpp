@@ -38,7 +38,8 @@ void EndWithNewline(std::string& text) {
 
 std::string TemporaryBeside(std::string_view path) {
   const std::size_t slash = path.rfind('\\');
-  const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+  const std::string_view folder =
+      slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
   return std::string(folder) + "~0000.tmp";
 }
 

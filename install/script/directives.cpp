@@ -114,11 +114,13 @@ void RunAtStart(Installer& installer, DirectiveValue value) {
 }
 
 void Autoexec(Installer& installer, DirectiveValue value) {
-  if (!ParseAutoexecValue(installer.settings.autoexec, value.value_or(std::string_view()))) ScriptError(installer);
+  if (!ParseAutoexecValue(installer.settings.autoexec, value.value_or(std::string_view())))
+    ScriptError(installer);
 }
 
 void Config(Installer& installer, DirectiveValue value) {
-  if (!ParseConfigValue(installer.settings.config, value.value_or(std::string_view()))) ScriptError(installer);
+  if (!ParseConfigValue(installer.settings.config, value.value_or(std::string_view())))
+    ScriptError(installer);
 }
 
 void AddText(Installer& installer, DirectiveValue value) {

@@ -16,11 +16,11 @@ namespace {
 constexpr int kNotTraceableStatus = 97;
 
 constexpr auto kFileChanges = std::to_array<long>({
-    SYS_write,     SYS_pwrite64,  SYS_writev,    SYS_pwritev,   SYS_ftruncate, SYS_fsync,     SYS_fdatasync,
-    SYS_openat,    SYS_close,     SYS_renameat,  SYS_renameat2, SYS_unlinkat,  SYS_mkdirat,   SYS_fchmod,
-    SYS_fchmodat,  SYS_setxattr,  SYS_lsetxattr, SYS_fsetxattr, SYS_utimensat,
+    SYS_write,    SYS_pwrite64, SYS_writev,    SYS_pwritev,   SYS_ftruncate, SYS_fsync,   SYS_fdatasync,
+    SYS_openat,   SYS_close,    SYS_renameat,  SYS_renameat2, SYS_unlinkat,  SYS_mkdirat, SYS_fchmod,
+    SYS_fchmodat, SYS_setxattr, SYS_lsetxattr, SYS_fsetxattr, SYS_utimensat,
 #ifdef SYS_rename
-    SYS_rename,    SYS_unlink,    SYS_mkdir,     SYS_open,      SYS_creat,     SYS_chmod,     SYS_truncate,
+    SYS_rename,   SYS_unlink,   SYS_mkdir,     SYS_open,      SYS_creat,     SYS_chmod,   SYS_truncate,
 #endif
 });
 

@@ -86,8 +86,10 @@ const EditCase kAutoexecCases[] = {
     {"no AUTOEXEC.BAT: a new one with the PATH, the added lines and SHARE",
      {},
      "AUTOEXEC: ADDPATH ADD=\"ECHO READY\" SHARE=\"/L:40\"\n",
-     {{"C:\\AUTOEXEC.BAT", "PATH=C:\\APP\nECHO READY\nC:\\DOS\\SHARE /L:40\n"}, {"C:\\AUTOEXEC.BAK", std::nullopt}},
-     {"AUTOEXEC: \"\", \"PATH=C:\\APP\"", "AUTOEXEC: \"\", \"ECHO READY\"", "AUTOEXEC: \"\", \"C:\\DOS\\SHARE /L:40\""}},
+     {{"C:\\AUTOEXEC.BAT", "PATH=C:\\APP\nECHO READY\nC:\\DOS\\SHARE /L:40\n"},
+      {"C:\\AUTOEXEC.BAK", std::nullopt}},
+     {"AUTOEXEC: \"\", \"PATH=C:\\APP\"", "AUTOEXEC: \"\", \"ECHO READY\"",
+      "AUTOEXEC: \"\", \"C:\\DOS\\SHARE /L:40\""}},
     {"no AUTOEXEC.BAT and ASK answered no: none remains",
      {},
      "AUTOEXEC: ADDPATH ASK\n",
@@ -116,9 +118,9 @@ TEST(AutoexecBat, PathValueStart) {
     std::string_view line;
     std::size_t start;
   } kCases[] = {
-      {"PATH C:\\DOS", 5},     {"path=C:\\DOS", 5},   {" \t=PATH = C:\\DOS", 10}, {"SET PATH=C:\\DOS", 9},
-      {"set\tpath  =x", 11},   {"SET PATHX=1", 0},    {"SETPATH=x", 0},          {"PATHS", 0},
-      {"PATH", 0},             {"REM PATH C:\\", 0},  {"SET  PATH;", 0},         {"PATH=", 5},
+      {"PATH C:\\DOS", 5},   {"path=C:\\DOS", 5},  {" \t=PATH = C:\\DOS", 10}, {"SET PATH=C:\\DOS", 9},
+      {"set\tpath  =x", 11}, {"SET PATHX=1", 0},   {"SETPATH=x", 0},           {"PATHS", 0},
+      {"PATH", 0},           {"REM PATH C:\\", 0}, {"SET  PATH;", 0},          {"PATH=", 5},
   };
   for (const auto& row : kCases) EXPECT_EQ(install::PathValueStart(row.line), row.start) << row.line;
 }

@@ -31,8 +31,9 @@ void RunEditCase(const EditCase& row) {
     EXPECT_EQ(s.Read(file.path), expected) << file.path;
   }
   const std::vector<std::string> log = s.LogLines();
-  const auto prompts = std::find_if(log.begin(), log.end(),
-                                    [](const std::string& line) { return line.starts_with("UNINSTALLTITLEPROMPT"); });
+  const auto prompts = std::find_if(log.begin(), log.end(), [](const std::string& line) {
+    return line.starts_with("UNINSTALLTITLEPROMPT");
+  });
   ASSERT_NE(prompts, log.end());
   EXPECT_EQ(std::vector<std::string>(prompts + 1, log.end()), row.records);
 }

@@ -21,10 +21,10 @@ struct EditCase {
   std::string name;
   std::vector<files_test::DosFile> before;  // names relative to C:\; texts with "\n" for CR LF
   std::string directives;
-  std::vector<FileAfter> after;             // texts with "\n" for CR LF
-  std::vector<std::string> records;         // the log's records after the removal program's texts
+  std::vector<FileAfter> after;      // texts with "\n" for CR LF
+  std::vector<std::string> records;  // the log's records after the removal program's texts
   std::string keys;
-  std::optional<std::string> config;        // the DOS variable CONFIG
+  std::optional<std::string> config;  // the DOS variable CONFIG
 };
 
 // A text with every line feed as CR LF.

@@ -67,8 +67,9 @@ class KillTest : public ::testing::Test {
 
   // The installation onto drive, in this process.
   int Install(const std::string& drive) {
-    const std::vector<std::string> args = {"--drive", "A=" + temp_.Join("a"), "--drive", "C=" + drive,
-                                           "--program", "A:\\SETUP.EXE", "--keys", temp_.Join("keys")};
+    const std::vector<std::string> args = {
+        "--drive",   "A=" + temp_.Join("a"), "--drive", "C=" + drive,
+        "--program", "A:\\SETUP.EXE",        "--keys",  temp_.Join("keys")};
     return platform::RunDosProgram(args, {"install", ""}, install::RunInstall);
   }
 
@@ -115,7 +116,8 @@ TEST_F(KillTest, EveryFileIsWholeOldOrNewWhereverTheRunIsKilled) {
         seen.insert(std::string(file.name) + (*text == file.new_text ? " new" : " old"));
       } else {
         ASSERT_TRUE(file.backup) << at << ": missing";
-        EXPECT_EQ(ReadIfThere(drive + "/" + *file.backup), file.old_text) << at << ": neither the file nor its .BAK";
+        EXPECT_EQ(ReadIfThere(drive + "/" + *file.backup), file.old_text)
+            << at << ": neither the file nor its .BAK";
         seen.insert(std::string(file.name) + " old in .BAK");
       }
     }
@@ -123,8 +125,9 @@ TEST_F(KillTest, EveryFileIsWholeOldOrNewWhereverTheRunIsKilled) {
   }
   EXPECT_GT(kills, 20u);
   // The kills fell before, inside and after each edit.
-  for (const char* state : {"CONFIG.SYS old", "CONFIG.SYS old in .BAK", "CONFIG.SYS new", "AUTOEXEC.BAT old",
-                            "AUTOEXEC.BAT old in .BAK", "AUTOEXEC.BAT new", "WIN/WIN.INI old", "WIN/WIN.INI new"}) {
+  for (const char* state :
+       {"CONFIG.SYS old", "CONFIG.SYS old in .BAK", "CONFIG.SYS new", "AUTOEXEC.BAT old",
+        "AUTOEXEC.BAT old in .BAK", "AUTOEXEC.BAT new", "WIN/WIN.INI old", "WIN/WIN.INI new"}) {
     EXPECT_TRUE(seen.count(state) == 1) << state;
   }
 }

@@ -29,7 +29,8 @@ TEST(StartupFileFailure, ThePreviousFileIsPutBackAndTheUserIsTold) {
     s.PutFile('C', 0, {std::string(row.file), old_text});
     // The new file's temporary cannot be made where a folder has its name.
     ASSERT_EQ(s.machine->dos().MakeDirectory("C:\\~0000.TMP"), platform::dos::Error::kNone);
-    s.MakeDistribution("DEFAULTDIR: C:\\APP NOASKDIR NOASKDRIVE\nUNINSTALL: yes\n" + std::string(row.directive), {});
+    s.MakeDistribution(
+        "DEFAULTDIR: C:\\APP NOASKDIR NOASKDRIVE\nUNINSTALL: yes\n" + std::string(row.directive), {});
     const files_test::RunResult run = s.Install(" ");
     ASSERT_FALSE(run.ended_early) << files_test::Describe(s.front_end->Screen());
 
@@ -39,9 +40,9 @@ TEST(StartupFileFailure, ThePreviousFileIsPutBackAndTheUserIsTold) {
     EXPECT_TRUE(log.back().starts_with("UNINSTALLTITLEPROMPT")) << log.back();
     const std::vector<files_test::Frame>& frames = s.front_end->key_frames();
     const std::string message = "Cannot write C:\\" + std::string(row.file) + ". It is left as it was.";
-    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(),
-                            [&](const files_test::Frame& frame) { return files_test::Shows(frame, message); }))
-        << message;
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const files_test::Frame& frame) {
+      return files_test::Shows(frame, message);
+    })) << message;
   }
 }
 

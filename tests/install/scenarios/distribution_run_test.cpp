@@ -155,8 +155,9 @@ TEST_F(DistributionRunTest, TheSampleInstallsFromItsDistribution) {
   // The edits a user sees afterwards: the program on the search path, the documents folder in
   // the settings file.
   EXPECT_EQ(temp_.ReadFile("c/AUTOEXEC.BAT"), "PATH=C:\\SAMPLE\r\n");
-  EXPECT_EQ(temp_.ReadFile("c/SAMPLE/SAMPLE.INI"),
-            "[Sample]\r\nVersion=1.0\r\n\r\n[Folders]\r\nDocuments=C:\\SAMPLE\\DOCS\r\nExamples=EXAMPLES\r\n");
+  EXPECT_EQ(
+      temp_.ReadFile("c/SAMPLE/SAMPLE.INI"),
+      "[Sample]\r\nVersion=1.0\r\n\r\n[Folders]\r\nDocuments=C:\\SAMPLE\\DOCS\r\nExamples=EXAMPLES\r\n");
 }
 
 TEST_F(DistributionRunTest, GroupChoicesAnswersAndTheAdapterDecideWhatIsInstalled) {
@@ -208,14 +209,15 @@ TEST_F(DistributionRunTest, CommandLineOptionsChooseTheScriptAndTheSystemTexts) 
 }
 
 TEST_F(DistributionRunTest, TheStartUpFilesAndATextFileAreEditedByteForByte) {
-  const std::string script = temp_.WriteFile("in/EDITS.CFG",
-                                             "TITLE \"Editor\"\r\n"
-                                             "DEFAULTDIR \"C:\\EDITOR\", NOASKDIR, NOASKDRIVE\r\n"
-                                             "UNINSTALL yes\r\n"
-                                             "FILE \"HELLO.TXT\"\r\n"
-                                             "AUTOEXEC ADDPATH ASK SHARE=\"/F:4096\"\r\n"
-                                             "CONFIG FILEMIN=30 ADD=\"DEVICEHIGH=$DEFAULTDIR$\\ED.SYS\"\r\n"
-                                             "ADDTEXT \"Pfad=$DEFAULTDIR$\", \"C:\\WIN\\ED.INI\", \"[Editor]\"\r\n");
+  const std::string script =
+      temp_.WriteFile("in/EDITS.CFG",
+                      "TITLE \"Editor\"\r\n"
+                      "DEFAULTDIR \"C:\\EDITOR\", NOASKDIR, NOASKDRIVE\r\n"
+                      "UNINSTALL yes\r\n"
+                      "FILE \"HELLO.TXT\"\r\n"
+                      "AUTOEXEC ADDPATH ASK SHARE=\"/F:4096\"\r\n"
+                      "CONFIG FILEMIN=30 ADD=\"DEVICEHIGH=$DEFAULTDIR$\\ED.SYS\"\r\n"
+                      "ADDTEXT \"Pfad=$DEFAULTDIR$\", \"C:\\WIN\\ED.INI\", \"[Editor]\"\r\n");
   WriteDistribution("EDITS.EXE", {script, SAMPLES_DIR "/program/HELLO.TXT"});
   // CR LF lines, a last line without its line end, and CP437 letters in each file.
   const std::string autoexec = "@ECHO OFF\r\nREM Men\x81\r\nPATH C:\\DOS\r\nWIN";
@@ -234,18 +236,20 @@ TEST_F(DistributionRunTest, TheStartUpFilesAndATextFileAreEditedByteForByte) {
   EXPECT_EQ(temp_.ReadFile("c/AUTOEXEC.BAT"),
             "@ECHO OFF\r\nREM Men\x81\r\nPATH C:\\EDITOR;C:\\DOS\r\nC:\\DOS\\SHARE /F:4096\r\nWIN");
   EXPECT_EQ(temp_.ReadFile("c/AUTOEXEC.BAK"), autoexec);
-  EXPECT_EQ(temp_.ReadFile("c/CONFIG.SYS"), "FILES=30\r\nREM \xE4\xF6\r\nDOS=HIGH\r\nDEVICEHIGH=C:\\EDITOR\\ED.SYS\r\n");
+  EXPECT_EQ(temp_.ReadFile("c/CONFIG.SYS"),
+            "FILES=30\r\nREM \xE4\xF6\r\nDOS=HIGH\r\nDEVICEHIGH=C:\\EDITOR\\ED.SYS\r\n");
   EXPECT_EQ(temp_.ReadFile("c/CONFIG.BAK"), config);
   EXPECT_EQ(temp_.ReadFile("c/WIN/ED.INI"), "[Editor]\r\nPfad=C:\\EDITOR\r\nFarbe=gr\x81n");
   EXPECT_FALSE(Installed("WIN/~0000.TMP"));
   EXPECT_FALSE(Installed("~0000.TMP"));
   const std::string records = temp_.ReadFile("c/EDITOR/INSTALL.LOG");
-  EXPECT_TRUE(records.ends_with("FILE: C:\\EDITOR\\HELLO.TXT\r\n"
-                                "AUTOEXEC: \"PATH C:\\DOS\", \"PATH C:\\EDITOR;C:\\DOS\"\r\n"
-                                "AUTOEXEC: \"\", \"C:\\DOS\\SHARE /F:4096\"\r\n"
-                                "CONFIG: \"FILES=20\", \"FILES=30\"\r\n"
-                                "CONFIG: \"\", \"DEVICEHIGH=C:\\EDITOR\\ED.SYS\"\r\n"
-                                "ADDTEXT: \"\", C:\\WIN\\ED.INI, \"Pfad=C:\\EDITOR\"\r\n"))
+  EXPECT_TRUE(
+      records.ends_with("FILE: C:\\EDITOR\\HELLO.TXT\r\n"
+                        "AUTOEXEC: \"PATH C:\\DOS\", \"PATH C:\\EDITOR;C:\\DOS\"\r\n"
+                        "AUTOEXEC: \"\", \"C:\\DOS\\SHARE /F:4096\"\r\n"
+                        "CONFIG: \"FILES=20\", \"FILES=30\"\r\n"
+                        "CONFIG: \"\", \"DEVICEHIGH=C:\\EDITOR\\ED.SYS\"\r\n"
+                        "ADDTEXT: \"\", C:\\WIN\\ED.INI, \"Pfad=C:\\EDITOR\"\r\n"))
       << records;
 }
 
