@@ -59,6 +59,13 @@ const EditCase kConfigCases[] = {
      "CONFIG: FILEMIN=30 ASK\n",
      {{"C:\\CONFIG.SYS", "FILES=40\n"}},
      {}},
+    {"a CONFIG line of a block replayed after the questions joins the edit",
+     {{"CONFIG.SYS", "FILES=40\n"}},
+     "ASK1 \"yes\", PROMPT=\"Add the driver?\"\nIF $ASK1$ = \"yes\"\nCONFIG: ADD=\"DEVICE=LATE.SYS\"\nENDIF\n"
+     "CONFIG: FILEMIN=30\n",
+     {{"C:\\CONFIG.SYS", "FILES=40\nDEVICE=LATE.SYS\n"}},
+     {"CONFIG: \"\", \"DEVICE=LATE.SYS\""},
+     "<Enter>"},
     {"without a CONFIG.SYS nothing is made and nothing logged",
      {},
      "CONFIG: FILEMIN=30 ADD=\"DEVICE=X.SYS\"\n",
