@@ -96,8 +96,9 @@ std::string TargetFolder(EditPorts& ports, std::string_view new_name) {
   return folder + "\\";
 }
 
+// A folder of that name keeps its attributes.
 void DeleteOneFile(Dos& dos, std::string_view name) {
-  if (dos.Delete(name) == Error::kNone) return;
+  if (dos.Delete(name) == Error::kNone || !Exists(dos, name)) return;
   if (dos.SetAttributes(name, 0) == Error::kNone) dos.Delete(name);
 }
 
