@@ -10,6 +10,7 @@ namespace {
 namespace attr = platform::dos::attr;
 
 const std::string kTenLines = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n";
+const std::string kLongLine = "load=" + std::string(400, 'L');
 
 const EditCase kAddTextCases[] = {
     {"a search text puts the text after the first line that reads it, in any case",
@@ -47,6 +48,11 @@ const EditCase kAddTextCases[] = {
      "ADDTEXT: \"end\" C:\\TEN.TXT \"999\"\nADDTEXT: \"top\" C:\\TEN.TXT \"-20\"\n",
      {{"C:\\TEN.TXT", "top\n" + kTenLines + "end\n"}},
      {"ADDTEXT: \"\", C:\\TEN.TXT, \"end\"", "ADDTEXT: \"\", C:\\TEN.TXT, \"top\""}},
+    {"lines longer than any buffer stay whole, and a long line is found by its start",
+     {{"WIN.INI", kLongLine + "\n[windows]\n"}},
+     "ADDTEXT: \"run=app.exe\", C:\\WIN.INI, \"load=L*\" REPLACE\n",
+     {{"C:\\WIN.INI", "run=app.exe\n[windows]\n"}},
+     {"ADDTEXT: \"" + kLongLine + "\", C:\\WIN.INI, \"run=app.exe\""}},
     {"a text that already is a line of the file, in any case, changes and logs nothing",
      {{"A.TXT", "a\nNEW\n"}},
      "ADDTEXT: \"new\" C:\\A.TXT \"1\"\n",
@@ -146,6 +152,18 @@ TEST(Rename, Cases) {
 
 TEST(Delete, Cases) {
   for (const EditCase& row : kDeleteCases) RunEditCase(row);
+}
+
+TEST(Delete, AFolderOfTheNameKeepsItsAttributes) {
+  files_test::Scenario s;
+  s.Start();
+  s.PutFile('C', 0, {"APP\\KEEP\\X.TXT", "x"});
+  ASSERT_EQ(s.machine->dos().SetAttributes("C:\\APP\\KEEP", attr::kDirectory | attr::kHidden),
+            platform::dos::Error::kNone);
+  s.MakeDistribution("DEFAULTDIR: C:\\APP NOASKDIR NOASKDRIVE\nDELETE: KEEP\n", {});
+  ASSERT_FALSE(s.Install().ended_early);
+  EXPECT_EQ(s.Attributes("C:\\APP\\KEEP"), attr::kDirectory | attr::kHidden);
+  EXPECT_EQ(s.Read("C:\\APP\\KEEP\\X.TXT"), "x");
 }
 
 }  // namespace
