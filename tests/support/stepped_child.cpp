@@ -62,7 +62,12 @@ SteppedEnd RunKilledBeforeFileChange(const std::function<void()>& body, std::siz
       continue;
     }
     __ptrace_syscall_info info{};
-    if (ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0) continue;
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0) {
+      // A kernel older than the call cannot tell which call the child makes.
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return SteppedEnd::kNotTraceable;
+    }
     if (info.op != PTRACE_SYSCALL_INFO_ENTRY || !ChangesFiles(static_cast<long>(info.entry.nr))) continue;
     if (++changes == kill_at) {
       kill(child, SIGKILL);

@@ -12,7 +12,7 @@ namespace test_support {
 enum class SteppedEnd {
   kKilled,        // killed before its kill_at-th call that changes files
   kFinished,      // it made fewer such calls and ended by itself
-  kNotTraceable,  // the host refuses ptrace (a sandbox); nothing ran
+  kNotTraceable,  // the host refuses ptrace (a sandbox, an old kernel); the run is not a test
 };
 
 // Runs body in a forked child (standard output and error to /dev/null), killed before its
