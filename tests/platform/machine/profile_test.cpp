@@ -196,7 +196,7 @@ TEST(Profile, FaultsNameWhereAndWhat) {
       {"[programs.zip]\nargs = []", "/prof/m.toml:1: programs.zip: needs an executable"},
       {"[programs.zip]\nexecutable = \"zip\"\nargs = [1]",
        "/prof/m.toml:3: programs.zip.args: must be a text"},
-      {"[[faults]]\nkind = \"not-ready\"", "/prof/m.toml:1: faults[1]: needs a drive"},
+      {"[[faults]]\nkind = \"not-ready\"", "/prof/m.toml:1: faults[1]: needs a drive or a hard_disk"},
       {"[[faults]]\ndrive = \"A\"\nkind = \"on-fire\"",
        "/prof/m.toml:3: faults[1].kind: must be one of not-ready, write-protected, data-error, "
        "general-failure"},
