@@ -14,8 +14,3 @@ find_library(STORMLIB_LIBRARY storm REQUIRED)
 add_library(stormlib_reference STATIC ${CMAKE_CURRENT_LIST_DIR}/stormlib_reference.cpp)
 target_include_directories(stormlib_reference PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(stormlib_reference PUBLIC codec ${STORMLIB_LIBRARY})
-
-# The test helpers' headers are included from the source root, as everywhere; the codec exports
-# only its own folder.
-target_include_directories(codec_samples PUBLIC ${PROJECT_SOURCE_DIR})
-target_include_directories(stormlib_reference PUBLIC ${PROJECT_SOURCE_DIR})
