@@ -2,15 +2,13 @@
 
 #include "platform/dos/dos.h"
 #include "setup/keys.h"
+#include "setup/rom_addresses.h"
 #include "setup/settings.h"
 
 namespace setup {
 
 namespace {
 
-constexpr std::uint16_t kRomSegment = 0xF000;
-constexpr std::uint16_t kIdWordOffset = 0xFFFD;
-constexpr std::uint16_t kVersionOffset = 0xC00B;
 constexpr std::uint16_t kProtectionEnable = 0x0001;
 
 constexpr std::uint8_t kTimerTickVector = 0x1C;

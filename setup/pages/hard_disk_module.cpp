@@ -1,18 +1,16 @@
 #include "setup/pages/hard_disk_module.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "setup/cmos_access.h"
 #include "setup/keys.h"
+#include "setup/rom_addresses.h"
 
 namespace setup::pages {
 
 namespace {
 
-constexpr std::uint16_t kRomSegment = 0xF000;
-constexpr std::uint16_t kIdWordOffset = 0xFFFD;
-constexpr std::uint16_t kFirstTypesOffset = 0xE401;   // types 1-47
-constexpr std::uint16_t kHigherTypesOffset = 0xD2F1;  // types 48-254
 constexpr std::uint8_t kFirstHigherType = 48;
 constexpr std::uint8_t kUserDefinedType = 255;
 

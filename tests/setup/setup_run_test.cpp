@@ -112,6 +112,46 @@ TEST(SetupRun, LeavingWithStarOrEscKeepsTheImageByteForByte) {
   }
 }
 
+TEST(SetupRun, TheTitleFileTakesTheTitlesPlace) {
+  static const struct {
+    const char* file;
+    const char* row;
+  } kCases[] = {
+      {"Versione 2.1 - Mirda Italia", "Versione 2.1 - Mirda Italia"},
+      {"", ""},  // an empty file leaves the bright row empty
+  };
+  for (const auto& c : kCases) {
+    test_support::TempDir dir;
+    dir.WriteFile("cmos.bin", Bytes(setup_test::CmosContents({}, true)));
+    dir.WriteFile("c/SETUP.VER", c.file);
+    const setup_test::SetupRun run = setup_test::RunSetupHeadless(dir, kProfile, "*");
+    ASSERT_FALSE(run.frames.empty());
+    const HeadlessFrame& menu = run.frames[0];
+    const std::string row = c.row;
+    EXPECT_EQ(menu.Text(1, 1, 80), row + std::string(80 - row.size(), ' ')) << menu.Describe();
+    EXPECT_EQ(menu.Attribute(1, 1), 0x0F);
+    EXPECT_EQ(menu.Attribute(80, 1), 0x0F);
+    EXPECT_EQ(menu.At(1, 2), '\xDA');  // the frame is not disturbed
+  }
+}
+
+TEST(SetupRun, AnInformationSectorOfAnotherTypeIsListedAndTheDefaultsTakeIt) {
+  test_support::TempDir dir;
+  dir.WriteFile("cmos.bin", Bytes(setup_test::CmosContents({{0x12, 0x30}}, true)));
+  std::string disk = setup_test::DiskImageBytes(20, 4, 17);
+  setup_test::PutSector(disk, 2, setup_test::InfoSector(2, std::string(16, '\x01')));
+  dir.WriteFile("c.img", disk);
+  const std::string profile =
+      std::string(kProfile) + "[hard_disks.0]\nimage = \"c.img\"\ncylinders = 20\nheads = 4\nsectors = 17\n";
+  const setup_test::SetupRun run = setup_test::RunSetupHeadless(dir, profile, "<Enter>*");
+  ASSERT_GE(run.frames.size(), 2u);
+  const HeadlessFrame& list = run.frames[0];
+  EXPECT_EQ(list.Text(19, 8, 18), "\x04 HDD non corretto") << list.Describe();
+  EXPECT_EQ(list.Text(19, 19, 31), "Configura i valori di default ?");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(dir.ReadFile("c.img"), disk);  // leaving with "*" writes nothing
+}
+
 TEST(SetupRun, AKeyScriptThatRunsOutEndsWith125) {
   test_support::TempDir dir;
   const setup_test::SetupRun run = setup_test::RunSetupHeadless(dir, kProfile, "<Enter>");
