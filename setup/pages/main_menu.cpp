@@ -6,6 +6,7 @@
 #include "setup/help_line.h"
 #include "setup/keys.h"
 #include "setup/menu_drawing.h"
+#include "setup/pages/option_pages.h"
 
 namespace setup::pages {
 
@@ -28,11 +29,45 @@ constexpr std::array<MenuItem, kMainMenuEntries> kEntries = {{
 
 constexpr MenuItem kMainMenu = {.children = kEntries, .column = 28, .row = 2, .width = 21};
 
-void Select(Screen& screen, int from, int to) {
+void DrawMenuEntry(Screen& screen, int i, std::uint8_t attribute) {
   const MenuItem& menu = kMainMenu;
-  screen.DrawField(menu.column + 1, menu.row + 1 + from, menu.width, menu.children[from].label, kNormal);
-  screen.DrawField(menu.column + 1, menu.row + 1 + to, menu.width, menu.children[to].label, kSelected);
-  MainMenuHelpLine(screen, to, menu.count(), menu.children[to].help);
+  screen.DrawField(menu.column + 1, menu.row + 1 + i, menu.width, menu.children[i].label, attribute);
+}
+
+void ShowHelp(Screen& screen, int i) {
+  MainMenuHelpLine(screen, i, kMainMenu.count(), kMainMenu.children[i].help);
+}
+
+void DrawPreview(Screen& screen, int entry, const CmosImage& image) {
+  if (HasOptionPage(entry)) DrawOptionPreview(screen, entry, image);
+}
+
+void ClearPreview(Screen& screen, int entry, const CmosImage& image) {
+  if (HasOptionPage(entry)) ClearOptionPreview(screen, entry, image);
+}
+
+void Select(Screen& screen, int from, int to, const CmosImage& image) {
+  DrawMenuEntry(screen, from, kNormal);
+  DrawMenuEntry(screen, to, kSelected);
+  ClearPreview(screen, from, image);
+  DrawPreview(screen, to, image);
+  ShowHelp(screen, to);
+}
+
+// The menu box single, the entry marked with an arrow while its page runs; afterwards the page
+// gives way to the preview of what it committed.
+void OpenOptionPage(MenuContext& context, int entry) {
+  Screen& screen = context.screen;
+  const MenuItem& menu = kMainMenu;
+  DrawRecordBox(screen, menu, BoxLine::kSingle);
+  DrawMenuEntry(screen, entry, kNormal);
+  screen.FillCells(menu.column + 1, menu.row + 1 + entry, 1, kArrowRight, kBright);
+  RunOptionPage({screen, context.keyboard}, entry, context.image);
+  ClearRecordBox(screen, OptionPage(entry, context.image.adapter));
+  DrawOptionPreview(screen, entry, context.image);
+  DrawRecordBox(screen, menu, BoxLine::kDouble);
+  DrawMenuEntry(screen, entry, kSelected);
+  ShowHelp(screen, entry);
 }
 
 }  // namespace
@@ -46,7 +81,7 @@ void MainMenu(MenuContext& context) {
   ErrorList(context.image, screen, context.keyboard, context.defaults);
   const MenuItem& menu = kMainMenu;
   int current = 0;
-  MainMenuHelpLine(screen, current, menu.count(), menu.children[current].help);
+  ShowHelp(screen, current);
   DrawRecordBox(screen, menu, BoxLine::kDouble);
   DrawEntries(screen, menu);
   while (true) {
@@ -55,18 +90,22 @@ void MainMenu(MenuContext& context) {
     switch (MenuKey(key)) {
       case kKeyDown:
         if (current + 1 < menu.count()) {
-          Select(screen, current, current + 1);
+          Select(screen, current, current + 1, context.image);
           ++current;
         }
         break;
       case kKeyUp:
         if (current > 0) {
-          Select(screen, current, current - 1);
+          Select(screen, current, current - 1, context.image);
           --current;
         }
         break;
+      case kKeyEnter:
+        if (HasOptionPage(current)) OpenOptionPage(context, current);
+        break;
       case kKeyEscape:
         ClearRecordBox(screen, menu);
+        ClearPreview(screen, current, context.image);
         return;
       default:
         break;
