@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::uint16_t kProtectionEnable = 0x0001;
 
-constexpr std::uint8_t kTimerTickVector = 0x1C;
 constexpr std::uint8_t kCtrlBreakVector = 0x23;
 constexpr std::uint8_t kTextMode = 2;
 
@@ -97,9 +96,9 @@ void RunSetup(platform::Machine& machine, const HardDiskModuleFactory& hard_disk
   CmosImage image;
   LoadSettings(image, machine.hardware(), machine.interrupts(), hard_disk);
 
-  // The live clock's tick hook comes with the clock page; until then the tick keeps its handler.
+  // Ctrl-Break does nothing while setup runs. (The live clock's timer-tick hook comes with the
+  // clock page.)
   platform::cpu::InterruptTable& interrupts = machine.interrupts();
-  const platform::cpu::InterruptHandler old_tick = interrupts.Get(kTimerTickVector);
   const platform::cpu::InterruptHandler old_break = interrupts.Get(kCtrlBreakVector);
   interrupts.Set(kCtrlBreakVector, [](platform::cpu::Registers&) {});
 
@@ -116,7 +115,6 @@ void RunSetup(platform::Machine& machine, const HardDiskModuleFactory& hard_disk
   MenuContext context{image, screen, machine.keyboard(), defaults};
   main_menu(context);
 
-  interrupts.Set(kTimerTickVector, old_tick);
   interrupts.Set(kCtrlBreakVector, old_break);
   screen.SetVideoMode(old_mode);
   screen.SelectPage(old_page);

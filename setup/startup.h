@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <string_view>
 
 #include "platform/machine/machine.h"
 #include "setup/cmos_image.h"

@@ -69,7 +69,7 @@ std::string SaveImageFile(const std::string& path, const std::vector<std::uint8_
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
   std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return Failure("cannot write the CMOS image beside", path);
+  if (fd < 0) return Failure("cannot make a temporary file beside the CMOS image", path);
   std::string error;
   if (!WriteAll(fd, contents) || ::fsync(fd) != 0) error = Failure("cannot write the CMOS image", path);
   if (::close(fd) != 0 && error.empty()) error = Failure("cannot write the CMOS image", path);

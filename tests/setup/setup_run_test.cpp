@@ -163,8 +163,9 @@ TEST(SetupRun, AKeyScriptThatRunsOutEndsWith125) {
 // Debian's nvramtool, given the checksum's place, computes the sum of 10h-2Dh itself and compares
 // it with the stored one (run on a copy: it grows the file to 256 bytes).
 TEST(SetupRun, NvramtoolAgreesWithTheSavedChecksum) {
-  if (!test_support::ToolInstalled("nvramtool"))
-    GTEST_SKIP() << "nvramtool (coreboot-utils) is not installed";
+  // Debian puts it in /usr/sbin, which a user's PATH may lack.
+  const std::string nvramtool = "/usr/sbin/nvramtool";
+  if (!std::filesystem::exists(nvramtool)) GTEST_SKIP() << "nvramtool (coreboot-utils) is not installed";
   test_support::TempDir dir;
   const std::string layout = dir.WriteFile(
       "layout.txt",
@@ -186,7 +187,7 @@ TEST(SetupRun, NvramtoolAgreesWithTheSavedChecksum) {
 
   const auto check = [&](const std::string& bytes) {
     const std::string copy = dir.WriteFile("copy.bin", bytes);
-    return test_support::RunTool({"nvramtool", "-y", layout, "-D", copy, "-r", "diskettes"});
+    return test_support::RunChild({nvramtool, "-y", layout, "-D", copy, "-r", "diskettes"});
   };
   const test_support::ChildResult good = check(saved);
   EXPECT_EQ(good.status, 0) << good.err;

@@ -67,6 +67,21 @@ TEST(CmosImageRun, ARestartEndsTheRunWithItsStatusAndKeepsTheCmos) {
   EXPECT_EQ(dir.ReadFile("cmos.bin"), std::string(64, '\0'));
 }
 
+TEST(CmosImageRun, TheLastFrameOfARestartShowsTheScreenAsItWas) {
+  test_support::TempDir dir;
+  const std::string profile = dir.WriteFile("m.toml", "[drives.C]\npath = \"c\"\ncreate = true\n");
+  const std::string keys = dir.WriteFile("keys.txt", "");
+  const std::string frames = dir.Join("frames.txt");
+  const int status = RunDosProgram({"--profile", profile, "--keys", keys, "--screens", frames}, kInfo,
+                                   [](Machine& machine, const std::vector<std::string>&) -> int {
+                                     machine.video().Put(0, 0, {'R', 0x07});
+                                     machine.Restart();
+                                   });
+  EXPECT_EQ(status, kMachineRestart);
+  const std::string text = test_support::ReadHostFile(frames);
+  EXPECT_EQ(text.rfind("=== frame 1: exit 123 ===\nR", 0), 0u) << text;
+}
+
 TEST(CmosImageRun, ImagesOfTheWrongSizeAreRefusedBeforeTheRun) {
   test_support::TempDir dir;
   dir.WriteFile("cmos.bin", std::string(100, '\0'));
