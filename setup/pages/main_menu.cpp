@@ -6,6 +6,9 @@
 #include "setup/help_line.h"
 #include "setup/keys.h"
 #include "setup/menu_drawing.h"
+#include "setup/pages/clock_page.h"
+#include "setup/pages/date_time_entry.h"
+#include "setup/pages/live_clock.h"
 #include "setup/pages/option_pages.h"
 
 namespace setup::pages {
@@ -27,6 +30,8 @@ constexpr std::array<MenuItem, kMainMenuEntries> kEntries = {{
     {.label = "     Dischetti       ", .kind = MenuKind::kPage, .help = kEntryHelp},
 }};
 
+constexpr std::uint8_t kMonochromeMode = 7;
+
 constexpr MenuItem kMainMenu = {.children = kEntries, .column = 28, .row = 2, .width = 21};
 
 void DrawMenuEntry(Screen& screen, int i, std::uint8_t attribute) {
@@ -38,33 +43,63 @@ void ShowHelp(Screen& screen, int i) {
   MainMenuHelpLine(screen, i, kMainMenu.count(), kMainMenu.children[i].help);
 }
 
-void DrawPreview(Screen& screen, int entry, const CmosImage& image) {
-  if (HasOptionPage(entry)) DrawOptionPreview(screen, entry, image);
+// What the menu keeps for the run: the live clock hooked on the timer tick while the menu is up,
+// and the services the clock page uses.
+struct MenuRun {
+  MenuContext& context;
+  LiveClock clock;
+  EntryServices entry;
+
+  explicit MenuRun(MenuContext& menu_context)
+      : context(menu_context),
+        clock(menu_context.interrupts, menu_context.defaults.ports, menu_context.screen,
+              menu_context.dos.GetCountryInfo()),
+        entry{menu_context.screen,
+              menu_context.keyboard,
+              menu_context.interrupts,
+              menu_context.defaults.ports,
+              menu_context.dos,
+              menu_context.dos.GetCountryInfo(),
+              menu_context.start_video_mode == kMonochromeMode} {}
+};
+
+void DrawPreview(MenuRun& run, int entry) {
+  if (HasOptionPage(entry)) DrawOptionPreview(run.context.screen, entry, run.context.image);
+  if (entry == kClockEntry) DrawClockPreview(run.context.screen, run.clock);
 }
 
-void ClearPreview(Screen& screen, int entry, const CmosImage& image) {
-  if (HasOptionPage(entry)) ClearOptionPreview(screen, entry, image);
+void ClearPreview(MenuRun& run, int entry) {
+  if (HasOptionPage(entry)) ClearOptionPreview(run.context.screen, entry, run.context.image);
+  if (entry == kClockEntry) ClearClockPreview(run.context.screen, run.clock);
 }
 
-void Select(Screen& screen, int from, int to, const CmosImage& image) {
+void Select(MenuRun& run, int from, int to) {
+  Screen& screen = run.context.screen;
   DrawMenuEntry(screen, from, kNormal);
   DrawMenuEntry(screen, to, kSelected);
-  ClearPreview(screen, from, image);
-  DrawPreview(screen, to, image);
+  ClearPreview(run, from);
+  DrawPreview(run, to);
   ShowHelp(screen, to);
 }
 
-// The menu box single, the entry marked with an arrow while its page runs; afterwards the page
-// gives way to the preview of what it committed.
-void OpenOptionPage(MenuContext& context, int entry) {
+// The menu box single and the entry marked with an arrow while its page runs; afterwards the page
+// gives way to the entry's preview.
+void OpenPage(MenuRun& run, int entry) {
+  MenuContext& context = run.context;
   Screen& screen = context.screen;
   const MenuItem& menu = kMainMenu;
   DrawRecordBox(screen, menu, BoxLine::kSingle);
   DrawMenuEntry(screen, entry, kNormal);
   screen.FillCells(menu.column + 1, menu.row + 1 + entry, 1, kArrowRight, kBright);
-  RunOptionPage({screen, context.keyboard}, entry, context.image);
-  ClearRecordBox(screen, OptionPage(entry, context.image.adapter));
-  DrawOptionPreview(screen, entry, context.image);
+  if (entry == kClockEntry) {
+    ClockPage(run.entry, context.image, run.clock);
+    DrawClockPreview(screen, run.clock);
+    DrawEntries(screen, menu);
+  } else {
+    RunOptionPage({screen, context.keyboard}, entry, context.image);
+    ClearRecordBox(screen, OptionPage(entry, context.image.adapter));
+    DrawOptionPreview(screen, entry, context.image);
+  }
   DrawRecordBox(screen, menu, BoxLine::kDouble);
   DrawMenuEntry(screen, entry, kSelected);
   ShowHelp(screen, entry);
@@ -78,6 +113,7 @@ const MenuItem& MainMenuRecord() {
 
 void MainMenu(MenuContext& context) {
   Screen& screen = context.screen;
+  MenuRun run(context);
   ErrorList(context.image, screen, context.keyboard, context.defaults);
   const MenuItem& menu = kMainMenu;
   int current = 0;
@@ -90,22 +126,22 @@ void MainMenu(MenuContext& context) {
     switch (MenuKey(key)) {
       case kKeyDown:
         if (current + 1 < menu.count()) {
-          Select(screen, current, current + 1, context.image);
+          Select(run, current, current + 1);
           ++current;
         }
         break;
       case kKeyUp:
         if (current > 0) {
-          Select(screen, current, current - 1, context.image);
+          Select(run, current, current - 1);
           --current;
         }
         break;
       case kKeyEnter:
-        if (HasOptionPage(current)) OpenOptionPage(context, current);
+        if (HasOptionPage(current) || current == kClockEntry) OpenPage(run, current);
         break;
       case kKeyEscape:
         ClearRecordBox(screen, menu);
-        ClearPreview(screen, current, context.image);
+        ClearPreview(run, current);
         return;
       default:
         break;

@@ -1,0 +1,109 @@
+#include "setup/pages/live_clock.h"
+
+#include "setup/cmos_access.h"
+
+namespace setup::pages {
+
+namespace {
+
+constexpr std::uint8_t kTimerTickVector = 0x1C;
+constexpr std::uint8_t kCenturyRegister = 0x32;
+
+// ClockSnapshot order.
+constexpr std::size_t kSeconds = 0, kMinutes = 1, kHours = 2, kDay = 4, kMonth = 5, kYear = 6;
+
+char BcdDigit(std::uint8_t digit) {
+  if (digit <= 9) return static_cast<char>('0' + digit);
+  if (digit <= 14) return static_cast<char>('A' + digit - 10);
+  return 'X';
+}
+
+void PrintBcd(Screen& screen, std::uint8_t value) {
+  screen.PrintChar(static_cast<std::uint8_t>(BcdDigit(value >> 4)));
+  screen.PrintChar(static_cast<std::uint8_t>(BcdDigit(value & 0x0F)));
+}
+
+}  // namespace
+
+LiveClock::LiveClock(platform::cpu::InterruptTable& interrupts, platform::hardware::Hardware& ports,
+                     Screen& screen, const platform::dos::CountryInfo& format)
+    : interrupts_(interrupts),
+      ports_(ports),
+      screen_(screen),
+      format_(format),
+      previous_(interrupts.Get(kTimerTickVector)) {
+  interrupts_.Set(kTimerTickVector, [this](platform::cpu::Registers& regs) {
+    Tick();
+    if (previous_) previous_(regs);
+  });
+}
+
+LiveClock::~LiveClock() {
+  interrupts_.Set(kTimerTickVector, previous_);
+}
+
+void LiveClock::SwitchOn() {
+  enabled_ = kOn;
+  Draw();
+}
+
+void LiveClock::SwitchOff() {
+  enabled_ = kOff;
+}
+
+void LiveClock::Tick() {
+  if (enabled_ != kOn) return;
+  const ClockSnapshot now = ReadClock(ports_);
+  if (now[kHours] == hours_ && now[kMinutes] == minutes_ && now[kSeconds] == seconds_) return;
+  Draw();
+}
+
+void LiveClock::Draw() {
+  const CursorState cursor = screen_.Cursor();
+  screen_.HideCursor();
+  const ClockSnapshot now = ReadClock(ports_);
+  hours_ = now[kHours];
+  minutes_ = now[kMinutes];
+  seconds_ = now[kSeconds];
+  const auto time_separator = static_cast<std::uint8_t>(format_.time_separator);
+  screen_.SetCursorPos(kLiveClockColumn, kLiveClockRow);
+  PrintBcd(screen_, hours_);
+  screen_.PrintChar(time_separator);
+  PrintBcd(screen_, minutes_);
+  screen_.PrintChar(time_separator);
+  PrintBcd(screen_, seconds_);
+
+  const std::uint8_t century = CmosRead(ports_, kCenturyRegister);
+  const auto date_separator = static_cast<std::uint8_t>(format_.date_separator);
+  const auto year = [&] {
+    PrintBcd(screen_, century);
+    PrintBcd(screen_, now[kYear]);
+  };
+  screen_.SetCursorPos(kLiveClockColumn, kLiveClockRow + 1);
+  switch (format_.date_format) {
+    case 1:
+      PrintBcd(screen_, now[kDay]);
+      screen_.PrintChar(date_separator);
+      PrintBcd(screen_, now[kMonth]);
+      screen_.PrintChar(date_separator);
+      year();
+      break;
+    case 2:
+      year();
+      screen_.PrintChar(date_separator);
+      PrintBcd(screen_, now[kMonth]);
+      screen_.PrintChar(date_separator);
+      PrintBcd(screen_, now[kDay]);
+      break;
+    default:
+      PrintBcd(screen_, now[kMonth]);
+      screen_.PrintChar(date_separator);
+      PrintBcd(screen_, now[kDay]);
+      screen_.PrintChar(date_separator);
+      year();
+      break;
+  }
+  screen_.RestoreCursor(cursor);
+}
+
+}  // namespace setup::pages
