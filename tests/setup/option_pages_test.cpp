@@ -29,13 +29,6 @@ setup_test::SetupRun RunOnMachine(const setup_test::Registers& registers, const 
   return setup_test::RunSetupHeadless(dir, Profile(adapter), keys);
 }
 
-// Row 24 without its trailing blanks.
-std::string HelpRow(const HeadlessFrame& frame) {
-  std::string row = frame.Text(1, 24, 80);
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
-}
-
 TEST(OptionPages, TheMonitorPageOffersTheDetectedAdapterAsItsFourthChoice) {
   static const struct {
     const char* adapter;
@@ -77,13 +70,14 @@ TEST(OptionPages, TheMonitorPageOffersTheDetectedAdapterAsItsFourthChoice) {
     EXPECT_EQ(page.Text(55, 18, 21), " Monocromatico 80 col");
     EXPECT_EQ(page.Text(55, 19, std::string(c.choice).size()), c.choice);
     EXPECT_EQ(page.At(54, 20), '\xC0');
-    EXPECT_EQ(HelpRow(page), "\x18 menu precedente, \x19 seleziona opzione, Invio cambia tipo di display");
+    EXPECT_EQ(setup_test::HelpRow(page),
+              "\x18 menu precedente, \x19 seleziona opzione, Invio cambia tipo di display");
 
     const HeadlessFrame& list = run.frames[3];
     EXPECT_EQ(list.At(54, 15), '\xC9');
     EXPECT_EQ(list.At(28, 15), '\xDA');
     EXPECT_EQ(list.Attribute(55, 19), 0x70);  // starts on the current value
-    EXPECT_EQ(HelpRow(list),
+    EXPECT_EQ(setup_test::HelpRow(list),
               "\x18  seleziona opzione, Invio " + std::string(c.help));  // the last: no down arrow
 
     const HeadlessFrame& chosen = run.frames[5];

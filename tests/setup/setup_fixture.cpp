@@ -58,6 +58,12 @@ std::string SectorOf(const std::string& image, int sector) {
   return image.substr(static_cast<std::size_t>(sector - 1) * 512, 512);
 }
 
+std::string HelpRow(const test_support::HeadlessFrame& frame) {
+  std::string row = frame.Text(1, 24, test_support::HeadlessFrame::kColumns);
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
 SetupRun RunSetupHeadless(const test_support::TempDir& dir, const std::string& profile,
                           const std::string& keys) {
   const std::string profile_path = dir.WriteFile("machine.toml", profile);

@@ -41,6 +41,9 @@ struct SetupRun {
   std::vector<test_support::HeadlessFrame> frames;
 };
 
+// The help line (row 24, 1-based) without its trailing blanks.
+std::string HelpRow(const test_support::HeadlessFrame& frame);
+
 // Runs setup headless in-process on the profile text (written into dir) with the key script.
 SetupRun RunSetupHeadless(const test_support::TempDir& dir, const std::string& profile,
                           const std::string& keys);
