@@ -20,9 +20,12 @@ void CopyOut(const MenuItem& page, const WorkingSlots& working, EntrySlots& slot
   std::copy_n(working.begin(), std::max(page.count() - 1, 0), slots.begin());
 }
 
-void DrawPage(Screen& screen, const MenuItem& page, const WorkingSlots& working) {
+// The page's box double with its entries and their working values, the first selected.
+WorkingSlots OpenPage(Screen& screen, const MenuItem& page, const EntrySlots& slots) {
+  const WorkingSlots working = CopyIn(page, slots);
   DrawRecordBox(screen, page, BoxLine::kDouble);
   for (int i = 0; i < page.count(); ++i) DrawEntry(screen, page, i, i == 0 ? kSelected : kNormal, working);
+  return working;
 }
 
 void Move(Screen& screen, const MenuItem& page, int from, int to, const WorkingSlots& working) {
@@ -44,8 +47,7 @@ bool OpensList(const MenuItem& page, int i) {
 std::uint8_t RunTogglePage(const PageInput& input, const MenuItem& page, EntrySlots& slots,
                            std::uint8_t write_flag) {
   Screen& screen = input.screen;
-  WorkingSlots working = CopyIn(page, slots);
-  DrawPage(screen, page, working);
+  WorkingSlots working = OpenPage(screen, page, slots);
   const int last = page.count() - 1;
   int current = 0;
   while (true) {
@@ -83,8 +85,7 @@ std::uint8_t RunTogglePage(const PageInput& input, const MenuItem& page, EntrySl
 std::uint8_t RunListPage(const PageInput& input, const MenuItem& page, EntrySlots& slots,
                          std::uint8_t write_flag) {
   Screen& screen = input.screen;
-  WorkingSlots working = CopyIn(page, slots);
-  DrawPage(screen, page, working);
+  WorkingSlots working = OpenPage(screen, page, slots);
   const int last = page.count() - 1;
   int current = 0;
   if (OpensList(page, current)) ShowChoiceList(screen, page.children[current]);

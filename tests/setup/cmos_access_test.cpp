@@ -261,6 +261,17 @@ TEST(CmosAccess, SaveWritesOnlyFlaggedAreasAndClearsTheLostPowerBit) {
   EXPECT_EQ(cmos[0x18], 0x0C);
   EXPECT_EQ(saves, 0);
   EXPECT_EQ(StoredChecksum(cmos), SumOfChecksummed(cmos));
+
+  // A flagged hard disk is saved last, after the common tail has left a valid checksum.
+  image.write[setup::kHardDiskArea] = 1;
+  bool checksum_valid_at_hard_disk_save = false;
+  setup::SaveSettings(image, machine->hardware(), [&](setup::HardDiskOperation operation) {
+    saves += operation == setup::HardDiskOperation::kSave;
+    checksum_valid_at_hard_disk_save = StoredChecksum(cmos) == SumOfChecksummed(cmos);
+    return 0;
+  });
+  EXPECT_EQ(saves, 1);
+  EXPECT_TRUE(checksum_valid_at_hard_disk_save);
 }
 
 }  // namespace

@@ -82,6 +82,26 @@ TEST(CmosImageRun, TheLastFrameOfARestartShowsTheScreenAsItWas) {
   EXPECT_EQ(text.rfind("=== frame 1: exit 123 ===\nR", 0), 0u) << text;
 }
 
+TEST(CmosImageRun, TheRealTimeClockIsTheClockDosUses) {
+  Machine machine(MachineConfig{}, time::TimeMode::kVirtual);
+  cpu::Registers set;
+  set.ax = 0x0300;  // 1Ah function 03h: 21:30:15
+  set.cx = 0x2130;
+  set.dx = 0x1500;
+  machine.interrupts().Call(0x1A, set);
+  EXPECT_FALSE(set.carry);
+  const dos::Time time = machine.dos().GetTime();
+  EXPECT_EQ(time.hour, 21);
+  EXPECT_EQ(time.minute, 30);
+  EXPECT_EQ(time.second, 15);
+  machine.hardware().OutPort(0x70, 0x02);
+  EXPECT_EQ(machine.hardware().InPort(0x71), 0x30);
+  cpu::Registers ticks;
+  ticks.ax = 0x0000;  // function 00h still answers the tick count
+  machine.interrupts().Call(0x1A, ticks);
+  EXPECT_EQ((std::uint32_t{ticks.cx} << 16 | ticks.dx) / 65543, 21u);  // about 65543 ticks an hour
+}
+
 TEST(CmosImageRun, ImagesOfTheWrongSizeAreRefusedBeforeTheRun) {
   test_support::TempDir dir;
   dir.WriteFile("cmos.bin", std::string(100, '\0'));
