@@ -8,6 +8,7 @@
 #include "setup/menu_drawing.h"
 #include "setup/pages/clock_page.h"
 #include "setup/pages/date_time_entry.h"
+#include "setup/pages/hard_disk_display.h"
 #include "setup/pages/live_clock.h"
 #include "setup/pages/option_pages.h"
 
@@ -66,11 +67,13 @@ struct MenuRun {
 void DrawPreview(MenuRun& run, int entry) {
   if (HasOptionPage(entry)) DrawOptionPreview(run.context.screen, entry, run.context.image);
   if (entry == kClockEntry) DrawClockPreview(run.context.screen, run.clock);
+  if (entry == kHardDiskEntry) run.context.defaults.hard_disk(HardDiskOperation::kInformation);
 }
 
 void ClearPreview(MenuRun& run, int entry) {
   if (HasOptionPage(entry)) ClearOptionPreview(run.context.screen, entry, run.context.image);
   if (entry == kClockEntry) ClearClockPreview(run.context.screen, run.clock);
+  if (entry == kHardDiskEntry) ClearInformationBox(run.context.screen);
 }
 
 void Select(MenuRun& run, int from, int to) {

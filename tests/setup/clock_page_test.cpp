@@ -223,9 +223,12 @@ TEST(ClockPage, ThePreviewTicksWithTheVirtualClockAndStopsWhenLeft) {
   EXPECT_EQ(preview.Text(30, 16, 20), "  Ora    10:00:00   ");
   EXPECT_EQ(preview.Text(30, 17, 20), "  Data   15/06/1994 ");
   EXPECT_EQ(run.frames[6].Text(39, 16, 8), "10:00:01");
-  EXPECT_EQ(run.frames[7].Text(29, 15, 23), std::string(23, ' '));  // moved away: gone
-  EXPECT_EQ(run.frames[8].Text(29, 15, 23), std::string(23, ' '));  // and a second later still
-  EXPECT_EQ(run.frames[8].Text(29, 16, 23), std::string(23, ' '));
+  // Moved away to the hard disk: its information box in the preview's place, and a second later
+  // no clock drawn over it.
+  for (const int i : {7, 8}) {
+    EXPECT_EQ(run.frames[i].Text(26, 16, 29), "  Unit\x85 1:   Nessuna         ") << run.frames[i].Describe();
+    EXPECT_EQ(run.frames[i].Text(26, 17, 29), "  Unit\x85 2:   Nessuna         ");
+  }
   EXPECT_EQ(run.frames[9].Text(39, 16, 8), "10:00:04");  // back: shown at once
 }
 
