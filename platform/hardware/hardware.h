@@ -1,7 +1,7 @@
 #pragma once
 
 // Facts of the machine that programs query through the processor and the BIOS: processor class,
-// machine status word, coprocessor, memory sizes (interrupt 12h, 15h/88h, CMOS 17h/18h, the XMS
+// machine status word, coprocessor, memory sizes (interrupt 12h, 15h/88h, the XMS
 // driver, the expanded memory manager) and the PC speaker ports (42h, 43h, 61h).
 
 #include <cstdint>
@@ -18,7 +18,7 @@ enum class CpuMode : std::uint8_t { kReal, kProtected, kVirtual8086 };
 
 struct MemoryConfig {
   std::uint16_t conventional_kb = 640;  // interrupt 12h
-  std::uint16_t extended_kb = 3072;     // interrupt 15h function 88h, CMOS 17h/18h
+  std::uint16_t extended_kb = 3072;     // interrupt 15h function 88h (the CMOS image keeps its own)
   std::uint16_t xms_free_kb = 3072;     // XMS function 08h; 0 = no XMS driver
   std::uint16_t ems_free_pages = 0;     // EMM function 42h (16 KB pages); 0 = no EMM
   bool xms_present = true;
