@@ -112,7 +112,8 @@ void RunSetup(platform::Machine& machine, const HardDiskModuleFactory& hard_disk
   screen.Clear(0, 24, 77, 24);
 
   const DefaultSources defaults{machine.hardware(), machine.memory(), machine.disks(), hard_disk};
-  MenuContext context{image, screen, machine.keyboard(), defaults, interrupts, machine.dos(), old_mode};
+  MenuContext context{image,      screen,        machine.keyboard(), defaults,
+                      interrupts, machine.dos(), old_mode,           [&machine] { machine.Restart(); }};
   main_menu(context);
 
   interrupts.Set(kCtrlBreakVector, old_break);

@@ -51,6 +51,12 @@ void LiveClock::SwitchOff() {
   enabled_ = kOff;
 }
 
+LiveClock::Place LiveClock::MoveTo(Place place) {
+  const Place old = place_;
+  place_ = place;
+  return old;
+}
+
 void LiveClock::Tick() {
   if (enabled_ != kOn) return;
   const ClockSnapshot now = ReadClock(ports_);
@@ -66,7 +72,7 @@ void LiveClock::Draw() {
   minutes_ = now[kMinutes];
   seconds_ = now[kSeconds];
   const auto time_separator = static_cast<std::uint8_t>(format_.time_separator);
-  screen_.SetCursorPos(kLiveClockColumn, kLiveClockRow);
+  screen_.SetCursorPos(place_.column, place_.row);
   PrintBcd(screen_, hours_);
   screen_.PrintChar(time_separator);
   PrintBcd(screen_, minutes_);
@@ -79,7 +85,7 @@ void LiveClock::Draw() {
     PrintBcd(screen_, century);
     PrintBcd(screen_, now[kYear]);
   };
-  screen_.SetCursorPos(kLiveClockColumn, kLiveClockRow + 1);
+  screen_.SetCursorPos(place_.column, place_.row + 1);
   switch (format_.date_format) {
     case 1:
       PrintBcd(screen_, now[kDay]);

@@ -31,6 +31,12 @@ class LiveClock {
   // second redraws them.
   void SwitchOn();
   void SwitchOff();
+  // Where the time shows (the date one row lower); returns the old place.
+  struct Place {
+    int column = kLiveClockColumn;
+    int row = kLiveClockRow;
+  };
+  Place MoveTo(Place place);
 
  private:
   static constexpr std::int8_t kOn = 80;
@@ -45,6 +51,7 @@ class LiveClock {
   platform::dos::CountryInfo format_;
   platform::cpu::InterruptHandler previous_;
   std::int8_t enabled_ = kOff;
+  Place place_;
   std::uint8_t hours_ = 0, minutes_ = 0, seconds_ = 0;  // as last shown, BCD
 };
 

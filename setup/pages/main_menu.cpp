@@ -8,6 +8,7 @@
 #include "setup/menu_drawing.h"
 #include "setup/pages/clock_page.h"
 #include "setup/pages/date_time_entry.h"
+#include "setup/pages/exit_page.h"
 #include "setup/pages/hard_disk_display.h"
 #include "setup/pages/live_clock.h"
 #include "setup/pages/option_pages.h"
@@ -108,6 +109,29 @@ void OpenPage(MenuRun& run, int entry) {
   ShowHelp(screen, entry);
 }
 
+// The error list (it shows only while flags are set), then the menu with the current entry
+// selected and its preview.
+void ShowMenu(MenuRun& run, int current) {
+  MenuContext& context = run.context;
+  ErrorList(context.image, context.screen, context.keyboard, context.defaults);
+  ShowHelp(context.screen, current);
+  DrawRecordBox(context.screen, kMainMenu, BoxLine::kDouble);
+  DrawEntries(context.screen, kMainMenu);
+  if (current != 0) Select(run, 0, current);
+}
+
+// True when the user leaves without saving; back in the menu, the screen is drawn anew.
+bool LeaveThroughExitPage(MenuRun& run, int current) {
+  MenuContext& context = run.context;
+  const ExitServices services{context.screen, context.keyboard, context.defaults.ports,
+                              context.defaults.hard_disk, context.restart};
+  if (ExitPage(services, context.image, run.clock) == kLeaveWithoutSaving) return true;
+  context.screen.Clear(1, 2, 78, 21);
+  context.screen.Clear(0, 23, 78, 24);
+  ShowMenu(run, current);
+  return false;
+}
+
 }  // namespace
 
 const MenuItem& MainMenuRecord() {
@@ -117,12 +141,9 @@ const MenuItem& MainMenuRecord() {
 void MainMenu(MenuContext& context) {
   Screen& screen = context.screen;
   MenuRun run(context);
-  ErrorList(context.image, screen, context.keyboard, context.defaults);
   const MenuItem& menu = kMainMenu;
   int current = 0;
-  ShowHelp(screen, current);
-  DrawRecordBox(screen, menu, BoxLine::kDouble);
-  DrawEntries(screen, menu);
+  ShowMenu(run, current);
   while (true) {
     const std::uint16_t key = GetKey(context.keyboard);
     if (key == '*') return;
@@ -140,12 +161,18 @@ void MainMenu(MenuContext& context) {
         }
         break;
       case kKeyEnter:
-        if (HasOptionPage(current) || current == kClockEntry) OpenPage(run, current);
+        if (current == 0) {
+          ClearRecordBox(screen, menu);
+          if (LeaveThroughExitPage(run, current)) return;
+        } else if (HasOptionPage(current) || current == kClockEntry) {
+          OpenPage(run, current);
+        }
         break;
       case kKeyEscape:
         ClearRecordBox(screen, menu);
         ClearPreview(run, current);
-        return;
+        if (LeaveThroughExitPage(run, current)) return;
+        break;
       default:
         break;
     }

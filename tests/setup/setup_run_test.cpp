@@ -97,8 +97,9 @@ TEST(SetupRun, TheMainMenuShowsItsEightEntriesAndMovesTheSelection) {
 }
 
 TEST(SetupRun, LeavingWithStarOrEscKeepsTheImageByteForByte) {
-  // Enter takes the defaults and "*" leaves; Esc closes the list and Esc leaves.
-  for (const char* keys : {"<Enter>*", "<Down><Esc><Esc>"}) {
+  // Enter takes the defaults and "*" leaves; Esc closes the list, Esc opens the exit page and its
+  // second choice leaves without saving.
+  for (const char* keys : {"<Enter>*", "<Down><Esc><Esc><Down><Enter>"}) {
     SCOPED_TRACE(keys);
     test_support::TempDir dir;
     // A checksum problem: the defaults are taken, but nothing is saved.
