@@ -51,15 +51,19 @@ Error ReplaceContents(platform::dos::Dos& dos, std::string_view path, std::strin
   Error error = WriteAll(dos, handle.value, bytes);
   const Error closed = dos.Close(handle.value);
   if (error == Error::kNone) error = closed;
-  // A read-only file cannot be replaced; it gets its attributes back with its new contents.
-  if (error == Error::kNone && found) error = dos.SetAttributes(path, 0);
+  // The new file has the old one's attributes before it takes its place; only read-only waits,
+  // since DOS replaces no read-only file.
+  const bool read_only = (attributes & platform::dos::attr::kReadOnly) != 0;
+  const auto without_read_only = static_cast<std::uint8_t>(attributes & ~platform::dos::attr::kReadOnly);
+  if (error == Error::kNone) error = dos.SetAttributes(temporary, without_read_only);
+  if (error == Error::kNone && read_only) error = dos.SetAttributes(path, without_read_only);
   if (error == Error::kNone) error = ReplaceFile(dos, temporary, path);
   if (error != Error::kNone) {
     dos.Delete(temporary);
     if (found) dos.SetAttributes(path, attributes);
     return error;
   }
-  return dos.SetAttributes(path, attributes);
+  return read_only ? dos.SetAttributes(path, attributes) : Error::kNone;
 }
 
 std::string WithExtension(std::string_view path, std::string_view extension) {
