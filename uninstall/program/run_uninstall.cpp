@@ -86,7 +86,6 @@ int Remove(platform::Machine& machine, const ParsedLog& log, const std::string& 
   };
   const RemovalReport report =
       UndoInstallation(log, log_path, stamp, RemovalMode::kRemove, {machine.dos(), ask, show});
-  progress.Show("Done.", "", 1, 1);
   progress.Close();
 
   const std::vector<std::string> kept = KeptLines(report);
