@@ -55,23 +55,17 @@ class SampleRoundTrip : public ::testing::Test {
   test_support::TempDir temp_;
 };
 
+// Once, and twice into the same folder: a log of two installations goes whole.
 TEST_F(SampleRoundTrip, TheFolderIsAsItWasBefore) {
   const auto before = Snapshot(temp_.Join("c"));
-  Install();
-  const auto removal = Remove("y<Enter>");
-  EXPECT_EQ(removal.status, 0) << removal.out << removal.err;
-  const auto after = Snapshot(temp_.Join("c"));
-  EXPECT_EQ(after, before) << Differences(before, after);
-}
-
-TEST_F(SampleRoundTrip, TwoInstallationsIntoOneFolderGoTogether) {
-  const auto before = Snapshot(temp_.Join("c"));
-  Install();
-  Install();
-  const auto removal = Remove("y<Enter>");
-  EXPECT_EQ(removal.status, 0) << removal.out << removal.err;
-  const auto after = Snapshot(temp_.Join("c"));
-  EXPECT_EQ(after, before) << Differences(before, after);
+  for (int installations : {1, 2}) {
+    SCOPED_TRACE(std::to_string(installations) + " installations");
+    for (int i = 0; i < installations; ++i) Install();
+    const auto removal = Remove("y<Enter>");
+    EXPECT_EQ(removal.status, 0) << removal.out << removal.err;
+    const auto after = Snapshot(temp_.Join("c"));
+    EXPECT_EQ(after, before) << Differences(before, after);
+  }
 }
 
 TEST_F(SampleRoundTrip, WhatTheUserChangedOrAddedStays) {
