@@ -61,10 +61,11 @@ class RemovalRun : public ::testing::Test {
   }
   uninstall_test::TreeSnapshot Tree() const { return uninstall_test::Snapshot(temp_.Join("c")); }
 
+  // Drive D: is write-protected.
   RunResult Run(const std::string& keys, const std::vector<std::string>& dos_args = {"C:\\APP"}) {
     std::vector<std::string> args = {
-        "--drive",   "C=" + temp_.Join("c"), "--keys", temp_.WriteFile("keys", keys),
-        "--screens", temp_.Join("frames"),   "--"};
+        "--drive", "C=" + temp_.Join("c"),        "--drive",   "D=" + temp_.MakeDir("d"), "--read-only", "D",
+        "--keys",  temp_.WriteFile("keys", keys), "--screens", temp_.Join("frames"),      "--"};
     args.insert(args.end(), dos_args.begin(), dos_args.end());
     RunResult result;
     testing::internal::CaptureStdout();
@@ -234,16 +235,33 @@ TEST_F(RemovalRun, SeveralInstallationsIntoOneFolderAreUndoneWhole) {
   EXPECT_TRUE(Tree().empty()) << uninstall_test::Differences({}, Tree());
 }
 
-TEST_F(RemovalRun, ADamagedRecordIsReportedWithItsLineAndSkipped) {
-  Put("APP\\A.EXE", "a");
-  Put("APP\\B.EXE", "b");
-  Log("DEFAULTDIR: C:\\APP\r\nFILE: C:\\APP\\A.EXE\r\nFILE: APP\\B.EXE\r\nFILE C:\\APP\\B.EXE\r\n");
-  const RunResult run = Run("y<Enter><Enter>");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_FALSE(Exists("APP\\A.EXE"));
-  EXPECT_EQ(Read("APP\\B.EXE"), "b");
-  EXPECT_TRUE(run.Showed("line 3 of the log: not a record the removal can read"));
-  EXPECT_TRUE(run.Showed("line 4 of the log: not a record the removal can read"));
+// What the log cannot tell or DOS refuses is reported, and the log stays: it is all there is to
+// tell what an unread line meant, and the removal can be run again once a drive takes changes.
+TEST_F(RemovalRun, ADamagedRecordOrARefusedChangeKeepsTheLog) {
+  struct Case {
+    const char* name;
+    std::string records;
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"a path without its drive", "FILE: APP\\B.EXE\r\n",
+       "line 3 of the log: not a record the removal can read"},
+      {"no colon", "FILE C:\\APP\\B.EXE\r\n", "line 3 of the log: not a record the removal can read"},
+      {"a write-protected drive", "FILE: D:\\B.EXE\r\n", "D:\\B.EXE: could not be changed (DOS error 19)"},
+  };
+  ASSERT_TRUE(host::WriteStamp(temp_.WriteFile("d/B.EXE", "b"), kInstalled));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("APP\\A.EXE", "a");
+    Log("DEFAULTDIR: C:\\APP\r\nFILE: C:\\APP\\A.EXE\r\n" + c.records);
+    const RunResult run = Run("y<Enter><Enter>");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(Exists("APP\\A.EXE"));
+    EXPECT_TRUE(Exists("APP\\INSTALL.LOG"));
+    EXPECT_EQ(temp_.ReadFile("d/B.EXE"), "b");
+    EXPECT_TRUE(run.Showed(c.reported));
+    EXPECT_TRUE(run.Showed("Not everything could be removed. The install log stays."));
+  }
 }
 
 TEST_F(RemovalRun, NothingOutsideTheDrivesCanBeTouched) {
@@ -279,8 +297,7 @@ TEST_F(RemovalRun, ListingChangesNothingAndTellsWhatARemovalWouldDo) {
       "  Ask before deleting (changed after the installation) C:\\APP\\NEW.DAT\r\n"
       "  Delete C:\\APP\\A.EXE\r\n"
       "  Rename C:\\APP\\X.OLD back to C:\\APP\\X.EXE\r\n"
-      "  Delete the install log C:\\APP\\INSTALL.LOG\r\n"
-      "  Remove the folder C:\\APP when it is empty\r\n"
+      "  Keep the install log C:\\APP\\INSTALL.LOG\r\n"
       "and would keep:\r\n"
       "  line 8 of the log: not a record the removal can read\r\n"
       "  C:\\CONFIG.SYS: no longer holds the line DEVICE=C:\\APP\\X.SYS\r\n";

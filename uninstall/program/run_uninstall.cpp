@@ -90,17 +90,14 @@ int Remove(platform::Machine& machine, const ParsedLog& log, const std::string& 
 
   const std::vector<std::string> kept = KeptLines(report);
   if (!kept.empty()) ListBox(screen, "Kept", kept);
-  if (report.failed) {
-    MessageBox(
-        screen,
-        "Not everything could be removed. The install log stays, so that the removal can be run again.",
-        kErrorColours);
+  if (report.log_kept) {
+    MessageBox(screen, "Not everything could be removed. The install log stays.", kErrorColours);
   } else {
     MessageBox(screen, texts.end, kWindowColours);
   }
   screen.Restore();
   for (const std::string& line : kept) Print(machine.dos(), "Kept " + line);
-  return report.failed ? kNotDone : kDone;
+  return report.log_kept ? kNotDone : kDone;
 }
 
 }  // namespace

@@ -6,9 +6,8 @@
 // and shows the log's end text. /N prints what a removal would do and changes nothing.
 //
 // Exit status: 0 when the removal ran to its end (things kept by the safety rules are listed,
-// not failures); 1 when there is no log, the begin question was answered no, the user quit, or
-// DOS refused a change (the log then stays, so that the removal can be run again); 2 for wrong
-// arguments.
+// not failures); 1 when there is no log, the begin question was answered no, the user quit, DOS
+// refused a change or a record could not be read (the log then stays); 2 for wrong arguments.
 
 #include <string>
 #include <vector>

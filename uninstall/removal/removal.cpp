@@ -107,7 +107,9 @@ class Undoer {
   }
 
   void Keep(std::string what, KeptReason reason, std::string detail = {}) {
-    if (reason == KeptReason::kFailed) report_.failed = true;
+    // The log is all there is to tell what an unread record meant, or to try a refused change
+    // again, so it stays.
+    if (reason == KeptReason::kFailed || reason == KeptReason::kDamagedRecord) report_.log_kept = true;
     report_.kept.push_back({std::move(what), reason, std::move(detail)});
   }
 
@@ -136,7 +138,7 @@ class Undoer {
   }
 
   void UndoFile(const std::string& path) {
-    if (!Exists(path)) return;
+    if (UpperCase(path) == UpperCase(log_path_) || !Exists(path)) return;
     const auto attributes = dos_.GetAttributes(path);
     if (attributes && (attributes.value & attr::kDirectory)) return;
     const auto stamp = StampOf(path);
@@ -256,7 +258,10 @@ class Undoer {
         RemoveFolder(folder, done, total);
       }
     }
-    if (report_.failed) return;
+    if (report_.log_kept) {
+      if (ListOnly()) Act("Keep the install log " + std::string(log_path_));
+      return;
+    }
     if (ListOnly()) {
       Act("Delete the install log " + std::string(log_path_));
     } else {

@@ -14,7 +14,7 @@
 // its reason. Each text file is written once for the edits of one installation, through a
 // temporary file that replaces it in one step; C:\CONFIG.SYS and C:\AUTOEXEC.BAT are first saved
 // as C:\CONFIG.BAK and C:\AUTOEXEC.BAK. A removal ended at any moment can be run again to finish:
-// the log stays until the end, and it stays for good when something failed.
+// the log stays until the end, and it stays for good when a change failed or a record was damaged.
 
 #include <cstdint>
 #include <functional>
@@ -49,7 +49,9 @@ std::string Describe(const KeptItem& item);
 struct RemovalReport {
   std::vector<std::string> actions;  // kListOnly: what a removal would do, in order
   std::vector<KeptItem> kept;
-  bool failed = false;  // DOS refused a change: the log stays, so that the removal can be run again
+  // DOS refused a change (the removal can be run again) or a record could not be read: the log
+  // and the folders that hold it stay.
+  bool log_kept = false;
 };
 
 enum class RemovalMode : std::uint8_t { kRemove, kListOnly };
