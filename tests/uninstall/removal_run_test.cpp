@@ -212,6 +212,18 @@ TEST_F(RemovalRun, FoldersGoDeepestFirstWhenEmptyAndTheLogLast) {
   EXPECT_NE(removal.printed.find("Kept C:\\APP: the folder is not empty"), std::string::npos);
 }
 
+TEST_F(RemovalRun, AnInstallationIntoADrivesRootLeavesTheRoot) {
+  Put("X.EXE", "x");
+  Put("KEEP.TXT", "keep");
+  Put("INSTALL.LOG", "DEFAULTDIR: C:\r\nFILE: C:\\X.EXE\r\n", kLogWritten, attr::kHidden);
+  const RunResult run = Run("y<Enter><Enter>", {"C:"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_FALSE(Exists("X.EXE"));
+  EXPECT_FALSE(Exists("INSTALL.LOG"));
+  EXPECT_EQ(Read("KEEP.TXT"), "keep");
+  EXPECT_EQ(run.printed, "");
+}
+
 TEST_F(RemovalRun, SeveralInstallationsIntoOneFolderAreUndoneWhole) {
   Put("APP\\ONE.EXE", "one");
   Put("APP\\TWO.EXE", "two");

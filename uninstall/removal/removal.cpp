@@ -49,6 +49,11 @@ std::string OldPath(const LogRecord& record) {
   return JoinPath(FolderOf(record.path), old_name);
 }
 
+std::string_view WithoutFinalBackslash(std::string_view path) {
+  if (path.size() > 3 && path.back() == '\\') path.remove_suffix(1);
+  return path;
+}
+
 std::string ErrorText(Error error) {
   return "DOS error " + std::to_string(static_cast<int>(error));
 }
@@ -86,7 +91,8 @@ class Undoer {
           break;
         case RecordKind::kDirectory:
         case RecordKind::kDefaultDir:
-          folders.push_back(UpperCase(record->path));
+          // A drive's root is no folder to remove.
+          if (Depth(record->path) > 0) folders.push_back(UpperCase(WithoutFinalBackslash(record->path)));
           break;
         case RecordKind::kBeginPrompt:
         case RecordKind::kEndPrompt:
