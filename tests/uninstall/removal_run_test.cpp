@@ -136,6 +136,9 @@ TEST_F(RemovalRun, StartUpAndTextFilesGetTheirLinesBackThroughABackup) {
       "AUTOEXEC: \"PATH C:\\DOS\", \"PATH C:\\DOS;C:\\APP\"\r\n"
       "AUTOEXEC: \"\", \"C:\\APP\\START.BAT\"\r\n"
       "CONFIG: \"FILES=20\", \"FILES=30\"\r\n"
+      // A second installation: CONFIG.SYS is written twice, its backup once.
+      "DEFAULTDIR: C:\\APP\r\n"
+      "FILE: C:\\APP\\A.EXE\r\n"
       "CONFIG: \"\", \"DEVICE=C:\\APP\\APP.SYS\"\r\n"
       "CONFIG: \"\", \"SHELL=C:\\APP\\GONE.COM\"\r\n"
       "ADDTEXT: \"\", C:\\WIN\\WIN.INI, \"[App]\"\r\n"

@@ -221,7 +221,8 @@ class Undoer {
     for (const EditedFile& file : edited_) {
       if (!file.changed || ListOnly()) continue;
       Error error = Error::kNone;
-      if (IsStartupFile(file.path)) {
+      // The backup holds the file as the removal found it, not a step on the way.
+      if (IsStartupFile(file.path) && backed_up_.insert(UpperCase(file.path)).second) {
         error = ReplaceContents(dos_, WithExtension(file.path, kBackupExtension), file.original);
       }
       if (error == Error::kNone) error = ReplaceContents(dos_, file.path, JoinLines(file.lines));
@@ -289,6 +290,7 @@ class Undoer {
   platform::dos::Dos& dos_;
   RemovalReport report_;
   std::vector<EditedFile> edited_;
+  std::set<std::string> backed_up_;
   std::set<std::string> listed_gone_;
   std::set<std::string> listed_present_;
 };
