@@ -20,9 +20,10 @@ namespace attr = platform::dos::attr;
 namespace host = platform::dos::host;
 using platform::dos::PackedDateTime;
 
-constexpr PackedDateTime kInstalled{0x1C21, 0x6000};     // 1994-01-01 12:00:00, the files
-constexpr PackedDateTime kLogWritten{0x1C21, 0x6100};    // 12:08:00, the log
-constexpr PackedDateTime kChangedLater{0x1C22, 0x0000};  // the next day
+constexpr PackedDateTime kBeforeInstalling{0x1A21, 0x4000};  // 1993-01-01 08:00:00
+constexpr PackedDateTime kInstalled{0x1C21, 0x6000};         // 1994-01-01 12:00:00, the files
+constexpr PackedDateTime kLogWritten{0x1C21, 0x6100};        // 12:08:00, the log
+constexpr PackedDateTime kChangedLater{0x1C22, 0x0000};      // the next day
 
 constexpr std::string_view kBeginQuestion = "Do you want this application removed";
 constexpr std::string_view kChangedQuestion = " was changed after";
@@ -130,6 +131,8 @@ TEST_F(RemovalRun, StartUpAndTextFilesGetTheirLinesBackThroughABackup) {
   const std::string autoexec_now = "@ECHO OFF\r\nPATH C:\\DOS;C:\\APP\r\nC:\\APP\\START.BAT\r\n";
   const std::string ini_now = "[App]\r\nmode=fast, quiet\r\n[Other]\r\n";
   Put("CONFIG.SYS", config_now, kInstalled, attr::kArchive | attr::kReadOnly);
+  // The installer's backup: CONFIG.SYS as it was before, under its own date and time.
+  Put("CONFIG.BAK", config_before, kBeforeInstalling);
   Put("AUTOEXEC.BAT", autoexec_now);
   Put("WIN\\WIN.INI", ini_now);
   Log("DEFAULTDIR: C:\\APP\r\n"
@@ -147,7 +150,9 @@ TEST_F(RemovalRun, StartUpAndTextFilesGetTheirLinesBackThroughABackup) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Read("CONFIG.SYS"), config_before);
   EXPECT_EQ(host::ReadAttributes(temp_.Join("c/CONFIG.SYS")), attr::kArchive | attr::kReadOnly);
+  EXPECT_EQ(host::ReadStamp(temp_.Join("c/CONFIG.SYS")), kBeforeInstalling);
   EXPECT_EQ(Read("CONFIG.BAK"), config_now);
+  EXPECT_EQ(host::ReadStamp(temp_.Join("c/CONFIG.BAK")), kInstalled);
   EXPECT_EQ(Read("AUTOEXEC.BAT"), "@ECHO OFF\r\nPATH C:\\DOS\r\n");
   EXPECT_EQ(Read("AUTOEXEC.BAK"), autoexec_now);
   EXPECT_EQ(Read("WIN\\WIN.INI"), "mode=slow\r\n[Other]\r\n");

@@ -41,7 +41,8 @@ std::optional<std::string> ReadWholeFile(platform::dos::Dos& dos, std::string_vi
   return bytes;
 }
 
-Error ReplaceContents(platform::dos::Dos& dos, std::string_view path, std::string_view bytes) {
+Error ReplaceContents(platform::dos::Dos& dos, std::string_view path, std::string_view bytes,
+                      std::optional<platform::dos::PackedDateTime> stamp) {
   const auto found = dos.GetAttributes(path);
   if (!found && found.error != Error::kFileNotFound) return found.error;
   const std::uint8_t attributes = found ? found.value : 0;
@@ -49,6 +50,7 @@ Error ReplaceContents(platform::dos::Dos& dos, std::string_view path, std::strin
   const auto handle = dos.Create(temporary);
   if (!handle) return handle.error;
   Error error = WriteAll(dos, handle.value, bytes);
+  if (error == Error::kNone && stamp) error = dos.SetFileDateTime(handle.value, *stamp);
   const Error closed = dos.Close(handle.value);
   if (error == Error::kNone) error = closed;
   // The new file has the old one's attributes before it takes its place; only read-only waits,

@@ -16,9 +16,11 @@ namespace uninstall {
 // The file's bytes; none when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(platform::dos::Dos& dos, std::string_view path);
 
-// Replaces path's contents with bytes, keeping its attributes (a missing file is created). kNone
-// when done; otherwise the file is as it was and the temporary is gone.
-platform::dos::Error ReplaceContents(platform::dos::Dos& dos, std::string_view path, std::string_view bytes);
+// Replaces path's contents with bytes, keeping its attributes (a missing file is created); the
+// file gets stamp as its date and time, or the time of the writing without one. kNone when done;
+// otherwise the file is as it was and the temporary is gone.
+platform::dos::Error ReplaceContents(platform::dos::Dos& dos, std::string_view path, std::string_view bytes,
+                                     std::optional<platform::dos::PackedDateTime> stamp = std::nullopt);
 
 // path with another extension ("C:\CONFIG.SYS", "BAK" -> "C:\CONFIG.BAK").
 std::string WithExtension(std::string_view path, std::string_view extension);

@@ -1,6 +1,7 @@
 #include "uninstall/removal/removal.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -25,6 +26,7 @@ constexpr std::uint8_t kFindEverything = attr::kReadOnly | attr::kHidden | attr:
 struct EditedFile {
   std::string path;
   std::string original;
+  std::optional<platform::dos::PackedDateTime> stamp;  // the original's
   TextLines lines;
   bool changed = false;
 };
@@ -191,7 +193,7 @@ class Undoer {
     }
     auto bytes = ReadWholeFile(dos_, path);
     if (!bytes) return nullptr;
-    edited_.push_back({std::string(path), *bytes, SplitLines(*bytes), false});
+    edited_.push_back({std::string(path), *bytes, StampOf(std::string(path)), SplitLines(*bytes), false});
     return &edited_.back();
   }
 
@@ -219,16 +221,30 @@ class Undoer {
 
   void WriteEditedFiles() {
     for (const EditedFile& file : edited_) {
-      if (!file.changed || ListOnly()) continue;
-      Error error = Error::kNone;
-      // The backup holds the file as the removal found it, not a step on the way.
-      if (IsStartupFile(file.path) && backed_up_.insert(UpperCase(file.path)).second) {
-        error = ReplaceContents(dos_, WithExtension(file.path, kBackupExtension), file.original);
-      }
-      if (error == Error::kNone) error = ReplaceContents(dos_, file.path, JoinLines(file.lines));
-      if (error != Error::kNone) Keep(file.path, KeptReason::kFailed, ErrorText(error));
+      if (file.changed && !ListOnly()) WriteEditedFile(file);
     }
     edited_.clear();
+  }
+
+  // A start-up file is saved first, the first time only: the backup holds it as the removal found
+  // it, not a step on the way. The installer's own backup, made before its edits, holds the file
+  // as it was before the installation; a file whose lines are all back reads as that backup
+  // again, and gets its date and time back from it.
+  void WriteEditedFile(const EditedFile& file) {
+    const std::string text = JoinLines(file.lines);
+    std::optional<platform::dos::PackedDateTime> stamp;
+    Error error = Error::kNone;
+    if (IsStartupFile(file.path)) {
+      const std::string backup = WithExtension(file.path, kBackupExtension);
+      const auto [earlier, first] = earlier_backups_.try_emplace(UpperCase(file.path));
+      if (first) {
+        earlier->second = {ReadWholeFile(dos_, backup), StampOf(backup)};
+        error = ReplaceContents(dos_, backup, file.original, file.stamp);
+      }
+      if (earlier->second.bytes == text) stamp = earlier->second.stamp;
+    }
+    if (error == Error::kNone) error = ReplaceContents(dos_, file.path, text, stamp);
+    if (error != Error::kNone) Keep(file.path, KeptReason::kFailed, ErrorText(error));
   }
 
   void RemoveFolder(const std::string& folder, std::size_t done, std::size_t total) {
@@ -290,7 +306,12 @@ class Undoer {
   platform::dos::Dos& dos_;
   RemovalReport report_;
   std::vector<EditedFile> edited_;
-  std::set<std::string> backed_up_;
+  // The backups found beside the start-up files, by the file's upper-case path.
+  struct EarlierBackup {
+    std::optional<std::string> bytes;
+    std::optional<platform::dos::PackedDateTime> stamp;
+  };
+  std::map<std::string, EarlierBackup> earlier_backups_;
   std::set<std::string> listed_gone_;
   std::set<std::string> listed_present_;
 };
