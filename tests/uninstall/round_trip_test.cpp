@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,15 +56,27 @@ class SampleRoundTrip : public ::testing::Test {
   test_support::TempDir temp_;
 };
 
-// Once, and twice into the same folder: a log of two installations goes whole.
+// Once, and twice into the same folder: a log of two installations goes whole. The sample puts
+// its folder on the search path of C:\AUTOEXEC.BAT; the removal takes it off again, saving the
+// file as it found it in C:\AUTOEXEC.BAK. After one installation the file is again the one the
+// installer kept as its backup, its date and time included; the second installation's backup
+// already held the changed file, so the date and time are then those of the removal.
 TEST_F(SampleRoundTrip, TheFolderIsAsItWasBefore) {
   const auto before = Snapshot(temp_.Join("c"));
   for (int installations : {1, 2}) {
     SCOPED_TRACE(std::to_string(installations) + " installations");
     for (int i = 0; i < installations; ++i) Install();
+    const std::string installed_autoexec = temp_.ReadFile("c/AUTOEXEC.BAT");
     const auto removal = Remove("y<Enter>");
     EXPECT_EQ(removal.status, 0) << removal.out << removal.err;
-    const auto after = Snapshot(temp_.Join("c"));
+    auto after = Snapshot(temp_.Join("c"));
+    EXPECT_EQ(after["AUTOEXEC.BAK"].bytes, installed_autoexec);
+    after.erase("AUTOEXEC.BAK");
+    std::filesystem::remove(temp_.Join("c/AUTOEXEC.BAK"));
+    if (installations == 2) {
+      after["AUTOEXEC.BAT"].date = before.at("AUTOEXEC.BAT").date;
+      after["AUTOEXEC.BAT"].time = before.at("AUTOEXEC.BAT").time;
+    }
     EXPECT_EQ(after, before) << Differences(before, after);
   }
 }
@@ -83,7 +96,7 @@ TEST_F(SampleRoundTrip, WhatTheUserChangedOrAddedStays) {
       << removal.out;
   const auto after = Snapshot(temp_.Join("c"));
   EXPECT_EQ(Differences(before, after),
-            "+ SAMPLE\n+ SAMPLE/DOCS\n+ SAMPLE/DOCS/MINE.TXT\n+ SAMPLE/README.TXT\n");
+            "+ AUTOEXEC.BAK\n+ SAMPLE\n+ SAMPLE/DOCS\n+ SAMPLE/DOCS/MINE.TXT\n+ SAMPLE/README.TXT\n");
   EXPECT_EQ(temp_.ReadFile("c/SAMPLE/README.TXT"), "my own notes\r\n");
 }
 

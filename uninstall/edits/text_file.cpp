@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <span>
 
-#include "uninstall/edits/replace_file.h"
-
 namespace uninstall {
 
 using platform::dos::Error;
@@ -59,7 +57,7 @@ Error ReplaceContents(platform::dos::Dos& dos, std::string_view path, std::strin
   const auto without_read_only = static_cast<std::uint8_t>(attributes & ~platform::dos::attr::kReadOnly);
   if (error == Error::kNone) error = dos.SetAttributes(temporary, without_read_only);
   if (error == Error::kNone && read_only) error = dos.SetAttributes(path, without_read_only);
-  if (error == Error::kNone) error = ReplaceFile(dos, temporary, path);
+  if (error == Error::kNone) error = dos.ReplaceFile(temporary, path);
   if (error != Error::kNone) {
     dos.Delete(temporary);
     if (found) dos.SetAttributes(path, attributes);

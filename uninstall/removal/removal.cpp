@@ -154,6 +154,7 @@ class Undoer {
     if (ListOnly()) {
       Act((changed ? "Ask before deleting (changed after the installation) " : "Delete ") + path);
       ListGone(path);
+      deleted_files_.insert(UpperCase(path));
       return;
     }
     if (changed && !services_.ask_changed_file(path)) {
@@ -164,7 +165,11 @@ class Undoer {
       dos_.SetAttributes(path, static_cast<std::uint8_t>(attributes.value & ~kAttributesToClear));
     }
     const Error error = dos_.Delete(path);
-    if (error != Error::kNone) Keep(path, KeptReason::kFailed, ErrorText(error));
+    if (error != Error::kNone) {
+      Keep(path, KeptReason::kFailed, ErrorText(error));
+      return;
+    }
+    deleted_files_.insert(UpperCase(path));
   }
 
   void UndoRename(const std::string& path, const std::string& old_path) {
@@ -199,6 +204,9 @@ class Undoer {
 
   void UndoLine(const LogRecord& record) {
     const std::string_view path = EditedPath(record);
+    // An earlier installation's edit of a file that a later one installed anew, and that is gone
+    // again now: nothing is left to put back.
+    if (deleted_files_.contains(UpperCase(path))) return;
     EditedFile* file = Edited(path);
     if (file == nullptr) {
       Keep(std::string(path), KeptReason::kLineMissing, record.after);
@@ -312,6 +320,7 @@ class Undoer {
     std::optional<platform::dos::PackedDateTime> stamp;
   };
   std::map<std::string, EarlierBackup> earlier_backups_;
+  std::set<std::string> deleted_files_;  // upper case
   std::set<std::string> listed_gone_;
   std::set<std::string> listed_present_;
 };

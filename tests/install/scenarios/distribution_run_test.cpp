@@ -139,15 +139,25 @@ TEST_F(DistributionRunTest, TheSampleInstallsFromItsDistribution) {
   EXPECT_NE(records.find("FILE: C:\\SAMPLE\\HELLO.TXT\r\n"
                          "FILE: C:\\SAMPLE\\README.TXT\r\n"
                          "FILE: C:\\SAMPLE\\SAMPLE.BAT\r\n"
+                         "FILE: C:\\SAMPLE\\SAMPLE.INI\r\n"
                          "DIRECTORY: C:\\SAMPLE\\EXAMPLES\r\n"
                          "FILE: C:\\SAMPLE\\EXAMPLES\\COUNT.BAT\r\n"
                          "FILE: C:\\SAMPLE\\EXAMPLES\\DEMO.BAT\r\n"
                          "FILE: C:\\SAMPLE\\DISPLAY.VGA\r\n"
                          "DIRECTORY: C:\\SAMPLE\\DOCS\r\n"
                          "FILE: C:\\SAMPLE\\DOCS\\LETTER.TXT\r\n"
-                         "FILE: C:\\SAMPLE\\QUICK.TXT\r\n"),
+                         "FILE: C:\\SAMPLE\\QUICK.TXT\r\n"
+                         "AUTOEXEC: \"\", \"PATH=C:\\SAMPLE\"\r\n"
+                         "ADDTEXT: \"\", C:\\SAMPLE\\SAMPLE.INI, \"Documents=C:\\SAMPLE\\DOCS\"\r\n"),
             std::string::npos)
       << records;
+
+  // The edits a user sees afterwards: the program on the search path, the documents folder in
+  // the settings file.
+  EXPECT_EQ(temp_.ReadFile("c/AUTOEXEC.BAT"), "PATH=C:\\SAMPLE\r\n");
+  EXPECT_EQ(
+      temp_.ReadFile("c/SAMPLE/SAMPLE.INI"),
+      "[Sample]\r\nVersion=1.0\r\n\r\n[Folders]\r\nDocuments=C:\\SAMPLE\\DOCS\r\nExamples=EXAMPLES\r\n");
 }
 
 TEST_F(DistributionRunTest, GroupChoicesAnswersAndTheAdapterDecideWhatIsInstalled) {
@@ -196,6 +206,51 @@ TEST_F(DistributionRunTest, CommandLineOptionsChooseTheScriptAndTheSystemTexts) 
   EXPECT_EQ(run.status, 0) << run.frames;
   EXPECT_TRUE(Installed("QUICK/HELLO.TXT"));
   EXPECT_FALSE(Installed("SAMPLE"));
+}
+
+TEST_F(DistributionRunTest, TheStartUpFilesAndATextFileAreEditedByteForByte) {
+  const std::string script =
+      temp_.WriteFile("in/EDITS.CFG",
+                      "TITLE \"Editor\"\r\n"
+                      "DEFAULTDIR \"C:\\EDITOR\", NOASKDIR, NOASKDRIVE\r\n"
+                      "UNINSTALL yes\r\n"
+                      "FILE \"HELLO.TXT\"\r\n"
+                      "AUTOEXEC ADDPATH ASK SHARE=\"/F:4096\"\r\n"
+                      "CONFIG FILEMIN=30 ADD=\"DEVICEHIGH=$DEFAULTDIR$\\ED.SYS\"\r\n"
+                      "ADDTEXT \"Pfad=$DEFAULTDIR$\", \"C:\\WIN\\ED.INI\", \"[Editor]\"\r\n");
+  WriteDistribution("EDITS.EXE", {script, SAMPLES_DIR "/program/HELLO.TXT"});
+  // CR LF lines, a last line without its line end, and CP437 letters in each file.
+  const std::string autoexec = "@ECHO OFF\r\nREM Men\x81\r\nPATH C:\\DOS\r\nWIN";
+  const std::string config = "FILES=20\r\nREM \xE4\xF6\r\nDOS=HIGH";
+  temp_.WriteFile("c/AUTOEXEC.BAT", autoexec);
+  temp_.WriteFile("c/CONFIG.SYS", config);
+  temp_.WriteFile("c/WIN/ED.INI", "[Editor]\r\nFarbe=gr\x81n");
+
+  const RunResult run = Run("EDITS.EXE", "y");
+  EXPECT_EQ(run.status, 0) << run.frames;
+  const test_support::HeadlessFrame& question = Frame(run, 1);
+  EXPECT_EQ(question.Text(21, 12, 39), "Do you wish this program to modify your") << question.Describe();
+  EXPECT_EQ(question.Text(21, 13, 13), "AUTOEXEC.BAT?") << question.Describe();
+  EXPECT_TRUE(Frame(run).is_exit) << "the one question only: " << run.frames;
+
+  EXPECT_EQ(temp_.ReadFile("c/AUTOEXEC.BAT"),
+            "@ECHO OFF\r\nREM Men\x81\r\nPATH C:\\EDITOR;C:\\DOS\r\nC:\\DOS\\SHARE /F:4096\r\nWIN");
+  EXPECT_EQ(temp_.ReadFile("c/AUTOEXEC.BAK"), autoexec);
+  EXPECT_EQ(temp_.ReadFile("c/CONFIG.SYS"),
+            "FILES=30\r\nREM \xE4\xF6\r\nDOS=HIGH\r\nDEVICEHIGH=C:\\EDITOR\\ED.SYS\r\n");
+  EXPECT_EQ(temp_.ReadFile("c/CONFIG.BAK"), config);
+  EXPECT_EQ(temp_.ReadFile("c/WIN/ED.INI"), "[Editor]\r\nPfad=C:\\EDITOR\r\nFarbe=gr\x81n");
+  EXPECT_FALSE(Installed("WIN/~0000.TMP"));
+  EXPECT_FALSE(Installed("~0000.TMP"));
+  const std::string records = temp_.ReadFile("c/EDITOR/INSTALL.LOG");
+  EXPECT_TRUE(
+      records.ends_with("FILE: C:\\EDITOR\\HELLO.TXT\r\n"
+                        "AUTOEXEC: \"PATH C:\\DOS\", \"PATH C:\\EDITOR;C:\\DOS\"\r\n"
+                        "AUTOEXEC: \"\", \"C:\\DOS\\SHARE /F:4096\"\r\n"
+                        "CONFIG: \"FILES=20\", \"FILES=30\"\r\n"
+                        "CONFIG: \"\", \"DEVICEHIGH=C:\\EDITOR\\ED.SYS\"\r\n"
+                        "ADDTEXT: \"\", C:\\WIN\\ED.INI, \"Pfad=C:\\EDITOR\"\r\n"))
+      << records;
 }
 
 TEST_F(DistributionRunTest, QuittingAtTheFirstScreenInstallsNothing) {

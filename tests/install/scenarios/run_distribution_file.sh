@@ -27,6 +27,7 @@ for file in HELLO.TXT README.TXT SAMPLE.BAT EXAMPLES/DEMO.BAT EXAMPLES/COUNT.BAT
   DISPLAY.VGA INSTALL.LOG; do
   [ -f "machine/C/SAMPLE/$file" ] || { echo "missing: C:\\SAMPLE\\$file"; exit 1; }
 done
+grep -q 'PATH=C:\\SAMPLE' machine/C/AUTOEXEC.BAT || { echo "no PATH line in C:\\AUTOEXEC.BAT"; exit 1; }
 cmp -s machine/C/SAMPLE/HELLO.TXT "$samples/program/HELLO.TXT" || { echo "HELLO.TXT differs"; exit 1; }
 grep -q "Welcome to Sample Utilities 1.0." frames || { echo "no first screen in the frames"; exit 1; }
 grep -q "=== frame [0-9]*: exit 0 ===" frames || { echo "no final frame"; exit 1; }
