@@ -172,24 +172,27 @@ TEST_F(RemovalRun, RenamedFilesGetTheirOldNamesBackWhenTheyAreFree) {
   Put("APP\\NOTES.BAK", "notes");
   Put("APP\\NOTES.TXT", "someone else's notes");
   Put("APP\\X.OLD", "x");
-  Folder("APP\\OLD");
+  Put("APP\\OLD\\MOVED.TXT", "moved by a wildcard from a folder the log does not name");
   Log("DEFAULTDIR: C:\\APP\r\n"
       "DIRECTORY: C:\\APP\\OLD\r\n"
       "RENAME: C:\\APP\\OLD\\TOOL.EXE, C:\\APP\\TOOL.EXE\r\n"
       "RENAME: C:\\APP\\NOTES.BAK, C:\\APP\\NOTES.TXT\r\n"
       "RENAME: C:\\APP\\X.OLD, X.EXE\r\n"
       "RENAME: C:\\APP\\GONE.OLD, C:\\APP\\GONE.EXE\r\n"
+      "RENAME: C:\\APP\\OLD\\MOVED.TXT, MOVED.TXT\r\n"
       "FILE: C:\\APP\\TOOL.EXE\r\n");
   const RunResult run = Run("y<Enter><Enter>");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Read("APP\\TOOL.EXE"), "old tool");  // the installed TOOL.EXE went first
-  EXPECT_FALSE(Exists("APP\\OLD"));
+  EXPECT_NE(run.printed.find("C:\\APP\\OLD: the folder is not empty"), std::string::npos);
   EXPECT_EQ(Read("APP\\X.EXE"), "x");
   EXPECT_EQ(Read("APP\\NOTES.BAK"), "notes");
   EXPECT_EQ(Read("APP\\NOTES.TXT"), "someone else's notes");
   EXPECT_NE(run.printed.find("C:\\APP\\NOTES.BAK: its old name C:\\APP\\NOTES.TXT is taken"),
             std::string::npos);
   EXPECT_NE(run.printed.find("C:\\APP\\GONE.OLD: no longer there"), std::string::npos);
+  EXPECT_NE(run.printed.find("C:\\APP\\OLD\\MOVED.TXT: the log does not say which folder it came from"),
+            std::string::npos);
   EXPECT_NE(run.printed.find("C:\\APP: the folder is not empty"), std::string::npos);
 }
 

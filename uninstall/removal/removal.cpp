@@ -43,7 +43,8 @@ bool IsStartupFile(std::string_view path) {
 }
 
 // The old name of a RENAME as a full path: a bare name stays in the folder the file is in now
-// (a rename by wildcard logs only the name), a path from the root on the new name's drive.
+// (a rename by wildcard logs only the name; one that moved the file to another folder under the
+// same name cannot be undone), a path from the root on the new name's drive.
 std::string OldPath(const LogRecord& record) {
   const std::string_view old_name = record.old_name;
   if (old_name.find(':') != std::string_view::npos) return std::string(old_name);
@@ -173,6 +174,10 @@ class Undoer {
   }
 
   void UndoRename(const std::string& path, const std::string& old_path) {
+    if (UpperCase(old_path) == UpperCase(path)) {
+      Keep(path, KeptReason::kOldFolderUnknown);
+      return;
+    }
     if (!Exists(path)) {
       Keep(path, KeptReason::kRenamedMissing);
       return;
@@ -339,6 +344,8 @@ std::string Describe(const KeptItem& item) {
       return item.what + ": its old name " + item.detail + " is taken";
     case KeptReason::kRenamedMissing:
       return item.what + ": no longer there to get its old name back";
+    case KeptReason::kOldFolderUnknown:
+      return item.what + ": the log does not say which folder it came from";
     case KeptReason::kFolderNotEmpty:
       return item.what + ": the folder is not empty";
     case KeptReason::kFailed:

@@ -28,13 +28,14 @@
 namespace uninstall {
 
 enum class KeptReason : std::uint8_t {
-  kDamagedRecord,   // the log line is not a record
-  kChangedFile,     // changed after the installation, and the question said keep it
-  kLineMissing,     // no line of the file reads as the installation left it
-  kNameTaken,       // a RENAME's old name belongs to another file now
-  kRenamedMissing,  // a RENAME's file is no longer under its new name
-  kFolderNotEmpty,  // a folder holds what the installation did not put there
-  kFailed,          // DOS refused the change
+  kDamagedRecord,     // the log line is not a record
+  kChangedFile,       // changed after the installation, and the question said keep it
+  kLineMissing,       // no line of the file reads as the installation left it
+  kNameTaken,         // a RENAME's old name belongs to another file now
+  kRenamedMissing,    // a RENAME's file is no longer under its new name
+  kOldFolderUnknown,  // a RENAME by wildcard moved the file, and the log names only its old name
+  kFolderNotEmpty,    // a folder holds what the installation did not put there
+  kFailed,            // DOS refused the change
 };
 
 struct KeptItem {
