@@ -12,8 +12,10 @@
 #include "platform/dos/host_files.h"
 #include "platform/machine/runner.h"
 #include "tests/support/headless_frames.h"
+#include "tests/support/png_decoder.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdist/distribution_writer.h"
+#include "tools/pcx/pcx_writer.h"
 
 namespace {
 
@@ -325,6 +327,76 @@ TEST_F(DistributionRunTest, AProgramWithoutItsScriptSaysSo) {
   const RunResult run = Run("SETUP.EXE", "");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.printed.find("\nError: Could not find SETUP.cfg file.\n"), std::string::npos) << run.printed;
+}
+
+// A 40 x 30 picture of 256 colours whose palette comes through the DAC's 6 bits unchanged: each
+// component is a 6-bit value scaled to 8 bits as the display does.
+pcx::Picture IntroPicture() {
+  pcx::Picture picture;
+  picture.width = 40;
+  picture.height = 30;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) picture.lines.push_back(static_cast<std::uint8_t>(x * 7 + y * 13));
+  }
+  for (int i = 0; i < 768; ++i) {
+    const int six_bits = (i * 5) % 64;
+    picture.full_palette.push_back(static_cast<std::uint8_t>(six_bits << 2 | six_bits >> 4));
+  }
+  return picture;
+}
+
+std::string Bytes(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(DistributionRunTest, TheIntroductionPictureShowsBeforeTheFirstScreenAndIsWrittenAsPng) {
+  const std::string script = temp_.WriteFile("in/SETUP.CFG",
+                                             "INTROSCREEN \"INTRO.PCX\", 5\r\n"
+                                             "BEGINFIRSTSCREEN\r\n"
+                                             "  The first screen.\r\n"
+                                             "ENDFIRSTSCREEN\r\n");
+  WriteDistribution("SETUP.EXE", {script});
+  const pcx::Picture picture = IntroPicture();
+  temp_.WriteFile("a/INTRO.PCX", Bytes(pcx::Encode(picture)));
+  const RunResult run = Run("SETUP.EXE", "<F1><Esc>y");
+
+  // Frame 1 is taken while the picture shows: blank rows; the F1 that ends it is taken whole.
+  std::string blank_rows;
+  for (int row = 0; row < 25; ++row) blank_rows += std::string(80, ' ') + "\n";
+  EXPECT_EQ(Screen(run, 1), blank_rows);
+  EXPECT_NE(Screen(run, 2).find("The first screen."), std::string::npos) << Screen(run, 2);
+  EXPECT_FALSE(std::filesystem::exists(temp_.Join("frames.2.png")));
+
+  std::string error;
+  const auto png = test_support::DecodePalettePng(temp_.ReadFile("frames.1.png"), error);
+  ASSERT_TRUE(png) << error;
+  ASSERT_EQ(png->width, 320);
+  ASSERT_EQ(png->height, 200);
+  ASSERT_EQ(png->palette.size(), 256u);
+  for (int i = 0; i < 256; ++i) {
+    const std::array<std::uint8_t, 3> expected = {
+        picture.full_palette[3 * i], picture.full_palette[3 * i + 1], picture.full_palette[3 * i + 2]};
+    ASSERT_EQ(png->palette[i], expected) << "colour " << i;
+  }
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 42; ++x) {
+      const std::uint8_t expected = x < 40 && y < 30 ? picture.lines[y * 40 + x] : 0;
+      ASSERT_EQ(png->pixels[y * 320 + x], expected) << "pixel " << x << ", " << y;
+    }
+  }
+}
+
+TEST_F(DistributionRunTest, APictureOnlyInThePayloadIsNotShown) {
+  const std::string script = temp_.WriteFile("in/SETUP.CFG",
+                                             "INTROSCREEN \"INTRO.PCX\"\r\n"
+                                             "BEGINFIRSTSCREEN\r\n"
+                                             "  The first screen.\r\n"
+                                             "ENDFIRSTSCREEN\r\n");
+  const std::string in_payload = temp_.WriteFile("in/INTRO.PCX", Bytes(pcx::Encode(IntroPicture())));
+  WriteDistribution("SETUP.EXE", {script, in_payload});
+  const RunResult run = Run("SETUP.EXE", "<Esc>y");
+  EXPECT_NE(Screen(run, 1).find("The first screen."), std::string::npos) << Screen(run, 1);
+  EXPECT_FALSE(std::filesystem::exists(temp_.Join("frames.1.png")));
 }
 
 }  // namespace
