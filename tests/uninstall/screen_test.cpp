@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/exit.h"
 #include "platform/machine/machine.h"
@@ -129,6 +130,23 @@ TEST_F(RemovalScreen, TheEndTextWaitsForAnyKeyInABoxOfItsWidth) {
   EXPECT_EQ(Text(frame, 8, 20, 64), "This application has been successfully removed from your system.");
   EXPECT_EQ(Text(frame, 27, 22, 26), "Press any key to continue.");
   EXPECT_EQ(front_end_.Screen().Row(19), std::string(80, kShade));
+}
+
+TEST_F(RemovalScreen, AListLongerThanTheBoxEndsWithHowManyMoreThereAre) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 20; ++i) lines.push_back("C:\\APP\\FILE" + std::to_string(i) + ".TXT: kept");
+  front_end_.SetKeys("<Enter>");
+  uninstall::ListBox(screen_, "Kept", lines);
+  ASSERT_EQ(front_end_.key_frames().size(), 1u);
+  const Frame& frame = front_end_.key_frames()[0];
+  // 14 lines and the count in a box of 15 + 4 rows from row 3, its title on the top row; the box
+  // is as wide as its longest line, the key line, with 8 columns more: 34 from column 24.
+  EXPECT_NE(Text(frame, 1, 3, 80).find("Kept"), std::string::npos);
+  EXPECT_EQ(Text(frame, 1, 4, 80).find("C:\\APP\\FILE1.TXT: kept"), 25u);
+  EXPECT_NE(Text(frame, 1, 17, 80).find("C:\\APP\\FILE14.TXT: kept"), std::string::npos);
+  EXPECT_NE(Text(frame, 1, 18, 80).find("... and 6 more"), std::string::npos);
+  EXPECT_NE(Text(frame, 1, 20, 80).find("Press any key to continue."), std::string::npos);
+  EXPECT_EQ(Text(frame, 1, 22, 80), std::string(80, kShade));
 }
 
 }  // namespace

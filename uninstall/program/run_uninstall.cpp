@@ -3,7 +3,6 @@
 #include <optional>
 #include <span>
 
-#include "platform/exit.h"
 #include "uninstall/edits/text_file.h"
 #include "uninstall/log/log_records.h"
 #include "uninstall/program/arguments.h"

@@ -1,7 +1,6 @@
 #include "uninstall/screen/screen.h"
 
-#include <algorithm>
-#include <array>
+#include <utility>
 
 namespace uninstall {
 namespace {
