@@ -281,15 +281,15 @@ class Undoer {
   // The deepest first; those that hold the log wait for it, so that a removal ended before the
   // end still finds its log.
   void RemoveFolders(std::vector<std::string> folders, std::size_t done, std::size_t total) {
-    std::stable_sort(folders.begin(), folders.end(),
-                     [](const std::string& a, const std::string& b) { return Depth(a) > Depth(b); });
+    std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) {
+      return Depth(a) != Depth(b) ? Depth(a) > Depth(b) : a < b;
+    });
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     const std::string log_folder = FolderOf(log_path_);
     std::vector<std::string> holding_log;
     for (const std::string& folder : folders) {
       if (IsWithin(log_folder, folder)) {
-        if (std::find(holding_log.begin(), holding_log.end(), folder) == holding_log.end())
-          holding_log.push_back(folder);
+        holding_log.push_back(folder);
       } else {
         RemoveFolder(folder, done, total);
       }
