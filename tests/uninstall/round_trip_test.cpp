@@ -48,9 +48,16 @@ class SampleRoundTrip : public ::testing::Test {
     ASSERT_TRUE(host::ReadAttributes(temp_.Join("c/SAMPLE/INSTALL.LOG")).has_value());
   }
 
-  test_support::ChildResult Remove(const std::string& keys) {
-    return test_support::RunChild({UNINSTALL_PROGRAM, "--drive", "C=" + temp_.Join("c"), "--keys",
-                                   temp_.WriteFile("remove-keys", keys), "--", "C:\\SAMPLE"});
+  test_support::ChildResult Remove(const std::string& keys, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> args = {UNINSTALL_PROGRAM,
+                                     "--drive",
+                                     "C=" + temp_.Join("c"),
+                                     "--keys",
+                                     temp_.WriteFile("remove-keys", keys),
+                                     "--"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("C:\\SAMPLE");
+    return test_support::RunChild(args);
   }
 
   test_support::TempDir temp_;
@@ -78,6 +85,20 @@ TEST_F(SampleRoundTrip, TheFolderIsAsItWasBefore) {
       after["AUTOEXEC.BAT"].time = before.at("AUTOEXEC.BAT").time;
     }
     EXPECT_EQ(after, before) << Differences(before, after);
+  }
+}
+
+TEST_F(SampleRoundTrip, ListingTheRemovalChangesNothing) {
+  Install();
+  const auto installed = Snapshot(temp_.Join("c"));
+  const auto listing = Remove("", {"/N"});
+  EXPECT_EQ(listing.status, 0) << listing.err;
+  EXPECT_EQ(Snapshot(temp_.Join("c")), installed);
+  for (const char* action :
+       {"  Delete C:\\SAMPLE\\README.TXT\r\n", "  Delete the install log C:\\SAMPLE\\INSTALL.LOG\r\n",
+        "  Put back the line PATH C:\\DOS for PATH C:\\SAMPLE;C:\\DOS in C:\\AUTOEXEC.BAT\r\n",
+        "  Remove the folder C:\\SAMPLE when it is empty\r\n"}) {
+    EXPECT_NE(listing.out.find(action), std::string::npos) << action << " in\n" << listing.out;
   }
 }
 
