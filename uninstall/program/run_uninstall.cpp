@@ -3,8 +3,8 @@
 #include <optional>
 #include <span>
 
+#include "formats/install_log.h"
 #include "uninstall/edits/text_file.h"
-#include "uninstall/log/log_records.h"
 #include "uninstall/program/arguments.h"
 #include "uninstall/removal/dos_paths.h"
 #include "uninstall/removal/removal.h"
@@ -52,7 +52,8 @@ std::vector<std::string> KeptLines(const RemovalReport& report) {
   return lines;
 }
 
-int ListOnly(dos::Dos& dos, const ParsedLog& log, const std::string& log_path, dos::PackedDateTime stamp) {
+int ListOnly(dos::Dos& dos, const formats::ParsedLog& log, const std::string& log_path,
+             dos::PackedDateTime stamp) {
   const RemovalReport report = UndoInstallation(log, log_path, stamp, RemovalMode::kListOnly, {dos, {}, {}});
   Print(dos, "A removal of the installation logged in " + log_path + " would:");
   for (const std::string& action : report.actions) Print(dos, "  " + action);
@@ -61,9 +62,9 @@ int ListOnly(dos::Dos& dos, const ParsedLog& log, const std::string& log_path, d
   return kDone;
 }
 
-int Remove(platform::Machine& machine, const ParsedLog& log, const std::string& log_path,
+int Remove(platform::Machine& machine, const formats::ParsedLog& log, const std::string& log_path,
            dos::PackedDateTime stamp) {
-  const RemovalTexts texts = TextsOf(log);
+  const formats::RemovalTexts texts = formats::TextsOf(log);
   Screen screen(machine.video(), machine.text(), machine.keyboard(), [&machine] { machine.Idle(); });
   screen.Prepare(texts.title);
   screen.ShowBottomLine(kEscBottomLine);
@@ -116,7 +117,7 @@ int RunUninstall(platform::Machine& machine, const std::vector<std::string>& arg
     Print(dos, "No install log: " + log_path);
     return kNotDone;
   }
-  const ParsedLog log = ParseInstallLog(*text);
+  const formats::ParsedLog log = formats::ParseInstallLog(*text);
   if (arguments->list_only) return ListOnly(dos, log, log_path, *stamp);
   return Remove(machine, log, log_path, *stamp);
 }

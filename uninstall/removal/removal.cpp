@@ -11,6 +11,9 @@
 
 namespace uninstall {
 
+using formats::LogRecord;
+using formats::ParsedLog;
+using formats::RecordKind;
 using platform::dos::Error;
 namespace attr = platform::dos::attr;
 

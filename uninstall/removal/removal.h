@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/install_log.h"
 #include "platform/dos/dos.h"
-#include "uninstall/log/log_records.h"
 
 namespace uninstall {
 
@@ -74,7 +74,7 @@ bool ChangedAfterInstallation(platform::dos::PackedDateTime file, platform::dos:
 
 // log_path: the log's full path; log_stamp: its date and time. kListOnly changes nothing and asks
 // nothing: the actions tell what would be done (a changed file as one a removal would ask about).
-RemovalReport UndoInstallation(const ParsedLog& log, std::string_view log_path,
+RemovalReport UndoInstallation(const formats::ParsedLog& log, std::string_view log_path,
                                platform::dos::PackedDateTime log_stamp, RemovalMode mode,
                                const RemovalServices& services);
 

@@ -6,22 +6,22 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "formats/install_log.h"
 #include "uninstall/edits/text_lines.h"
-#include "uninstall/log/log_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const uninstall::ParsedLog log = uninstall::ParseInstallLog(bytes);
+  const formats::ParsedLog log = formats::ParseInstallLog(bytes);
   int last_line = 0;
-  for (const uninstall::LogRecord& record : log.records) {
+  for (const formats::LogRecord& record : log.records) {
     if (record.line <= last_line) std::abort();
     last_line = record.line;
   }
 
   uninstall::TextLines lines = uninstall::SplitLines(bytes);
   if (uninstall::JoinLines(lines) != bytes) std::abort();
-  for (const uninstall::LogRecord& record : log.records) {
-    if (record.kind == uninstall::RecordKind::kConfig || record.kind == uninstall::RecordKind::kAddText) {
+  for (const formats::LogRecord& record : log.records) {
+    if (record.kind == formats::RecordKind::kConfig || record.kind == formats::RecordKind::kAddText) {
       uninstall::UndoLineEdit(lines, record.before, record.after);
     }
   }

@@ -1,7 +1,7 @@
-// The install log's records as the removal reads them: every kind, quoted values that hold commas
+// The install log's records as a removal reads them: every kind, quoted values that hold commas
 // and quotes, and lines that must be refused rather than guessed at.
 
-#include "uninstall/log/log_records.h"
+#include "formats/install_log.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 
 namespace {
 
-using uninstall::LogRecord;
-using uninstall::ParseInstallLog;
-using uninstall::ParseLogRecord;
-using uninstall::RecordKind;
+using formats::LogRecord;
+using formats::ParseInstallLog;
+using formats::ParseLogRecord;
+using formats::RecordKind;
 
 struct RecordCase {
   std::string_view line;
@@ -87,7 +87,7 @@ TEST(LogRecordParser, EveryKindAndEveryDamage) {
 }
 
 TEST(InstallLogParser, NumbersLinesAsTheFileHasThemAndStopsAtCtrlZ) {
-  const uninstall::ParsedLog log = ParseInstallLog(
+  const formats::ParsedLog log = ParseInstallLog(
       "DIRECTORY: C:\\APP\r\n"
       "DEFAULTDIR: C:\\APP\r\n"
       "\r\n"
@@ -106,21 +106,21 @@ TEST(InstallLogParser, NumbersLinesAsTheFileHasThemAndStopsAtCtrlZ) {
 }
 
 TEST(InstallLogParser, AnEmptyLogHasNoRecordsAndTheInstallersTexts) {
-  const uninstall::ParsedLog log = ParseInstallLog("");
+  const formats::ParsedLog log = ParseInstallLog("");
   EXPECT_TRUE(log.records.empty());
   EXPECT_TRUE(log.damaged_lines.empty());
-  const uninstall::RemovalTexts texts = uninstall::TextsOf(log);
+  const formats::RemovalTexts texts = formats::TextsOf(log);
   EXPECT_EQ(texts.title, "UnInstall");
   EXPECT_EQ(texts.begin, "Do you want this application removed from your system?");
   EXPECT_EQ(texts.end, "This application has been successfully removed from your system.");
 }
 
 TEST(InstallLogParser, TheNewestInstallationsTextsCount) {
-  const uninstall::ParsedLog log = ParseInstallLog(
+  const formats::ParsedLog log = ParseInstallLog(
       "UNINSTALLTITLEPROMPT: \"Old title\"\r\n"
       "UNINSTALLENDPROMPT: \"Old end\"\r\n"
       "UNINSTALLTITLEPROMPT: \"New title\"\r\n");
-  const uninstall::RemovalTexts texts = uninstall::TextsOf(log);
+  const formats::RemovalTexts texts = formats::TextsOf(log);
   EXPECT_EQ(texts.title, "New title");
   EXPECT_EQ(texts.end, "Old end");
 }

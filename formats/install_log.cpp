@@ -1,9 +1,9 @@
-#include "uninstall/log/log_records.h"
+#include "formats/install_log.h"
 
 #include <array>
 #include <utility>
 
-namespace uninstall {
+namespace formats {
 namespace {
 
 constexpr char kQuote = '"';
@@ -189,4 +189,4 @@ RemovalTexts TextsOf(const ParsedLog& log) {
   return texts;
 }
 
-}  // namespace uninstall
+}  // namespace formats

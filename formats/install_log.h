@@ -1,10 +1,9 @@
 #pragma once
 
-// The install log as the removal reads it: "install.log" in an installation's destination
+// The install log as a removal reads it: "install.log" in an installation's destination
 // directory, one record per line ("KEYWORD: values"), several installations into one directory one
 // after the other, the oldest first. A line that does not parse as a record is kept as damaged
 // with its number, never guessed at: a removal must not act on a record it cannot read exactly.
-// Pure: no DOS, no host.
 
 #include <cstdint>
 #include <optional>
@@ -12,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace uninstall {
+namespace formats {
 
 enum class RecordKind : std::uint8_t {
   kDefaultDir,
@@ -61,4 +60,4 @@ struct RemovalTexts {
 };
 RemovalTexts TextsOf(const ParsedLog& log);
 
-}  // namespace uninstall
+}  // namespace formats
