@@ -191,24 +191,11 @@ TEST_F(ClockEntryTest, ATimeIsSetInTheClockAndDosOrRingsTheBell) {
   }
 }
 
-const char kProfile[] = R"toml(
-[drives.C]
-path = "c"
-create = true
-[cmos]
-image = "cmos.bin"
-[country]
-date_format = "dmy"
-date_separator = "/"
-[clock]
-start = 1994-06-15T10:00:00
-)toml";
-
 setup_test::SetupRun RunClock(const std::string& keys) {
-  test_support::TempDir dir;
-  const std::vector<std::uint8_t> cmos = setup_test::CmosContents({{0x32, 0x19}}, true);
-  dir.WriteFile("cmos.bin", std::string(cmos.begin(), cmos.end()));
-  return setup_test::RunSetupHeadless(dir, kProfile, keys);
+  return setup_test::RunOnCmos({{0x32, 0x19}}, keys,
+                               "[country]\ndate_format = \"dmy\"\ndate_separator = \"/\"\n"
+                               "[clock]\nstart = 1994-06-15T10:00:00\n")
+      .run;
 }
 
 TEST(ClockPage, ThePreviewTicksWithTheVirtualClockAndStopsWhenLeft) {

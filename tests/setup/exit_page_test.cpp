@@ -13,36 +13,16 @@ namespace {
 
 using test_support::HeadlessFrame;
 
-const char kProfile[] = R"toml(
-[drives.C]
-path = "c"
-create = true
-[cmos]
-image = "cmos.bin"
-[clock]
-start = 1994-06-15T10:00:00
-)toml";
+const char kClock[] = "[clock]\nstart = 1994-06-15T10:00:00\n";
 
-struct CmosRun {
-  setup_test::SetupRun run;
-  std::string before, after;  // the CMOS image
-};
-
-CmosRun RunWithCmos(const setup_test::Registers& registers, const std::string& keys) {
-  test_support::TempDir dir;
-  const std::vector<std::uint8_t> cmos = setup_test::CmosContents(registers, true);
-  CmosRun result;
-  result.before = std::string(cmos.begin(), cmos.end());
-  dir.WriteFile("cmos.bin", result.before);
-  result.run = setup_test::RunSetupHeadless(dir, kProfile, keys);
-  result.after = dir.ReadFile("cmos.bin");
-  return result;
+setup_test::CmosRun RunWithCmos(const setup_test::Registers& registers, const std::string& keys) {
+  return setup_test::RunOnCmos(registers, keys, kClock);
 }
 
 TEST(ExitPage, TheSummaryPagesTurnWithPgDnAndPgUp) {
   // 30h/31h: 1024 KB of extended memory; fast boot and shadow BIOS on; drive A 1.44 MB.
-  const CmosRun result = RunWithCmos({{0x30, 0x00}, {0x31, 0x04}, {0x1B, 0x05}, {0x10, 0x40}},
-                                     "<Esc><PgDn><PgDn><PgDn><PgUp>9<PgUp>8*");
+  const setup_test::CmosRun result = RunWithCmos({{0x30, 0x00}, {0x31, 0x04}, {0x1B, 0x05}, {0x10, 0x40}},
+                                                 "<Esc><PgDn><PgDn><PgDn><PgUp>9<PgUp>8*");
   const auto& frames = result.run.frames;
   ASSERT_EQ(frames.size(), 10u);
 
@@ -107,7 +87,7 @@ TEST(ExitPage, TheSummaryPagesTurnWithPgDnAndPgUp) {
 TEST(ExitPage, AnInvalidTimeBlinksTheClockAndBringsTheErrorListBack) {
   // Esc closes the error list, Esc opens the exit page; Right means nothing there, it only shows
   // the screen before the wait (a frame shows the screen once the waits before its key passed).
-  const CmosRun result =
+  const setup_test::CmosRun result =
       RunWithCmos({{0x0E, 0x04}}, "<Esc><Esc><PgDn><Right><wait 1100><PgUp><wait 1100>8<Esc>*");
   const auto& frames = result.run.frames;
   ASSERT_EQ(frames.size(), 9u);
@@ -127,11 +107,11 @@ TEST(ExitPage, LeavingWithoutSavingWritesNothingAndSavingWritesTheCommittedPages
       "<Down><Down><Down><Down><Down><Down><Down><Enter><Down><Enter><Down><Down><Enter><Down><Enter>";
   const setup_test::Registers cmos = {{0x10, 0x40}, {0x14, 0x01}, {0x30, 0x00}, {0x31, 0x02}};
 
-  const CmosRun left = RunWithCmos(cmos, dischetti + "<Esc><Down><Enter>");
+  const setup_test::CmosRun left = RunWithCmos(cmos, dischetti + "<Esc><Down><Enter>");
   EXPECT_EQ(left.run.status, 0);
   EXPECT_EQ(left.after, left.before);
 
-  const CmosRun saved = RunWithCmos(cmos, dischetti + "<Esc><Down><Down><Enter>");
+  const setup_test::CmosRun saved = RunWithCmos(cmos, dischetti + "<Esc><Down><Down><Enter>");
   EXPECT_EQ(saved.run.status, kMachineRestart);
   ASSERT_FALSE(saved.run.frames.empty());
   EXPECT_TRUE(saved.run.frames.back().is_exit);

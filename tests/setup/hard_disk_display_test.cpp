@@ -71,13 +71,9 @@ TEST(HardDiskDisplay, ADriveBoxShowsTheGeometryAndTheCapacity) {
 }
 
 TEST(HardDiskDisplay, TheMainMenuPreviewShowsTheCommittedTypes) {
-  test_support::TempDir dir;
   // Drive 1 type 2, drive 2 type 47 (in 1Ah); both sectors unreadable, the CMOS types stand.
-  const std::vector<std::uint8_t> cmos = setup_test::CmosContents({{0x12, 0x2F}, {0x1A, 47}}, true);
-  dir.WriteFile("cmos.bin", std::string(cmos.begin(), cmos.end()));
-  const setup_test::SetupRun run = setup_test::RunSetupHeadless(
-      dir, "[drives.C]\npath = \"c\"\ncreate = true\n[cmos]\nimage = \"cmos.bin\"\n",
-      "<Down><Down><Down><Down><Down><Down><Down>*");
+  const setup_test::SetupRun run =
+      setup_test::RunOnCmos({{0x12, 0x2F}, {0x1A, 47}}, "<Down><Down><Down><Down><Down><Down><Down>*").run;
   ASSERT_EQ(run.frames.size(), 9u);
   const test_support::HeadlessFrame& preview = run.frames[6];
   SCOPED_TRACE(preview.Describe());

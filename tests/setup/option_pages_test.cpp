@@ -16,17 +16,9 @@ namespace {
 
 using test_support::HeadlessFrame;
 
-std::string Profile(const std::string& adapter) {
-  return "[drives.C]\npath = \"c\"\ncreate = true\n[cmos]\nimage = \"cmos.bin\"\n[video]\nadapter = \"" +
-         adapter + "\"\n";
-}
-
 setup_test::SetupRun RunOnMachine(const setup_test::Registers& registers, const std::string& adapter,
                                   const std::string& keys) {
-  test_support::TempDir dir;
-  const std::vector<std::uint8_t> cmos = setup_test::CmosContents(registers, true);
-  dir.WriteFile("cmos.bin", std::string(cmos.begin(), cmos.end()));
-  return setup_test::RunSetupHeadless(dir, Profile(adapter), keys);
+  return setup_test::RunOnCmos(registers, keys, "[video]\nadapter = \"" + adapter + "\"\n").run;
 }
 
 TEST(OptionPages, TheMonitorPageOffersTheDetectedAdapterAsItsFourthChoice) {

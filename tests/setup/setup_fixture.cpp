@@ -79,4 +79,19 @@ SetupRun RunSetupHeadless(const test_support::TempDir& dir, const std::string& p
   return run;
 }
 
+std::string CmosProfile(const std::string& more) {
+  return "[drives.C]\npath = \"c\"\ncreate = true\n[cmos]\nimage = \"cmos.bin\"\n" + more;
+}
+
+CmosRun RunOnCmos(const Registers& registers, const std::string& keys, const std::string& more_profile) {
+  test_support::TempDir dir;
+  const std::vector<std::uint8_t> cmos = CmosContents(registers, true);
+  CmosRun result;
+  result.before = std::string(cmos.begin(), cmos.end());
+  dir.WriteFile("cmos.bin", result.before);
+  result.run = RunSetupHeadless(dir, CmosProfile(more_profile), keys);
+  result.after = dir.ReadFile("cmos.bin");
+  return result;
+}
+
 }  // namespace setup_test

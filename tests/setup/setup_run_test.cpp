@@ -13,13 +13,7 @@ namespace {
 
 using test_support::HeadlessFrame;
 
-const char kProfile[] = R"toml(
-[drives.C]
-path = "c"
-create = true
-[cmos]
-image = "cmos.bin"
-)toml";
+const std::string kProfile = setup_test::CmosProfile();
 
 std::string Bytes(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
