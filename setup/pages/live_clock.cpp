@@ -1,5 +1,7 @@
 #include "setup/pages/live_clock.h"
 
+#include <array>
+
 #include "setup/cmos_access.h"
 
 namespace setup::pages {
@@ -79,35 +81,16 @@ void LiveClock::Draw() {
   screen_.PrintChar(time_separator);
   PrintBcd(screen_, seconds_);
 
+  // The date in the national order; the year with its century in front.
   const std::uint8_t century = CmosRead(ports_, kCenturyRegister);
-  const auto date_separator = static_cast<std::uint8_t>(format_.date_separator);
-  const auto year = [&] {
-    PrintBcd(screen_, century);
-    PrintBcd(screen_, now[kYear]);
-  };
+  std::array<std::size_t, 3> order = {kMonth, kDay, kYear};
+  if (format_.date_format == 1) order = {kDay, kMonth, kYear};
+  if (format_.date_format == 2) order = {kYear, kMonth, kDay};
   screen_.SetCursorPos(place_.column, place_.row + 1);
-  switch (format_.date_format) {
-    case 1:
-      PrintBcd(screen_, now[kDay]);
-      screen_.PrintChar(date_separator);
-      PrintBcd(screen_, now[kMonth]);
-      screen_.PrintChar(date_separator);
-      year();
-      break;
-    case 2:
-      year();
-      screen_.PrintChar(date_separator);
-      PrintBcd(screen_, now[kMonth]);
-      screen_.PrintChar(date_separator);
-      PrintBcd(screen_, now[kDay]);
-      break;
-    default:
-      PrintBcd(screen_, now[kMonth]);
-      screen_.PrintChar(date_separator);
-      PrintBcd(screen_, now[kDay]);
-      screen_.PrintChar(date_separator);
-      year();
-      break;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i > 0) screen_.PrintChar(static_cast<std::uint8_t>(format_.date_separator));
+    if (order[i] == kYear) PrintBcd(screen_, century);
+    PrintBcd(screen_, now[order[i]]);
   }
   screen_.RestoreCursor(cursor);
 }

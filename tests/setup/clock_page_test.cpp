@@ -219,6 +219,23 @@ TEST(ClockPage, ThePreviewTicksWithTheVirtualClockAndStopsWhenLeft) {
   EXPECT_EQ(run.frames[9].Text(39, 16, 8), "10:00:04");  // back: shown at once
 }
 
+TEST(ClockPage, TheLiveDateInEachNationalOrder) {
+  static const struct {
+    const char* format;
+    const char* separator;
+    const char* shown;
+  } kCases[] = {{"mdy", "-", "06-15-1994"}, {"dmy", "/", "15/06/1994"}, {"ymd", ".", "1994.06.15"}};
+  for (const auto& c : kCases) {
+    const std::string country = std::string("[country]\ndate_format = \"") + c.format +
+                                "\"\ndate_separator = \"" + c.separator +
+                                "\"\n[clock]\nstart = 1994-06-15T10:00:00\n";
+    const setup_test::SetupRun run =
+        setup_test::RunOnCmos({{0x32, 0x19}}, "<Down><Down><Down><Down><Down>*", country).run;
+    ASSERT_EQ(run.frames.size(), 7u);
+    EXPECT_EQ(run.frames[5].Text(39, 17, 10), c.shown) << c.format;
+  }
+}
+
 TEST(ClockPage, ThePageOpensTheDateEntryAndShowsTheNewDate) {
   const setup_test::SetupRun run =
       RunClock("<Down><Down><Down><Down><Down><Enter><Down><Enter>31121992<Enter><Esc>*");
