@@ -8,15 +8,16 @@
 #include "install/checks/processor.h"
 #include "install/checks/reboot.h"
 #include "install/checks/refusals.h"
+#include "install/destinations.h"
 #include "install/edits/install_log.h"
 #include "install/files/commands.h"
 #include "install/files/installation_pass.h"
 #include "install/installer.h"
 #include "install/payload.h"
+#include "install/readme.h"
 #include "install/script/script_reader.h"
 #include "install/script/variables.h"
 #include "install/startup.h"
-#include "install/ui/destination.h"
 #include "install/ui/exits.h"
 #include "install/ui/group_selection.h"
 #include "install/ui/keys.h"
@@ -43,9 +44,9 @@ class PayloadCloser {
 void ExitCheck(Installer& installer) {
   const TextBlock& message = installer.script.exit_message;
   if (message.lines.empty()) return;
-  ShowBottomLine(installer, installer.settings.prompts[PromptId::kPressKeyQuitPrompt]);
-  ShowTextBlock(installer, message, Escape::kReturned);
-  PlainExit(installer);
+  ShowBottomLine(installer.screen, installer.settings.prompts[PromptId::kPressKeyQuitPrompt]);
+  ShowTextBlock(installer.screen, message, Escape::kReturned);
+  PlainExit(installer.screen);
 }
 
 // The item number (0-99) that has the ordinal; -1 when none has.
@@ -61,14 +62,14 @@ void RunGroupSelection(Installer& installer) {
   const ScriptState& script = installer.script;
   const GroupEntry& main_group = script.groups[0];
   if (main_group.lines.empty()) return;
-  SelectGroup(installer, 0);
+  SelectGroup(installer.screen, installer.script.groups[0], installer.script.items.selected);
   for (std::size_t item = 0; item < main_group.items.size(); ++item) {
     const std::size_t ordinal = main_group.first_ordinal + item;
     if (script.items.selected[ordinal] == 0) continue;
     const int number = ItemNumber(script.items, ordinal);
     for (std::size_t k = 1; k < script.group_count; ++k) {
       if (script.groups[k].number == number && !script.groups[k].lines.empty()) {
-        SelectGroup(installer, k);
+        SelectGroup(installer.screen, installer.script.groups[k], installer.script.items.selected);
       }
     }
   }
@@ -115,9 +116,9 @@ void ReleaseScriptRecords(Installer& installer) {
 }
 
 void AskForReboot(Installer& installer) {
-  PaintBackground(installer, 1, 1, platform::video::kColumns, platform::video::kRows);
-  DrawTitleBar(installer);
-  ShowBottomLine(installer, "");
+  PaintBackground(installer.screen, 1, 1, platform::video::kColumns, platform::video::kRows);
+  DrawTitleBar(installer.screen);
+  ShowBottomLine(installer.screen, "");
   if (AskReboot(installer)) RestartMachine(installer);
 }
 
@@ -145,10 +146,10 @@ int RunMainSequence(Installer& installer) {
   ExitCheck(installer);
   if (DetectProcessor(installer) < settings.min_cpu) ProcessorRefusal(installer);
   if (!script.first_screen.lines.empty()) {
-    ShowTextBlock(installer, script.first_screen, Escape::kAsksToQuit);
+    ShowTextBlock(installer.screen, script.first_screen, Escape::kAsksToQuit);
   }
   for (AskSlot& ask : settings.asks) {
-    if (!ask.prompt.empty()) AskText(installer, ask.answer, ask.prompt);
+    if (!ask.prompt.empty()) AskText(installer.screen, ask.answer, ask.prompt);
   }
   RunGroupSelection(installer);
   RunDeferredPass(installer, ExitCheck);
@@ -161,10 +162,10 @@ int RunMainSequence(Installer& installer) {
   // Step 29, substituting the variables of the stored AUTOEXEC and CONFIG lines, waits for the
   // line stores of the AUTOEXEC.BAT and CONFIG.SYS editors.
   const std::uint64_t space_needed = DiskSpaceNeeded(installer);
-  if (space_needed != 0 && space_needed > installer.ui.destination_free_bytes) {
+  if (space_needed != 0 && space_needed > installer.destination_free_bytes) {
     DiskSpaceRefusal(installer);
   }
-  installer.ui.progress.byte_total = ProgressTotal(installer, space_needed);
+  installer.progress.byte_total = ProgressTotal(installer, space_needed);
   ExitCheck(installer);
 
   EnterDestination(installer);
@@ -172,16 +173,16 @@ int RunMainSequence(Installer& installer) {
   // Step 35, RENAME, waits for the text and file edits.
   InstallationPass(installer);
   EnterDestination(installer);
-  ShowBottomLine(installer, settings.prompts[PromptId::kEscPrompt]);
+  ShowBottomLine(installer.screen, settings.prompts[PromptId::kEscPrompt]);
   // Steps 38-41 (AUTOEXEC.BAT, CONFIG.SYS, ADDTEXT, DELETE) wait for the system file and text
   // edits.
   std::unique_ptr<SourceFile> readme = OpenReadme(installer);
-  PaintBackground(installer, 1, 2, platform::video::kColumns, platform::video::kRows - 2);
+  PaintBackground(installer.screen, 1, 2, platform::video::kColumns, platform::video::kRows - 2);
   if (!script.last_screen.lines.empty()) {
-    ShowBottomLine(installer, settings.prompts[PromptId::kEnterkeyPrompt]);
-    ShowTextBlock(installer, script.last_screen, Escape::kAsksToQuit);
+    ShowBottomLine(installer.screen, settings.prompts[PromptId::kEnterkeyPrompt]);
+    ShowTextBlock(installer.screen, script.last_screen, Escape::kAsksToQuit);
   }
-  if (readme) ShowReadme(installer, std::move(readme));
+  if (readme) ShowReadme(installer.screen, settings.readme_name, ReadReadme(installer, std::move(readme)));
 
   RestoreScreen(installer);
   ReleaseScriptRecords(installer);

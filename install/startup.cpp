@@ -96,18 +96,20 @@ void StartUp(Installer& installer, const std::vector<std::string>& argv) {
     RestoreScreen(installer);
     ReportNotFound(installer, script_path);
   }
-  startup.interface_active = true;
+  installer.exits.set_interface_active(true);
   DirectorySetting& destination = installer.settings.default_dir;
   if (destination.directory.empty()) {
     destination.directory = DefaultDestination(CurrentDirectory(installer), startup.source_drive);
   }
   const bool exit_pending = !installer.script.exit_message.lines.empty();
   if (!installer.settings.start_command.empty() && !exit_pending) RunStartCommand(installer);
-  // Step 15, the introduction picture, waits for the picture's display.
-  PrepareColours(installer);
+  // The introduction picture is not shown yet: it waits for the picture's display.
+  PrepareColours(installer.settings.colors, installer.machine.text().QueryVideoConfig().monochrome
+                                                ? Monitor::kMonochrome
+                                                : Monitor::kColour);
   PrepareScreen(installer);
-  PaintBackground(installer, 1, 1, platform::video::kColumns, platform::video::kRows);
-  DrawTitleBar(installer);
+  PaintBackground(installer.screen, 1, 1, platform::video::kColumns, platform::video::kRows);
+  DrawTitleBar(installer.screen);
 }
 
 }  // namespace install

@@ -16,7 +16,7 @@ constexpr int kRestartStatus = 0;
 bool AskReboot(Installer& installer) {
   const std::string& question = installer.settings.prompts[PromptId::kRebootPrompt];
   QuestionBoxLayout layout{21, 10, 7, question.size() > kQuestionWidth ? 1 : 2, 4, false};
-  return QuestionBox(installer, layout, question);
+  return QuestionBox(installer.screen, layout, question);
 }
 
 void RestartMachine(Installer& installer) {

@@ -29,7 +29,7 @@ struct ConsoleHooks {
 };
 
 // Stores the window and attribute, saves vectors 21h and 10h, points them at the hooks and puts
-// the BIOS cursor at (left, top). The caller sets installer.files.console_hooks_active.
+// the BIOS cursor at (left, top). The caller registers their removal with the exits.
 void InstallConsoleHooks(Installer& installer, std::uint8_t attribute, std::uint8_t left, std::uint8_t top,
                          std::uint8_t right, std::uint8_t bottom);
 // Puts the saved vectors back; does nothing when the hooks are not installed.

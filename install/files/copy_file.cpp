@@ -6,7 +6,6 @@
 
 #include "install/edits/install_log.h"
 #include "install/files/buffers.h"
-#include "install/files/file_progress.h"
 #include "install/files/retried_calls.h"
 #include "install/installer.h"
 #include "install/ui/dialogs.h"
@@ -18,7 +17,7 @@ namespace install {
 void CopyFile(Installer& installer, std::string_view destination_path, std::string_view source_path,
               std::uint16_t attributes, bool no_display) {
   std::unique_ptr<SourceFile> source = OpenSourceRetried(installer, source_path);
-  if (!source) FatalExit(installer, " Cannot read file " + std::string(source_path) + " ");
+  if (!source) FatalExit(installer.screen, " Cannot read file " + std::string(source_path) + " ");
   CopyFile(installer, destination_path, std::move(source), source_path, attributes, no_display);
 }
 
@@ -28,21 +27,21 @@ void CopyFile(Installer& installer, std::string_view destination_path, std::uniq
   std::vector<std::uint8_t>& buffer = installer.files.copy_buffer;
   if (buffer.empty()) {
     std::optional<std::vector<std::uint8_t>> allocated = AllocateBuffer(installer, kCopyBufferBytes, 1);
-    if (!allocated) FatalExit(installer, "Malloc failed !");
+    if (!allocated) FatalExit(installer.screen, "Malloc failed !");
     buffer = std::move(*allocated);
   }
 
   dos.SetAttributes(destination_path, 0);
   if (no_display) {
-    ShowMessage(installer, "%s", installer.settings.prompts[PromptId::kCopyFilePrompt].c_str());
+    ShowMessage(installer.screen, "%s", installer.settings.prompts[PromptId::kCopyFilePrompt].c_str());
   } else {
-    ShowInstalling(installer, destination_path);
+    ShowInstalling(installer.screen, installer.progress, destination_path);
   }
 
   const platform::dos::Result<platform::dos::Handle> created = CreateRetried(installer, destination_path);
   if (!created.ok()) {
     CloseSource(installer, std::move(source));
-    FatalExit(installer, "File creation error");
+    FatalExit(installer.screen, "File creation error");
   }
   const platform::dos::Handle destination = created.value;
 
@@ -55,7 +54,8 @@ void CopyFile(Installer& installer, std::string_view destination_path, std::uniq
     }
     const std::span<const std::uint8_t> bytes(buffer.data(), static_cast<std::size_t>(read));
     WriteDestination(installer, destination, bytes, destination_path);
-    if (ProgressCountsBytes(installer)) AddProgress(installer, static_cast<std::uint32_t>(read));
+    if (installer.progress.CountsBytes())
+      AddProgress(installer.screen, installer.progress, static_cast<std::uint32_t>(read));
   }
 
   dos.SetFileDateTime(destination, SourceDateTime(*source));

@@ -7,7 +7,6 @@
 #include "install/installer.h"
 #include "install/ui/exits.h"
 #include "install/ui/screen.h"
-#include "install/ui/screen_state.h"
 #include "install/ui/timing.h"
 #include "platform/dos/dos.h"
 
@@ -94,22 +93,22 @@ int RetryOnDiskError(Installer& installer, std::int32_t status, FailureConventio
   message += ". Abort, Retry ?";
 
   ForgetPreparedDestination(installer);  // the disk may be changed before the answer
-  SaveScreenState(installer);
+  installer.screen.SaveState();
   const int width = static_cast<int>(message.size()) + 2;
   const int column = (80 - width) / 2 + 1;
   char answer = '\0';
   for (;;) {
-    OpenWindow(installer, FrameStyle::kNone, column, kErrorWindowRow, width, kErrorWindowHeight,
+    OpenWindow(installer.screen, FrameStyle::kNone, column, kErrorWindowRow, width, kErrorWindowHeight,
                installer.settings.colors.error);
-    WriteAt(installer, 2, 2, message);
+    WriteAt(installer.screen, 2, 2, message);
     answer = ReadAnswer(installer);
-    PaintBackground(installer, column, kErrorWindowRow, width, kErrorWindowHeight);
+    PaintBackground(installer.screen, column, kErrorWindowRow, width, kErrorWindowHeight);
     if (answer == 'a' || answer == 'r') break;
-    Pause(installer);
+    Pause(installer.screen);
   }
-  RestoreScreenState(installer);
+  installer.screen.RestoreState();
   record.pending = false;
-  if (answer == 'a') PlainExit(installer);
+  if (answer == 'a') PlainExit(installer.screen);
   return 1;
 }
 

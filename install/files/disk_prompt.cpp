@@ -36,8 +36,8 @@ DiskView DiskAt(const Installer& installer, std::size_t index) {
 
 void ShowPopAgain(Installer& installer, std::int16_t pop_id) {
   if (pop_id < 0) return;
-  ShowPopMessage(installer, pop_id);
-  ShowInstalling(installer, "");
+  ShowPopMessage(installer.screen, installer.progress, CompletePopMessages(installer.script), pop_id);
+  ShowInstalling(installer.screen, installer.progress, "");
 }
 
 // The source drive's volume label check, with the disk-error window for a drive that cannot be
@@ -93,7 +93,7 @@ void PromptForDisk(Installer& installer, std::size_t index, std::optional<std::s
 
   for (;;) {
     const platform::video::TextWindow saved_window = text.Window();
-    ShowBottomLine(installer, prompts[PromptId::kEscPrompt]);
+    ShowBottomLine(installer.screen, prompts[PromptId::kEscPrompt]);
 
     int height = 3;
     int width = static_cast<int>(insert_line.size()) + 2;
@@ -102,26 +102,26 @@ void PromptForDisk(Installer& installer, std::size_t index, std::optional<std::s
       width = static_cast<int>(std::max(insert_line.size(), missing_line.size())) + 2;
     }
     const int column = (80 - width) / 2 + 1;
-    OpenWindow(installer, FrameStyle::kNone, column, kPromptRow, width, height,
+    OpenWindow(installer.screen, FrameStyle::kNone, column, kPromptRow, width, height,
                installer.settings.colors.prompt);
     if (missing_name) {
       const int longer = width - 2;
       const auto at = [longer](const std::string& line) {
         return (longer - static_cast<int>(line.size())) / 2 + 2;
       };
-      WriteAt(installer, at(missing_line), 2, missing_line);
-      WriteAt(installer, at(insert_line), 3, insert_line);
+      WriteAt(installer.screen, at(missing_line), 2, missing_line);
+      WriteAt(installer.screen, at(insert_line), 3, insert_line);
     } else {
-      WriteAt(installer, 2, 2, insert_line);
+      WriteAt(installer.screen, 2, 2, insert_line);
     }
 
-    Beep(installer);
-    ReadKey(installer, Escape::kAsksToQuit);
+    Beep(installer.screen);
+    ReadKey(installer.screen, Escape::kAsksToQuit);
 
-    PaintBackground(installer, column, kPromptRow, width, height);
-    RequestProgressRedraw(installer);
-    AddProgress(installer, 0);
-    ShowBottomLine(installer, "");
+    PaintBackground(installer.screen, column, kPromptRow, width, height);
+    RequestProgressRedraw(installer.progress);
+    AddProgress(installer.screen, installer.progress, 0);
+    ShowBottomLine(installer.screen, "");
     text.SetWindow(saved_window.left, saved_window.top, saved_window.right, saved_window.bottom);
 
     if (!disk.label || SourceDiskHasLabel(installer, *disk.label)) break;

@@ -5,7 +5,6 @@
 #include "install/installer.h"
 #include "install/ui/progress.h"
 #include "install/ui/screen.h"
-#include "install/ui/screen_state.h"
 
 namespace install {
 namespace {
@@ -34,13 +33,12 @@ class ConsoleHooksScope {
   ConsoleHooksScope(Installer& installer, std::uint8_t attribute) : installer_(installer) {
     SetColumnZeroNewline(installer_, true);
     InstallConsoleHooks(installer_, attribute, kInteriorLeft, kInteriorTop, kInteriorRight, kInteriorBottom);
-    installer_.files.console_hooks_active = true;
+    // An exit from the screen while the child runs removes the hooks before it shows its message.
+    cleanup_ = installer_.exits.Register([&installer = installer_] { RemoveConsoleHooks(installer); });
   }
   ~ConsoleHooksScope() {
-    if (installer_.files.console_hooks_active) {
-      RemoveConsoleHooks(installer_);
-      installer_.files.console_hooks_active = false;
-    }
+    installer_.exits.Unregister(cleanup_);
+    RemoveConsoleHooks(installer_);
     SetColumnZeroNewline(installer_, false);
   }
   ConsoleHooksScope(const ConsoleHooksScope&) = delete;
@@ -48,6 +46,7 @@ class ConsoleHooksScope {
 
  private:
   Installer& installer_;
+  std::size_t cleanup_ = 0;
 };
 
 }  // namespace
@@ -69,19 +68,20 @@ void RunDecompressor(Installer& installer, const FileEntry& entry, std::string_v
                      std::string_view source, std::string_view destination) {
   const std::string line = DecompressorCommandLine(installer.settings.compression, entry.compression,
                                                    entry.overwrite, source, destination);
-  ShowInstalling(installer, base);
-  SaveScreenState(installer);
+  ShowInstalling(installer.screen, installer.progress, base);
+  installer.screen.SaveState();
   const ColorPair colours = installer.settings.colors.window;
-  OpenWindow(installer, FrameStyle::kSingle, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight, colours);
+  OpenWindow(installer.screen, FrameStyle::kSingle, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight,
+             colours);
   const auto attribute = static_cast<std::uint8_t>(colours.background * 16 + colours.foreground % 16);
   {
     const ConsoleHooksScope hooks(installer, attribute);
     installer.machine.text().GotoXY(1, 1);
     RunCommand(installer, line);
   }
-  PaintBackground(installer, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight);
-  RestoreScreenState(installer);
-  RequestProgressRedraw(installer);
+  PaintBackground(installer.screen, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight);
+  installer.screen.RestoreState();
+  RequestProgressRedraw(installer.progress);
 }
 
 }  // namespace install

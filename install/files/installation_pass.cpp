@@ -7,15 +7,14 @@
 #include "install/files/copy_file.h"
 #include "install/files/disk_errors.h"
 #include "install/files/disk_prompt.h"
+#include "install/files/ensure_directory.h"
 #include "install/files/external_decompressor.h"
-#include "install/files/file_progress.h"
 #include "install/files/overwrite.h"
 #include "install/files/retried_calls.h"
 #include "install/files/shrink_archive.h"
 #include "install/installer.h"
 #include "install/script/tokens.h"
 #include "install/script/variables.h"
-#include "install/ui/ensure_directory.h"
 #include "install/ui/exits.h"
 #include "install/ui/progress.h"
 #include "install/ui/screen.h"
@@ -104,7 +103,7 @@ void CopyWithPolicy(Installer& installer, const FileEntry& entry, const std::str
       case OverwriteMode::kNew: {
         const PackedDateTime stamp = SourceDateTime(*source);
         copy = *existing < (static_cast<std::uint32_t>(stamp.date) << 16 | stamp.time);
-        if (!copy) ShowInstalling(installer, destination_path);
+        if (!copy) ShowInstalling(installer.screen, installer.progress, destination_path);
         break;
       }
       case OverwriteMode::kNo:
@@ -133,7 +132,7 @@ void InstallFromSource(Installer& installer, std::size_t entry_index, LocatedFil
     return;
   }
   if (!source) source = OpenSourceRetried(installer, source_path);
-  if (!source) FatalExit(installer, " Cannot read file " + source_path + " ");
+  if (!source) FatalExit(installer.screen, " Cannot read file " + source_path + " ");
   const std::optional<ShrinkArchive> header = ReadVolumeHeader(installer, *source);
   if (IsMultiVolumeStart(header)) {
     // Extracted after the list: crossing to the next disk would end a search still in progress.
@@ -197,7 +196,7 @@ void InstallEntry(Installer& installer, std::size_t index) {
     prepared.emplace(directory_part, std::move(*destination));
   }
   if (!file_part.empty()) InstallFile(installer, index, file_part, std::string(prepared->second));
-  if (!ProgressCountsBytes(installer)) AddProgress(installer, 1);
+  if (!installer.progress.CountsBytes()) AddProgress(installer.screen, installer.progress, 1);
 }
 
 // A disk entry: the disk is asked for when a selected file entry follows before the next disk
@@ -256,7 +255,7 @@ void InstallFile(Installer& installer, std::size_t entry_index, std::string_view
     if (!files.empty()) break;
     const std::string message =
         installer.settings.prompts[PromptId::kFileNotFoundPrompt] + " " + std::string(name);
-    if (installer.files.current_disk_entry < 0) FatalExit(installer, message);
+    if (installer.files.current_disk_entry < 0) FatalExit(installer.screen, message);
     PromptForDisk(installer, static_cast<std::size_t>(installer.files.current_disk_entry), name);
   }
 
@@ -275,9 +274,10 @@ void InstallFile(Installer& installer, std::size_t entry_index, std::string_view
 void InstallationPass(Installer& installer) {
   FileInstallState& files = installer.files;
   if (files.entries.empty()) return;
-  RequestProgressRedraw(installer);
-  DrawProgress(installer, 0, 100);
-  installer.ui.progress.done = 0;
+  RequestProgressRedraw(installer.progress);
+  DrawProgress(installer.screen, installer.progress, 0, 100);
+  installer.progress.done = 0;
+  installer.progress.entry_total = static_cast<std::uint32_t>(files.entries.size());
   installer.machine.text().SetCursorShape(kCursorHidden);
   files.current_disk_entry = -1;
   ForgetPreparedDestination(installer);
@@ -285,7 +285,9 @@ void InstallationPass(Installer& installer) {
   for (files.pass_position = 0; files.pass_position < files.entries.size(); ++files.pass_position) {
     const std::size_t index = files.pass_position;
     const FileEntry& entry = files.entries[index];
-    if (entry.pop_id >= 0) ShowPopMessage(installer, entry.pop_id);
+    if (entry.pop_id >= 0)
+      ShowPopMessage(installer.screen, installer.progress, CompletePopMessages(installer.script),
+                     entry.pop_id);
     if (entry.kind == EntryKind::kDisk) {
       ReachDisk(installer, index);
     } else if (IsEntrySelected(installer, index)) {
@@ -294,10 +296,10 @@ void InstallationPass(Installer& installer) {
   }
 
   CloseInstallLog(installer);
-  DrawProgress(installer, 100, 100);
-  WaitMilliseconds(installer, kFinalDisplayMs);
+  DrawProgress(installer.screen, installer.progress, 100, 100);
+  WaitMilliseconds(installer.screen, kFinalDisplayMs);
   installer.machine.text().SetCursorShape(kCursorHidden);
-  PaintBackground(installer, kProgressColumn, installer.ui.progress.window_offset + kProgressTop,
+  PaintBackground(installer.screen, kProgressColumn, installer.progress.window_offset + kProgressTop,
                   kProgressWidth, kProgressHeight);
 }
 

@@ -49,7 +49,7 @@ void AbandonDestination(Installer& installer, platform::dos::Handle handle, std:
                         std::string_view message) {
   installer.machine.dos().Close(handle);
   installer.machine.dos().Delete(path);
-  FatalExit(installer, message);
+  FatalExit(installer.screen, message);
 }
 
 }  // namespace install

@@ -7,13 +7,12 @@
 #include "install/edits/install_log.h"
 #include "install/files/buffers.h"
 #include "install/files/disk_prompt.h"
-#include "install/files/file_progress.h"
+#include "install/files/ensure_directory.h"
 #include "install/files/installation_pass.h"
 #include "install/files/overwrite.h"
 #include "install/files/retried_calls.h"
 #include "install/installer.h"
 #include "install/ui/dialogs.h"
-#include "install/ui/ensure_directory.h"
 #include "install/ui/exits.h"
 #include "install/ui/progress.h"
 #include "install/ui/timing.h"
@@ -85,7 +84,8 @@ std::size_t ReadMemberData(Installer& installer, ShrinkExtraction& extraction,
 void WriteMemberData(Installer& installer, ShrinkExtraction& extraction,
                      std::span<const std::uint8_t> block) {
   WriteDestination(installer, extraction.output, block, extraction.output_path);
-  if (ProgressCountsBytes(installer)) AddProgress(installer, static_cast<std::uint32_t>(block.size()));
+  if (installer.progress.CountsBytes())
+    AddProgress(installer.screen, installer.progress, static_cast<std::uint32_t>(block.size()));
 }
 
 struct ExplodeContext {
@@ -113,8 +113,8 @@ int SkipMemberData(Installer& installer, ShrinkExtraction& extraction, bool coun
     const std::int32_t end = SeekSource(installer, archive, 0, SeekOrigin::kEnd);
     if (position < 0 || end < 0) return kExtractStopped;
     if (end - position >= remaining) {
-      if (count_existing && ProgressCountsBytes(installer))
-        AddProgress(installer, extraction.existing_length);
+      if (count_existing && installer.progress.CountsBytes())
+        AddProgress(installer.screen, installer.progress, extraction.existing_length);
       SeekSource(installer, archive, static_cast<std::int32_t>(position + remaining), SeekOrigin::kStart);
       return kExtracted;
     }
@@ -161,8 +161,8 @@ int ExtractMember(Installer& installer, ShrinkExtraction& extraction, codec::Exp
   platform::dos::Dos& dos = installer.machine.dos();
   const ShrinkMember& member = extraction.member;
   if (!IsSafeMemberName(member.name)) {
-    ShowMessage(installer, "Unsafe name, not installed: %s ", member.name.c_str());
-    WaitMilliseconds(installer, kRefusalShownMs);
+    ShowMessage(installer.screen, "Unsafe name, not installed: %s ", member.name.c_str());
+    WaitMilliseconds(installer.screen, kRefusalShownMs);
     return SkipMemberData(installer, extraction, false);
   }
   extraction.output_path = extraction.destination_prefix + WithBackslashes(member.name);
@@ -175,14 +175,14 @@ int ExtractMember(Installer& installer, ShrinkExtraction& extraction, codec::Exp
   const platform::dos::Result<Handle> created = CreateRetried(installer, extraction.output_path);
   if (!created.ok()) {
     Release(installer, extraction);
-    FatalExit(installer, " Cannot create file " + extraction.output_path + " ");
+    FatalExit(installer.screen, " Cannot create file " + extraction.output_path + " ");
   }
   extraction.output = created.value;
   extraction.data_count = 0;
   if (no_display) {
-    ShowMessage(installer, "%s", installer.settings.prompts[PromptId::kCopyFilePrompt].c_str());
+    ShowMessage(installer.screen, "%s", installer.settings.prompts[PromptId::kCopyFilePrompt].c_str());
   } else {
-    ShowInstalling(installer, extraction.output_path);
+    ShowInstalling(installer.screen, installer.progress, extraction.output_path);
   }
 
   if (member.compressed_size != 0) {
@@ -238,7 +238,7 @@ int ExtractOpenArchive(Installer& installer, std::string_view destination_path,
     work_area = std::make_unique<codec::ExplodeWorkArea>();
   if (!work_area) {
     CloseArchive(installer, extraction);
-    FatalExit(installer, "Not enough memory unshrinking files");
+    FatalExit(installer.screen, "Not enough memory unshrinking files");
   }
 
   for (;;) {
@@ -256,7 +256,7 @@ int ExtractOpenArchive(Installer& installer, std::string_view destination_path,
         read = ReadMemberHeader(installer, *extraction.archive, extraction.member);
       }
       if (!read) {
-        ShowMessage(installer, "Reading file error: %s ", extraction.archive_path.c_str());
+        ShowMessage(installer.screen, "Reading file error: %s ", extraction.archive_path.c_str());
         CloseArchive(installer, extraction);
         return kExtractStopped;
       }
@@ -285,14 +285,14 @@ int NextVolume(Installer& installer, ShrinkExtraction& extraction) {
   const std::optional<ShrinkArchive> header = ReadVolumeHeader(installer, *extraction.archive);
   if (!header || !header->IsVolume(kShrinkContinuationVolume)) {
     CloseArchive(installer, extraction);
-    FatalExit(installer, " Invalid compressed file " + path + " \n");
+    FatalExit(installer.screen, " Invalid compressed file " + path + " \n");
   }
   extraction.volume = *header;
   return 0;
 }
 
 int SkipMember(Installer& installer, ShrinkExtraction& extraction) {
-  ShowInstalling(installer, extraction.member.name);
+  ShowInstalling(installer.screen, installer.progress, extraction.member.name);
   return SkipMemberData(installer, extraction, true);
 }
 

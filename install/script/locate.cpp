@@ -57,14 +57,14 @@ bool DriveExists(platform::dos::Dos& dos, std::uint8_t drive) {
 }
 
 void ShowLocateWindow(Installer& installer) {
-  PaintBackground(installer, 1, 1, 80, 25);
-  DrawTitleBar(installer);
-  ShowBottomLine(installer, "");
-  OpenWindow(installer, FrameStyle::kSingle, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight,
+  PaintBackground(installer.screen, 1, 1, 80, 25);
+  DrawTitleBar(installer.screen);
+  ShowBottomLine(installer.screen, "");
+  OpenWindow(installer.screen, FrameStyle::kSingle, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight,
              installer.settings.colors.window);
   const std::string& prompt = installer.settings.prompts[PromptId::kLocatePrompt];
   const int length = static_cast<int>(prompt.size());
-  WriteAt(installer, (kWindowWidth - length) / 2 + 1, 3, prompt);
+  WriteAt(installer.screen, (kWindowWidth - length) / 2 + 1, 3, prompt);
 }
 
 void SetLocateResult(ConditionResults& results, const std::string& directory) {
@@ -104,7 +104,7 @@ ConditionResult LocateTest(Installer& installer, std::string_view argument) {
     }
   }
   if (directory) SetLocateResult(script.results, *directory);
-  PaintBackground(installer, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight);
+  PaintBackground(installer.screen, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight);
   script.locate_cache.push_back({name, script.results.locate_dir});
   return directory ? ConditionResult::kTrue : ConditionResult::kFalse;
 }

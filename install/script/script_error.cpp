@@ -9,7 +9,7 @@ namespace install {
 
 void ScriptError(Installer& installer) {
   const ScriptState& script = installer.script;
-  FatalExit(installer,
+  FatalExit(installer.screen,
             "Script error, line " + std::to_string(script.line_number) + ":\n" + script.current_line);
 }
 

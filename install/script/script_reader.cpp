@@ -9,6 +9,7 @@
 #include "install/installer.h"
 #include "install/script/conditions.h"
 #include "install/script/directives.h"
+#include "install/script/prompt_keywords.h"
 #include "install/script/script_error.h"
 #include "install/script/tokens.h"
 #include "install/script/value_readers.h"

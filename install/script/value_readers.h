@@ -2,6 +2,7 @@
 
 // The value forms the directive table speaks of, built on the token readers.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,5 +27,11 @@ std::string_view ReadQuotedOrWord(std::string& destination, std::string_view tex
 std::string_view ExpectEquals(Installer& installer, std::string_view text);
 // YES, NO, NEW or ASK (case ignored); none for another word.
 std::optional<OverwriteMode> OverwriteWord(std::string_view word);
+
+// The colour a colour keyword's value names: its first word, optionally "Bright" (adding 8) and
+// then one of Black, Blue, Green, Cyan, Red, Magenta, Yellow, White, case ignored ("bright cyan"
+// gives 11). None when the value names no colour; the directive interpreter reports that as a
+// script error with the line.
+std::optional<std::uint16_t> ParseColour(std::string_view value);
 
 }  // namespace install

@@ -56,7 +56,7 @@ void SubstituteVariables(Installer& installer, std::string& text) {
       const std::size_t found = ToUpper(text).find(variable.name, from);
       if (found == std::string::npos) break;
       if (text.size() - variable.name.size() + variable.value.size() > kSubstitutedTextChars) {
-        FatalExit(installer, "Cannot substitute " + std::string(variable.name) + " -- line too long");
+        FatalExit(installer.screen, "Cannot substitute " + std::string(variable.name) + " -- line too long");
       }
       text.replace(found, variable.name.size(), variable.value);
       // A value holding the variable's own name is not replaced again.

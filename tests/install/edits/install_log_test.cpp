@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "install/ui/destination.h"
+#include "install/destinations.h"
 #include "tests/install/ui/ui_fixture.h"
 
 namespace install_test {

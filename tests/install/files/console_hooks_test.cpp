@@ -253,17 +253,16 @@ TEST_F(ConsoleHooksTest, ColumnZeroNewlineFlag) {
 TEST_F(ConsoleHooksTest, TheExitsRemoveActiveHooks) {
   std::vector<std::uint16_t> dos_calls;
   machine_.interrupts().Set(0x21, [&dos_calls](Registers& regs) { dos_calls.push_back(regs.ax); });
-  installer_.startup.interface_active = true;
+  installer_.exits.set_interface_active(true);
   for (const bool fatal : {true, false}) {
     InstallConsoleHooks(installer_, kAttribute, kLeft, kTop, kRight, kBottom);
-    installer_.files.console_hooks_active = true;
+    installer_.exits.Register([this] { RemoveConsoleHooks(installer_); });
     try {
-      if (fatal) FatalExit(installer_, "gone");
-      PlainExit(installer_);
+      if (fatal) FatalExit(installer_.screen, "gone");
+      PlainExit(installer_.screen);
     } catch (const platform::ProgramExit&) {
       // FatalExit's message box finds no key without a front end; the hooks went before it.
     }
-    EXPECT_FALSE(installer_.files.console_hooks_active) << (fatal ? "FatalExit" : "PlainExit");
     dos_calls.clear();
     Dos(0x0241, 0, 0, 'A');
     EXPECT_EQ(dos_calls, std::vector<std::uint16_t>{0x0241}) << (fatal ? "FatalExit" : "PlainExit");

@@ -47,7 +47,7 @@ class DiskErrorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     s.Start();
-    s.installer->startup.interface_active = true;
+    s.installer->exits.set_interface_active(true);
     InstallCriticalErrorHook(*s.installer);
   }
 

@@ -67,9 +67,9 @@ TEST(ExternalPrograms, MappedDecompressorOutputStaysInsideTheWindow) {
           << Describe(last);
     }
   }
-  EXPECT_FALSE(s.installer->files.console_hooks_active);
+  EXPECT_FALSE(s.installer->files.console_hooks.installed);
   EXPECT_EQ(s.Read("C:\\APP\\AFTER.TXT"), "after") << "the pass goes on";
-  EXPECT_EQ(s.installer->ui.progress.byte_total, 0u) << "a COMPRESSED entry makes the progress count entries";
+  EXPECT_EQ(s.installer->progress.byte_total, 0u) << "a COMPRESSED entry makes the progress count entries";
 }
 
 TEST(ExternalPrograms, AnUnmappedDecompressorShowsTheInterpretersMessageAndThePassGoesOn) {

@@ -213,7 +213,7 @@ TEST(DirectiveErrors, MalformedDeferredConditionsNameTheirLine) {
 TEST(DirectiveErrors, OnceTheInterfaceIsActiveTheErrorIsShownInAWindow) {
   ScriptRun run;
   ASSERT_EQ(run.Read("BEGINGROUP\n01 [ ] One\nENDGROUP\nIF GROUP = 7\nENDIF\n"), 0);
-  run.installer->startup.interface_active = true;
+  run.installer->exits.set_interface_active(true);
   {
     AnswerKey any_key(*run.machine, ' ');
     run.PrintedExit([&] { install::RunDeferredPass(*run.installer, [](auto&) {}); });

@@ -1,4 +1,4 @@
-#include "install/ui/ensure_directory.h"
+#include "install/files/ensure_directory.h"
 
 #include <cctype>
 #include <string>
@@ -38,7 +38,8 @@ int EnsureDirectory(Installer& installer, std::string_view path, std::string_vie
   int drive = DriveNumber(path);
   if (drive == 0) drive = DriveNumber(installer.settings.default_dir.directory);
   if (!MakeDriveCurrent(installer, drive)) {
-    MessageBox(installer, installer.settings.prompts[PromptId::kBadDrivePrompt], MessageKind::kContinue);
+    MessageBox(installer.screen, installer.settings.prompts[PromptId::kBadDrivePrompt],
+               MessageKind::kContinue);
     return 1;
   }
 
@@ -53,7 +54,7 @@ int EnsureDirectory(Installer& installer, std::string_view path, std::string_vie
     if (dos.ChangeDirectory(level) == platform::dos::Error::kNone) continue;
     if (dos.MakeDirectory(level) != platform::dos::Error::kNone ||
         dos.ChangeDirectory(level) != platform::dos::Error::kNone) {
-      MessageBox(installer, kInvalidDirectoryMessage, MessageKind::kContinue);
+      MessageBox(installer.screen, kInvalidDirectoryMessage, MessageKind::kContinue);
       return 1;
     }
     if (!created.empty()) created += '\n';

@@ -8,9 +8,6 @@ namespace install {
 
 struct Installer;
 
-// The text shown when a typed or needed directory cannot be used.
-inline constexpr std::string_view kInvalidDirectoryMessage = "Invalid directory !";
-
 // Makes the path's drive current (the drive of DEFAULTDIR when the path has none) and the path the
 // current directory, creating each missing level after start (a leading part of path that already
 // exists: empty, "X:\" or longer). Each created level is logged as "DIRECTORY: <level>", parents
