@@ -51,7 +51,7 @@ void AskDestinations(Installer& installer) {
   if (!destination.directory.empty() && destination.directory.back() == '\\')
     destination.directory.pop_back();
   if (!destination.directory.empty()) CheckDestinationDrive(installer, destination.directory[0] - 64);
-  StartInstallLog(installer);
+  StartInstallLog(installer.log, destination.directory);
   for (DirectorySetting* further : {&installer.settings.dir2, &installer.settings.dir3}) {
     if (further->ask_mode != ask_mode::kNotUsed) EnterDirectory(installer, *further);
   }

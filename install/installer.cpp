@@ -25,6 +25,7 @@ Installer::Installer(platform::Machine& machine_in)
             [this](std::string_view text) { PrintToStandardOutput(machine.dos(), text); }),
       screen({machine.text(), machine.keyboard(), machine.clock(), machine.hardware(),
               [this] { machine.Idle(); }},
-             settings, exits) {}
+             settings, exits),
+      log(machine.dos(), settings.uninstall_enabled) {}
 
 }  // namespace install

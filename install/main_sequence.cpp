@@ -89,7 +89,7 @@ void LogUninstallTexts(Installer& installer) {
       {"UNINSTALLTITLEPROMPT", &settings.uninstall_title_text},
   };
   for (const auto& [keyword, text] : records) {
-    AppendLogRecord(installer, std::string(keyword) + ": \"" + *text + "\"");
+    AppendLogRecord(installer.log, std::string(keyword) + ": \"" + *text + "\"");
   }
 }
 
@@ -119,7 +119,7 @@ void AskForReboot(Installer& installer) {
   PaintBackground(installer.screen, 1, 1, platform::video::kColumns, platform::video::kRows);
   DrawTitleBar(installer.screen);
   ShowBottomLine(installer.screen, "");
-  if (AskReboot(installer)) RestartMachine(installer);
+  if (AskReboot(installer.screen)) RestartMachine(installer.machine.video());
 }
 
 }  // namespace
@@ -144,7 +144,8 @@ int RunMainSequence(Installer& installer) {
   ScriptState& script = installer.script;
 
   ExitCheck(installer);
-  if (DetectProcessor(installer) < settings.min_cpu) ProcessorRefusal(installer);
+  if (DetectProcessor(installer.machine.hardware()) < settings.min_cpu)
+    ProcessorRefusal(installer.screen, settings.min_cpu);
   if (!script.first_screen.lines.empty()) {
     ShowTextBlock(installer.screen, script.first_screen, Escape::kAsksToQuit);
   }
@@ -159,23 +160,23 @@ int RunMainSequence(Installer& installer) {
   std::string& destination = settings.default_dir.directory;
   installer.startup.destination_drive = destination.empty() ? '\0' : destination[0];
   if (!destination.empty() && destination.back() == '\\') destination.pop_back();
-  // Step 29, substituting the variables of the stored AUTOEXEC and CONFIG lines, waits for the
-  // line stores of the AUTOEXEC.BAT and CONFIG.SYS editors.
+  // The stored AUTOEXEC and CONFIG lines are not substituted yet: that waits for the line stores
+  // of the AUTOEXEC.BAT and CONFIG.SYS editors.
   const std::uint64_t space_needed = DiskSpaceNeeded(installer);
   if (space_needed != 0 && space_needed > installer.destination_free_bytes) {
-    DiskSpaceRefusal(installer);
+    DiskSpaceRefusal(installer.screen);
   }
   installer.progress.byte_total = ProgressTotal(installer, space_needed);
   ExitCheck(installer);
 
   EnterDestination(installer);
   LogUninstallTexts(installer);
-  // Step 35, RENAME, waits for the text and file edits.
+  // RENAME is not carried out yet: it waits for the text and file edits.
   InstallationPass(installer);
   EnterDestination(installer);
   ShowBottomLine(installer.screen, settings.prompts[PromptId::kEscPrompt]);
-  // Steps 38-41 (AUTOEXEC.BAT, CONFIG.SYS, ADDTEXT, DELETE) wait for the system file and text
-  // edits.
+  // AUTOEXEC.BAT, CONFIG.SYS, ADDTEXT and DELETE are not applied yet: they wait for the system
+  // file and text edits.
   std::unique_ptr<SourceFile> readme = OpenReadme(installer);
   PaintBackground(installer.screen, 1, 2, platform::video::kColumns, platform::video::kRows - 2);
   if (!script.last_screen.lines.empty()) {
@@ -189,7 +190,7 @@ int RunMainSequence(Installer& installer) {
   if (!settings.exit_commands.empty()) RunExitCommands(installer);
   if (settings.reboot_wanted) AskForReboot(installer);
   EnterDestination(installer);
-  HideInstallLog(installer);
+  HideInstallLog(installer.log);
   return RunCommand(installer, "cls");
 }
 

@@ -80,8 +80,8 @@ void StartUp(Installer& installer, const std::vector<std::string>& argv) {
   StartupState& startup = installer.startup;
   const std::string program_path = argv.empty() ? std::string() : argv[0];
 
-  // Step 1: the settings start from InstallSettings' defaults (DEFAULTDIR asks drive and
-  // directory, DIR2 and DIR3 are not used, the keys are y and n).
+  // The settings start from InstallSettings' defaults (DEFAULTDIR asks drive and directory, DIR2
+  // and DIR3 are not used, the keys are y and n).
   RememberProgramPath(installer, program_path);
   const auto version = installer.machine.dos().GetVersion();
   startup.dos_version = version.major + version.minor / 100.0;

@@ -16,7 +16,7 @@ constexpr std::size_t kExitCommandBytes = 200;
 
 int RunCommand(Installer& installer, std::string_view line) {
   // The program may do anything to the destination's files, the log among them.
-  CloseInstallLog(installer);
+  CloseInstallLog(installer.log);
   ForgetPreparedDestination(installer);
   return installer.machine.System(line);
 }

@@ -62,7 +62,7 @@ void CopyFile(Installer& installer, std::string_view destination_path, std::uniq
   dos.Close(destination);
   CloseSource(installer, std::move(source));
   dos.SetAttributes(destination_path, static_cast<std::uint8_t>(attributes));
-  AppendLogRecord(installer, "FILE: " + std::string(destination_path));
+  AppendLogRecord(installer.log, "FILE: " + std::string(destination_path));
 }
 
 }  // namespace install

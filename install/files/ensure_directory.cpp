@@ -60,7 +60,7 @@ int EnsureDirectory(Installer& installer, std::string_view path, std::string_vie
     if (!created.empty()) created += '\n';
     created += "DIRECTORY: " + level;
   }
-  if (!created.empty()) AppendLogRecord(installer, created);
+  if (!created.empty()) AppendLogRecord(installer.log, created);
   return 0;
 }
 

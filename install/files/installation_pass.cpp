@@ -295,7 +295,7 @@ void InstallationPass(Installer& installer) {
     }
   }
 
-  CloseInstallLog(installer);
+  CloseInstallLog(installer.log);
   DrawProgress(installer.screen, installer.progress, 100, 100);
   WaitMilliseconds(installer.screen, kFinalDisplayMs);
   installer.machine.text().SetCursorShape(kCursorHidden);

@@ -196,7 +196,7 @@ int ExtractMember(Installer& installer, ShrinkExtraction& extraction, codec::Exp
   CloseOutput(installer, extraction);
   dos.SetAttributes(extraction.output_path,
                     static_cast<std::uint8_t>(attributes != 0 ? attributes : member.attributes));
-  AppendLogRecord(installer, "FILE: " + extraction.output_path);
+  AppendLogRecord(installer.log, "FILE: " + extraction.output_path);
   return kExtracted;
 }
 
