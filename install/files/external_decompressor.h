@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "install/files/file_entry.h"
+#include "install/script/file_entry.h"
 #include "install/script/settings.h"
 
 namespace install {

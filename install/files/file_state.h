@@ -13,7 +13,7 @@
 
 #include "install/files/console_hooks.h"
 #include "install/files/disk_errors.h"
-#include "install/files/file_entry.h"
+#include "install/script/file_entry.h"
 
 namespace install {
 

@@ -6,9 +6,9 @@
 #include <limits>
 #include <utility>
 
-#include "install/files/file_entry.h"
 #include "install/installer.h"
 #include "install/script/conditions.h"
+#include "install/script/file_entry.h"
 #include "install/script/prompt_keywords.h"
 #include "install/script/script_error.h"
 #include "install/script/text_blocks.h"

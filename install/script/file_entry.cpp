@@ -1,4 +1,4 @@
-#include "install/files/file_entry.h"
+#include "install/script/file_entry.h"
 
 #include "install/installer.h"
 #include "install/script/script_error.h"
