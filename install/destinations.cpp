@@ -31,7 +31,7 @@ bool IsFullPath(std::string_view path) {
 
 // Substitutes and upper-cases a directory setting, then asks it (or only creates it in mode 3).
 void EnterDirectory(Installer& installer, DirectorySetting& setting) {
-  SubstituteVariables(installer, setting.directory);
+  SubstituteVariables(installer.script_run, setting.directory);
   setting.directory = ToUpper(setting.directory);
   if (setting.ask_mode == kAskNothing) {
     EnsureDirectory(installer, setting.directory,

@@ -26,6 +26,8 @@ Installer::Installer(platform::Machine& machine_in)
       screen({machine.text(), machine.keyboard(), machine.clock(), machine.hardware(),
               [this] { machine.Idle(); }},
              settings, exits),
-      log(machine.dos(), settings.uninstall_enabled) {}
+      log(machine.dos(), settings.uninstall_enabled),
+      script_run{screen,   machine.dos(), machine.video(), machine.hardware(),      startup,
+                 settings, script,        files.entries,   files.compressed_present} {}
 
 }  // namespace install

@@ -10,9 +10,10 @@
 #include "install/edits/install_log.h"
 #include "install/files/file_state.h"
 #include "install/payload.h"
+#include "install/script/script_run.h"
 #include "install/script/script_state.h"
 #include "install/script/settings.h"
-#include "install/startup_state.h"
+#include "install/script/startup_state.h"
 #include "install/ui/exits.h"
 #include "install/ui/progress.h"
 #include "install/ui/screen.h"
@@ -37,6 +38,8 @@ struct Installer {
   std::uint32_t destination_free_bytes = 0;
   InstallLog log;
   FileInstallState files;
+  // What the script's passes reach, over the records above.
+  ScriptRun script_run;
 };
 
 }  // namespace install

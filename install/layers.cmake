@@ -5,16 +5,6 @@ set(LAYERS ui script edits files checks)
 
 # Upward includes that are still there, to be taken out one by one (never added to).
 set(KNOWN_UPWARD
-  "install/script/conditions.cpp -> install/installer.h"
-  "install/script/directives.cpp -> install/installer.h"
-  "install/script/file_conditions.cpp -> install/installer.h"
-  "install/script/file_entry.cpp -> install/installer.h"
-  "install/script/locate.cpp -> install/installer.h"
-  "install/script/script_error.cpp -> install/installer.h"
-  "install/script/script_reader.cpp -> install/files/disk_errors.h"
-  "install/script/script_reader.cpp -> install/installer.h"
-  "install/script/text_blocks.cpp -> install/installer.h"
-  "install/script/variables.cpp -> install/installer.h"
   "install/files/buffers.cpp -> install/installer.h"
   "install/files/commands.cpp -> install/installer.h"
   "install/files/console_hooks.cpp -> install/installer.h"

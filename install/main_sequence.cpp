@@ -97,7 +97,7 @@ void LogUninstallTexts(Installer& installer) {
 std::unique_ptr<SourceFile> OpenReadme(Installer& installer) {
   std::string& name = installer.settings.readme_name;
   if (name.find('\\') != std::string::npos) {
-    SubstituteVariables(installer, name);
+    SubstituteVariables(installer.script_run, name);
     return OpenSource(installer, name);
   }
   if (name.empty()) return nullptr;
@@ -153,7 +153,7 @@ int RunMainSequence(Installer& installer) {
     if (!ask.prompt.empty()) AskText(installer.screen, ask.answer, ask.prompt);
   }
   RunGroupSelection(installer);
-  RunDeferredPass(installer, ExitCheck);
+  RunDeferredPass(installer.script_run, [&installer] { ExitCheck(installer); });
   ExitCheck(installer);
 
   AskDestinations(installer);

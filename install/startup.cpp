@@ -6,9 +6,9 @@
 #include "install/files/disk_errors.h"
 #include "install/installer.h"
 #include "install/payload.h"
-#include "install/script/script_reader.h"
 #include "install/script/tokens.h"
 #include "install/script/variables.h"
+#include "install/script_source.h"
 #include "install/startup_arguments.h"
 #include "install/ui/color_scheme.h"
 #include "install/ui/screen.h"
@@ -37,7 +37,7 @@ void RunStartCommand(Installer& installer) {
     installer.machine.dos().SetCurrentDrive(static_cast<std::uint8_t>(UpperAscii(source_drive) - 'A'));
   }
   std::string command = installer.settings.start_command;
-  SubstituteVariables(installer, command);
+  SubstituteVariables(installer.script_run, command);
   RunCommand(installer, "cls");
   RunCommand(installer, command);
 }

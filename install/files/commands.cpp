@@ -25,7 +25,7 @@ void RunExitCommands(Installer& installer) {
   RunCommand(installer, "cls");
   for (const std::string& command : installer.settings.exit_commands) {
     std::string line = command.substr(0, kExitCommandBytes - 1);
-    SubstituteVariables(installer, line);
+    SubstituteVariables(installer.script_run, line);
     RunCommand(installer, line);
   }
 }

@@ -181,7 +181,7 @@ std::optional<std::string> PrepareDestination(Installer& installer, std::string_
 
 void InstallEntry(Installer& installer, std::size_t index) {
   FileEntry& entry = installer.files.entries[index];
-  SubstituteVariables(installer, entry.name);
+  SubstituteVariables(installer.script_run, entry.name);
   const std::size_t slash = entry.name.rfind('\\');
   const std::string directory_part =
       slash == std::string::npos ? std::string() : entry.name.substr(0, slash + 1);
@@ -234,7 +234,7 @@ std::string SourceName(Installer& installer, std::size_t entry_index, std::optio
   std::string path = installer.startup.source_directory;
   std::optional<std::string>& source = installer.files.entries[entry_index].source;
   if (source) {
-    SubstituteVariables(installer, *source);
+    SubstituteVariables(installer.script_run, *source);
     if (!source->empty() && source->front() == '\\') {
       path = std::string(1, installer.startup.source_drive) + ":" + *source;
     } else if (source->size() > 1 && (*source)[1] == ':') {

@@ -14,8 +14,8 @@ constexpr std::uint16_t kBright = 8;
 
 }  // namespace
 
-std::string_view RequiredValue(Installer& installer, DirectiveValue value) {
-  if (!value) ScriptError(installer);
+std::string_view RequiredValue(ScriptRun& run, DirectiveValue value) {
+  if (!value) ScriptError(run);
   return *value;
 }
 
@@ -32,8 +32,8 @@ std::string_view ReadQuotedOrWord(std::string& destination, std::string_view tex
   return NextWord(destination, text);
 }
 
-std::string_view ExpectEquals(Installer& installer, std::string_view text) {
-  if (!text.starts_with('=')) ScriptError(installer);
+std::string_view ExpectEquals(ScriptRun& run, std::string_view text) {
+  if (!text.starts_with('=')) ScriptError(run);
   return text.substr(1);
 }
 

@@ -15,7 +15,7 @@ constexpr ConditionResult kFalse = ConditionResult::kFalse;
 
 // The condition as an IF line's value gives it.
 ConditionResult Evaluate(install::Installer& installer, const std::string& condition) {
-  return install::EvaluateCondition(installer, condition + "\n").result;
+  return install::EvaluateCondition(installer.script_run, condition + "\n").result;
 }
 
 struct Case {
@@ -26,13 +26,16 @@ struct Case {
 using ConditionTest = ScriptTest;
 
 TEST_F(ConditionTest, ConditionNamesAndDeferredKinds) {
-  EXPECT_EQ(install::EvaluateCondition(installer(), "GROUP = 3\n").result, ConditionResult::kDeferred);
-  EXPECT_EQ(install::EvaluateCondition(installer(), "group=3\n").deferred_kind, install::kGroupCondition);
-  const install::Evaluation ask = install::EvaluateCondition(installer(), "$ask4$ = \"x\"\n");
+  EXPECT_EQ(install::EvaluateCondition(installer().script_run, "GROUP = 3\n").result,
+            ConditionResult::kDeferred);
+  EXPECT_EQ(install::EvaluateCondition(installer().script_run, "group=3\n").deferred_kind,
+            install::kGroupCondition);
+  const install::Evaluation ask = install::EvaluateCondition(installer().script_run, "$ask4$ = \"x\"\n");
   EXPECT_EQ(ask.result, ConditionResult::kDeferred);
   EXPECT_EQ(ask.deferred_kind, 4);
-  EXPECT_EQ(install::EvaluateCondition(installer(), "WINDOWS\n").result, ConditionResult::kNotACondition);
-  EXPECT_EQ(install::EvaluateCondition(installer(), "\n").result, ConditionResult::kNotACondition);
+  EXPECT_EQ(install::EvaluateCondition(installer().script_run, "WINDOWS\n").result,
+            ConditionResult::kNotACondition);
+  EXPECT_EQ(install::EvaluateCondition(installer().script_run, "\n").result, ConditionResult::kNotACondition);
 }
 
 TEST_F(ConditionTest, IsFile) {
@@ -315,10 +318,10 @@ TEST(DosVersionCondition, ComparesTheVersion) {
 
 TEST_F(ConditionTest, GroupTestLooksAtTheSelectedItems) {
   ASSERT_EQ(Read("BEGINGROUP\n03 [ ] Three\n07 [ ] Seven\n09 [ ] Nine\nENDGROUP\n"), 0);
-  EXPECT_EQ(install::GroupTest(installer(), "GROUP = 3, 7\n"), kFalse);
+  EXPECT_EQ(install::GroupTest(installer().script_run, "GROUP = 3, 7\n"), kFalse);
   script().items.selected[1] = 1;  // item 7
-  EXPECT_EQ(install::GroupTest(installer(), "GROUP = 3, 7\n"), kTrue);
-  EXPECT_EQ(install::GroupTest(installer(), "GROUP=9\n"), kFalse);
+  EXPECT_EQ(install::GroupTest(installer().script_run, "GROUP = 3, 7\n"), kTrue);
+  EXPECT_EQ(install::GroupTest(installer().script_run, "GROUP=9\n"), kFalse);
 }
 
 TEST_F(ConditionTest, AnswerTestComparesExactly) {
@@ -335,7 +338,7 @@ TEST_F(ConditionTest, AnswerTestComparesExactly) {
       {"abc", "$ASK1$ = range(1, 2)", kFalse}, {"3", "$ASK1$ < range(1, 3)", kTrue},  // operator ignored
   };
   for (const Row& row : kRows) {
-    EXPECT_EQ(install::AnswerTest(installer(), row.answer, row.condition + "\n"), row.result)
+    EXPECT_EQ(install::AnswerTest(installer().script_run, row.answer, row.condition + "\n"), row.result)
         << row.answer << " " << row.condition;
   }
 }
