@@ -9,6 +9,7 @@
 #include "install/checks/reboot.h"
 #include "install/checks/refusals.h"
 #include "install/destinations.h"
+#include "install/edit_steps.h"
 #include "install/edits/install_log.h"
 #include "install/files/commands.h"
 #include "install/files/installation_pass.h"
@@ -111,8 +112,8 @@ void ReleaseScriptRecords(Installer& installer) {
   script.last_screen = {};
   script.pop_messages = {};
   installer.files.entries.clear();
-  installer.settings.autoexec_values.clear();
-  installer.settings.config_values.clear();
+  installer.settings.autoexec.added_lines.clear();
+  installer.settings.config.added_lines.clear();
 }
 
 void AskForReboot(Installer& installer) {
@@ -160,8 +161,7 @@ int RunMainSequence(Installer& installer) {
   std::string& destination = settings.default_dir.directory;
   installer.startup.destination_drive = destination.empty() ? '\0' : destination[0];
   if (!destination.empty() && destination.back() == '\\') destination.pop_back();
-  // The stored AUTOEXEC and CONFIG lines are not substituted yet: that waits for the line stores
-  // of the AUTOEXEC.BAT and CONFIG.SYS editors.
+  SubstituteStoredEditLines(installer);
   const std::uint64_t space_needed = DiskSpaceNeeded(installer);
   if (space_needed != 0 && space_needed > installer.destination_free_bytes) {
     DiskSpaceRefusal(installer.screen);
@@ -171,12 +171,11 @@ int RunMainSequence(Installer& installer) {
 
   EnterDestination(installer);
   LogUninstallTexts(installer);
-  // RENAME is not carried out yet: it waits for the text and file edits.
+  if (!settings.renames.empty()) RunRenameStep(installer);
   InstallationPass(installer);
   EnterDestination(installer);
   ShowBottomLine(installer.screen, settings.prompts[PromptId::kEscPrompt]);
-  // AUTOEXEC.BAT, CONFIG.SYS, ADDTEXT and DELETE are not applied yet: they wait for the system
-  // file and text edits.
+  RunEditSteps(installer);
   std::unique_ptr<SourceFile> readme = OpenReadme(installer);
   PaintBackground(installer.screen, 1, 2, platform::video::kColumns, platform::video::kRows - 2);
   if (!script.last_screen.lines.empty()) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "install/script/conditions.h"
+#include "install/script/edit_settings.h"
 #include "install/script/file_entry.h"
 #include "install/script/prompt_keywords.h"
 #include "install/script/script_error.h"
@@ -113,22 +114,20 @@ void RunAtStart(ScriptRun& run, DirectiveValue value) {
   run.settings.start_command = FitField(RequiredCommand(run, value), kNameBytes);
 }
 
-// The options of AUTOEXEC, CONFIG and ADDTEXT values are read by the editors of those files; the
-// values are kept as written until then.
 void Autoexec(ScriptRun& run, DirectiveValue value) {
-  InstallSettings& settings = run.settings;
-  if (settings.autoexec_mode == EditMode::kNoEdit) settings.autoexec_mode = EditMode::kEdit;
-  settings.autoexec_values.emplace_back(value.value_or(std::string_view()));
+  if (!ParseAutoexecValue(run.settings.autoexec, value.value_or(std::string_view())))
+    ScriptError(run);
 }
 
 void Config(ScriptRun& run, DirectiveValue value) {
-  InstallSettings& settings = run.settings;
-  if (settings.config_mode == EditMode::kNoEdit) settings.config_mode = EditMode::kEdit;
-  settings.config_values.emplace_back(value.value_or(std::string_view()));
+  if (!ParseConfigValue(run.settings.config, value.value_or(std::string_view())))
+    ScriptError(run);
 }
 
 void AddText(ScriptRun& run, DirectiveValue value) {
-  run.settings.addtext_values.emplace_back(value.value_or(std::string_view()));
+  std::optional<AddTextEntry> entry = ParseAddText(RequiredValue(run, value));
+  if (!entry) ScriptError(run);
+  run.settings.addtexts.push_back(std::move(*entry));
 }
 
 void MinDiskSpace(ScriptRun& run, DirectiveValue value) {
