@@ -6,10 +6,10 @@
 #include "install/edits/edit_ports.h"
 #include "install/edits/file_edits.h"
 #include "install/edits/install_log.h"
+#include "install/files/ensure_directory.h"
 #include "install/installer.h"
 #include "install/script/variables.h"
 #include "install/ui/dialogs.h"
-#include "install/files/ensure_directory.h"
 #include "install/ui/screen.h"
 
 namespace install {
@@ -21,7 +21,9 @@ EditPorts PortsOf(Installer& installer) {
           [&installer](std::string& text) { SubstituteVariables(installer.script_run, text); },
           [&installer](std::string_view record) { AppendLogRecord(installer.log, record); },
           installer.settings.default_dir.directory,
-          [&installer](std::string_view message) { MessageBox(installer.screen, message, MessageKind::kContinue); },
+          [&installer](std::string_view message) {
+            MessageBox(installer.screen, message, MessageKind::kContinue);
+          },
           [&installer](std::string_view path) { return EnsureDirectory(installer, path, "") == 0; }};
 }
 
@@ -61,11 +63,13 @@ void RunEditSteps(Installer& installer) {
 }
 
 bool AskKeepConfigSys(Installer& installer) {
-  return QuestionBox(installer.screen, kConfigQuestionBox, installer.settings.prompts[PromptId::kConfigPrompt]);
+  return QuestionBox(installer.screen, kConfigQuestionBox,
+                     installer.settings.prompts[PromptId::kConfigPrompt]);
 }
 
 bool AskKeepAutoexecBat(Installer& installer) {
-  return QuestionBox(installer.screen, kAutoExecQuestionBox, installer.settings.prompts[PromptId::kAutoExecPrompt]);
+  return QuestionBox(installer.screen, kAutoExecQuestionBox,
+                     installer.settings.prompts[PromptId::kAutoExecPrompt]);
 }
 
 }  // namespace install

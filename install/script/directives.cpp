@@ -115,13 +115,11 @@ void RunAtStart(ScriptRun& run, DirectiveValue value) {
 }
 
 void Autoexec(ScriptRun& run, DirectiveValue value) {
-  if (!ParseAutoexecValue(run.settings.autoexec, value.value_or(std::string_view())))
-    ScriptError(run);
+  if (!ParseAutoexecValue(run.settings.autoexec, value.value_or(std::string_view()))) ScriptError(run);
 }
 
 void Config(ScriptRun& run, DirectiveValue value) {
-  if (!ParseConfigValue(run.settings.config, value.value_or(std::string_view())))
-    ScriptError(run);
+  if (!ParseConfigValue(run.settings.config, value.value_or(std::string_view()))) ScriptError(run);
 }
 
 void AddText(ScriptRun& run, DirectiveValue value) {
