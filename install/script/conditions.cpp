@@ -198,17 +198,20 @@ ConditionResult SystemTextTest(ScriptRun& run, int index, std::string_view argum
 ConditionResult VideoTest(ScriptRun& run, std::string_view argument) {
   const AngleComparison comparison = ReadAngleComparison(run, argument);
   const Digits colours = ReadDigits(comparison.figures);
-  std::uint32_t width = 0;  // not given: no limit
-  std::uint32_t height = 0;
+  VideoRequirement requirement{comparison.greater, colours.value};
   if (colours.rest.starts_with(',')) {
-    const Digits w = ReadDigits(colours.rest.substr(1));
-    width = w.value;
-    if (w.rest.starts_with(',')) height = ReadDigits(w.rest.substr(1)).value;
+    const Digits width = ReadDigits(colours.rest.substr(1));
+    requirement.width = width.value;
+    if (width.rest.starts_with(',')) requirement.height = ReadDigits(width.rest.substr(1)).value;
   }
-  const int present = PresentVideoClass(run.video.adapter());
+  return VideoDecision(run.video.adapter(), requirement);
+}
+
+ConditionResult VideoDecision(platform::video::Adapter adapter, const VideoRequirement& requirement) {
+  const int present = PresentVideoClass(adapter);
   if (present < 0) return ConditionResult::kTrue;
-  const int required = RequiredVideoClass(colours.value, width, height);
-  return Truth(comparison.greater ? present >= required : present < required);
+  const int required = RequiredVideoClass(requirement.colours, requirement.width, requirement.height);
+  return Truth(requirement.greater ? present >= required : present < required);
 }
 
 ConditionResult DosVersionTest(ScriptRun& run, std::string_view argument) {

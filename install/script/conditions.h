@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/video/video.h"
+
 namespace install {
 
 struct ScriptRun;
@@ -36,6 +38,18 @@ ConditionResult LocateTest(ScriptRun& run, std::string_view argument);
 ConditionResult MemoryTest(ScriptRun& run, std::string_view argument);
 ConditionResult SystemTextTest(ScriptRun& run, int index, std::string_view argument);
 ConditionResult VideoTest(ScriptRun& run, std::string_view argument);
+
+// What a VIDEO condition asks for: a display of more than (or, with greater false, less than) the
+// display class that the colours, width and height need; a width or height of 0 sets no limit.
+struct VideoRequirement {
+  bool greater = true;
+  std::uint32_t colours = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+// The decision of VIDEO for the present adapter. Display classes: 0 monochrome, 1 CGA, 2 EGA,
+// 3 VGA and MCGA; an adapter of no class meets every requirement.
+ConditionResult VideoDecision(platform::video::Adapter adapter, const VideoRequirement& requirement);
 ConditionResult SearchTest(ScriptRun& run, std::string_view argument);
 ConditionResult DosVersionTest(ScriptRun& run, std::string_view argument);
 

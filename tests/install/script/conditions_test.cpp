@@ -222,29 +222,47 @@ TEST(VideoCondition, ComparesTheAdaptersClass) {
   using platform::video::Adapter;
   struct Row {
     Adapter adapter;
-    std::string condition;
+    install::VideoRequirement requirement;
     ConditionResult result;
   };
   static const Row kRows[] = {
-      {Adapter::kVga, "VIDEO > 16, 640, 480", kTrue},
-      {Adapter::kEga, "VIDEO > 16, 640, 480", kFalse},
-      {Adapter::kEga, "VIDEO > 16, 640, 350", kTrue},
-      {Adapter::kMda, "VIDEO < 4", kTrue},
-      {Adapter::kHercules, "VIDEO < 4", kTrue},
-      {Adapter::kCga, "VIDEO < 4", kFalse},
-      {Adapter::kCga, "VIDEO > 4", kTrue},
-      {Adapter::kCga, "VIDEO > 16", kFalse},
-      {Adapter::kMcga, "VIDEO > 256", kTrue},
-      {Adapter::kVga, "VIDEO > 257", kFalse},
-      {Adapter::kVga, "VIDEO > 256, 640", kFalse},
-      {Adapter::kMda, "VIDEO > 2, 720, 350", kTrue},
-      {Adapter::kMda, "VIDEO > 2, 721", kFalse},
+      {Adapter::kVga, {true, 16, 640, 480}, kTrue},
+      {Adapter::kEga, {true, 16, 640, 480}, kFalse},
+      {Adapter::kEga, {true, 16, 640, 350}, kTrue},
+      {Adapter::kMda, {false, 4}, kTrue},
+      {Adapter::kHercules, {false, 4}, kTrue},
+      {Adapter::kCga, {false, 4}, kFalse},
+      {Adapter::kCga, {true, 4}, kTrue},
+      {Adapter::kCga, {true, 16}, kFalse},
+      {Adapter::kMcga, {true, 256}, kTrue},
+      {Adapter::kVga, {true, 257}, kFalse},
+      {Adapter::kVga, {true, 256, 640}, kFalse},
+      {Adapter::kMda, {true, 2, 720, 350}, kTrue},
+      {Adapter::kMda, {true, 2, 721}, kFalse},
   };
   for (const Row& row : kRows) {
-    platform::MachineConfig config;
-    config.adapter = row.adapter;
-    ScriptRun run(config);
-    EXPECT_EQ(Evaluate(*run.installer, row.condition), row.result) << row.condition;
+    const install::VideoRequirement& r = row.requirement;
+    EXPECT_EQ(install::VideoDecision(row.adapter, r), row.result)
+        << "adapter " << static_cast<int>(row.adapter) << (r.greater ? " > " : " < ") << r.colours << ", "
+        << r.width << ", " << r.height;
+  }
+}
+
+// The condition's text gives the requirement that the adapter of the machine is held against.
+TEST(VideoCondition, ReadsTheColoursWidthAndHeight) {
+  platform::MachineConfig config;
+  config.adapter = platform::video::Adapter::kEga;
+  ScriptRun run(config);
+  static const struct {
+    const char* condition;
+    ConditionResult result;
+  } kCases[] = {
+      {"VIDEO > 16, 640, 480", kFalse}, {"VIDEO > 16, 640, 350", kTrue},
+      {"VIDEO > 16,640", kTrue},        {"VIDEO < 4", kFalse},
+      {"VIDEO < 256", kTrue},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Evaluate(*run.installer, c.condition), c.result) << c.condition;
   }
 }
 
