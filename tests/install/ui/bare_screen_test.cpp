@@ -1,6 +1,7 @@
 // Dialogs and exits on the screen layer alone: no machine, no run.
 
 #include "tests/install/ui/bare_screen.h"
+#include "tests/install/ui/exit_status.h"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +11,11 @@
 #include "install/ui/dialogs.h"
 #include "install/ui/exits.h"
 #include "install/ui/keys.h"
-#include "platform/exit.h"
 
 namespace install_test {
 namespace {
 
 using install::Escape;
-
-// Runs code that must end the program and returns the exit status.
-template <typename Code>
-int ExitStatus(Code code) {
-  try {
-    code();
-  } catch (const platform::ProgramExit& exit) {
-    return exit.status;
-  }
-  ADD_FAILURE() << "the program did not end";
-  return -1;
-}
 
 TEST(BareScreenTest, QuestionBoxTakesOnlyTheYesAndTheNoKey) {
   static const struct {
