@@ -1,10 +1,9 @@
 # Run as a script (cmake -DROOT=<source root> -DFOLDER=install -P check_layers.cmake) by the
-# build: refuses what the include roots alone cannot catch.
+# build, before the libraries of FOLDER: refuses what the include roots alone cannot catch.
 # - An include that starts with "../": it is found beside the including file, past every root.
-# - In FOLDER, whose subfolders share one library until each becomes its own, an include of a
-#   higher layer of FOLDER or of FOLDER's own top, in the order FOLDER/layers.cmake gives. The
-#   upward includes still there are listed in that file; a new one fails, and so does a listed
-#   one that is gone, so that the list only shrinks.
+# - In FOLDER, an include of a higher layer or of FOLDER's own top, in the order that
+#   FOLDER/layers.cmake gives: the include roots let it through once a library links a layer
+#   above it by mistake, and this says which rule it breaks.
 cmake_minimum_required(VERSION 3.25)
 
 set(violations "")
@@ -59,14 +58,7 @@ foreach(index RANGE ${last})
 endforeach()
 
 foreach(found ${upward})
-  if(NOT found IN_LIST KNOWN_UPWARD)
-    list(APPEND violations "${found}: an include of a higher layer (${FOLDER}/layers.cmake)")
-  endif()
-endforeach()
-foreach(known ${KNOWN_UPWARD})
-  if(NOT known IN_LIST upward)
-    list(APPEND violations "${known}: gone; remove it from KNOWN_UPWARD in ${FOLDER}/layers.cmake")
-  endif()
+  list(APPEND violations "${found}: an include of a higher layer (${FOLDER}/layers.cmake)")
 endforeach()
 
 if(violations)

@@ -34,7 +34,7 @@ void EnterDirectory(Installer& installer, DirectorySetting& setting) {
   SubstituteVariables(installer.script_run, setting.directory);
   setting.directory = ToUpper(setting.directory);
   if (setting.ask_mode == kAskNothing) {
-    EnsureDirectory(installer, setting.directory,
+    EnsureDirectory(installer.files_run, setting.directory,
                     std::string_view(setting.directory).substr(0, kDriveRootLength));
     return;
   }
@@ -67,7 +67,8 @@ void AskDirectory(Installer& installer, std::string& path, std::string_view ques
       ErrorPopup(screen, kInvalidDirectoryMessage);
       continue;
     }
-    if (EnsureDirectory(installer, path, std::string_view(path).substr(0, kDriveRootLength)) == 0) break;
+    if (EnsureDirectory(installer.files_run, path, std::string_view(path).substr(0, kDriveRootLength)) == 0)
+      break;
   }
   CloseDirectoryBox(screen);
 }

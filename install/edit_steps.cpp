@@ -17,14 +17,15 @@ namespace install {
 namespace {
 
 EditPorts PortsOf(Installer& installer) {
-  return {installer.machine.dos(),
-          [&installer](std::string& text) { SubstituteVariables(installer.script_run, text); },
-          [&installer](std::string_view record) { AppendLogRecord(installer.log, record); },
-          installer.settings.default_dir.directory,
-          [&installer](std::string_view message) {
-            MessageBox(installer.screen, message, MessageKind::kContinue);
-          },
-          [&installer](std::string_view path) { return EnsureDirectory(installer, path, "") == 0; }};
+  return {
+      installer.machine.dos(),
+      [&installer](std::string& text) { SubstituteVariables(installer.script_run, text); },
+      [&installer](std::string_view record) { AppendLogRecord(installer.log, record); },
+      installer.settings.default_dir.directory,
+      [&installer](std::string_view message) {
+        MessageBox(installer.screen, message, MessageKind::kContinue);
+      },
+      [&installer](std::string_view path) { return EnsureDirectory(installer.files_run, path, "") == 0; }};
 }
 
 // The edits put back the drive they found but not the installer's note of it.

@@ -28,6 +28,23 @@ Installer::Installer(platform::Machine& machine_in)
              settings, exits),
       log(machine.dos(), settings.uninstall_enabled),
       script_run{screen,   machine.dos(), machine.video(), machine.hardware(),      startup,
-                 settings, script,        files.entries,   files.compressed_present} {}
+                 settings, script,        files.entries,   files.compressed_present},
+      sources(*this),
+      files_run{screen,
+                progress,
+                log,
+                exits,
+                machine.dos(),
+                machine.text(),
+                machine.keyboard(),
+                machine.interrupts(),
+                machine.hardware(),
+                [this](std::string_view line) { return machine.System(line); },
+                script_run,
+                settings,
+                script,
+                startup,
+                files,
+                sources} {}
 
 }  // namespace install

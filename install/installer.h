@@ -9,7 +9,9 @@
 
 #include "install/edits/install_log.h"
 #include "install/files/file_state.h"
+#include "install/files/files_run.h"
 #include "install/payload.h"
+#include "install/payload_sources.h"
 #include "install/script/script_run.h"
 #include "install/script/script_state.h"
 #include "install/script/settings.h"
@@ -38,8 +40,10 @@ struct Installer {
   std::uint32_t destination_free_bytes = 0;
   InstallLog log;
   FileInstallState files;
-  // What the script's passes reach, over the records above.
+  // What the script's passes and the installation pass reach, over the records above.
   ScriptRun script_run;
+  PayloadSources sources;
+  FilesRun files_run;
 };
 
 }  // namespace install

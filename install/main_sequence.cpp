@@ -172,7 +172,7 @@ int RunMainSequence(Installer& installer) {
   EnterDestination(installer);
   LogUninstallTexts(installer);
   if (!settings.renames.empty()) RunRenameStep(installer);
-  InstallationPass(installer);
+  InstallationPass(installer.files_run);
   EnterDestination(installer);
   ShowBottomLine(installer.screen, settings.prompts[PromptId::kEscPrompt]);
   RunEditSteps(installer);
@@ -186,11 +186,11 @@ int RunMainSequence(Installer& installer) {
 
   RestoreScreen(installer);
   ReleaseScriptRecords(installer);
-  if (!settings.exit_commands.empty()) RunExitCommands(installer);
+  if (!settings.exit_commands.empty()) RunExitCommands(installer.files_run);
   if (settings.reboot_wanted) AskForReboot(installer);
   EnterDestination(installer);
   HideInstallLog(installer.log);
-  return RunCommand(installer, "cls");
+  return RunCommand(installer.files_run, "cls");
 }
 
 int RunInstall(platform::Machine& machine, const std::vector<std::string>& argv) {

@@ -18,7 +18,7 @@ class SourceScriptFile final : public ScriptFile {
     std::optional<std::string> line;
     do {
       line = ReadSourceLine(installer_, file_, size);
-    } while (!line && RetryOnDiskError(installer_, 0, FailureConvention::kPointer) == 1);
+    } while (!line && RetryOnDiskError(installer_.files_run, 0, FailureConvention::kPointer) == 1);
     return line;
   }
 
@@ -36,7 +36,7 @@ int ReadScript(Installer& installer, std::string_view script_path) {
   std::unique_ptr<SourceFile> file;
   do {
     file = OpenSource(installer, path);
-  } while (!file && RetryOnDiskError(installer, 0, FailureConvention::kPointer) == 1);
+  } while (!file && RetryOnDiskError(installer.files_run, 0, FailureConvention::kPointer) == 1);
   if (!file) return -1;
   SourceScriptFile script_file(installer, *file);
   RunScriptPasses(installer.script_run, script_file);

@@ -39,8 +39,8 @@ void RunStartCommand(Installer& installer) {
   }
   std::string command = installer.settings.start_command;
   SubstituteVariables(installer.script_run, command);
-  RunCommand(installer, "cls");
-  RunCommand(installer, command);
+  RunCommand(installer.files_run, "cls");
+  RunCommand(installer.files_run, command);
 }
 
 // The picture is named relative to the source directory and may hold variables.
@@ -96,7 +96,7 @@ void StartUp(Installer& installer, const std::vector<std::string>& argv) {
   RememberProgramPath(installer, program_path);
   const auto version = installer.machine.dos().GetVersion();
   startup.dos_version = version.major + version.minor / 100.0;
-  InstallCriticalErrorHook(installer);
+  InstallCriticalErrorHook(installer.files_run);
   startup.source_directory = FitField(DirectoryOf(program_path), kStartupTextSize);
   startup.saved_cursor_shape = installer.machine.text().CursorShape();
   std::string script_path = BaseNameOf(program_path) + ".cfg";

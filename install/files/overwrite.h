@@ -6,14 +6,14 @@
 
 namespace install {
 
-struct Installer;
+struct FilesRun;
 
 // Asks the FileExistPrompt question for path inside the progress window and waits for the yes or
 // the no key (Esc asks the quit question); true for the yes key.
-bool AskOverwrite(Installer& installer, std::string_view path);
+bool AskOverwrite(FilesRun& run, std::string_view path);
 
 // Shows name as the file being installed and, when the progress counts bytes, adds the length of
 // the file already at existing_path (nothing when it cannot be opened).
-void SkipFile(Installer& installer, std::string_view name, std::string_view existing_path);
+void SkipFile(FilesRun& run, std::string_view name, std::string_view existing_path);
 
 }  // namespace install

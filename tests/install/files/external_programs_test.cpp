@@ -94,7 +94,7 @@ TEST(ExternalPrograms, ExitCommandsRunAfterClsInScriptOrderWithVariables) {
       std::string(kHeader) + "RUNATEXIT: \"echo first $DEFAULTDIR$\"\nRUNATEXIT: \"echo second\"\n", {});
   s.Prepare();
   s.machine->video().Put(40, 12, {'#', 0x07});
-  install::RunExitCommands(*s.installer);
+  install::RunExitCommands(s.installer->files_run);
   const Frame screen = s.front_end->Screen();
   EXPECT_EQ(screen.Row(0).substr(0, 13), "first C:\\APP ") << Describe(screen);
   EXPECT_EQ(screen.Row(1).substr(0, 7), "second ");

@@ -337,7 +337,7 @@ TEST_F(ScriptReaderTest, CarriageReturnsAndZeroBytesEndNothingButTheText) {
 
 TEST_F(ScriptReaderTest, DiskErrorsWhileReadingAreOfferedAgain) {
   drive_c().WriteFile("SETUP.CFG", "TITLE: \"after a retry\"\n");
-  install::InstallCriticalErrorHook(installer());
+  install::InstallCriticalErrorHook(installer().files_run);
   machine().dos().InjectFault({'C', platform::dos::FaultKind::kNotReady, 1});
   AnswerKey retry(machine(), 'r');
   ASSERT_EQ(install::ReadScript(installer(), "C:\\SETUP.CFG"), 0);
@@ -348,7 +348,7 @@ TEST_F(ScriptReaderTest, DiskErrorsWhileReadingAreOfferedAgain) {
 
 TEST_F(ScriptReaderTest, AbortAfterADiskErrorEndsTheProgram) {
   drive_c().WriteFile("SETUP.CFG", "TITLE: \"never read\"\n");
-  install::InstallCriticalErrorHook(installer());
+  install::InstallCriticalErrorHook(installer().files_run);
   machine().dos().InjectFault({'C', platform::dos::FaultKind::kNotReady, 1});
   AnswerKey abort(machine(), 'a');
   EXPECT_THROW(install::ReadScript(installer(), "C:\\SETUP.CFG"), platform::ProgramExit);

@@ -219,7 +219,7 @@ TEST_F(DestinationTest, EnsureDirectoryCreatesTheMissingLevelsAndLogsThem) {
   installer_->log.path = "C:\\install.log";
   ASSERT_EQ(machine_->dos().MakeDirectory("C:\\ONE"), platform::dos::Error::kNone);
 
-  EXPECT_EQ(install::EnsureDirectory(*installer_, "C:\\ONE\\TWO\\THREE", "C:\\"), 0);
+  EXPECT_EQ(install::EnsureDirectory(installer_->files_run, "C:\\ONE\\TWO\\THREE", "C:\\"), 0);
 
   EXPECT_TRUE(IsDirectory("C:\\ONE\\TWO\\THREE"));
   EXPECT_EQ(machine_->dos().GetCurrentDirectory(3).value, "ONE\\TWO\\THREE");
@@ -227,16 +227,16 @@ TEST_F(DestinationTest, EnsureDirectoryCreatesTheMissingLevelsAndLogsThem) {
   EXPECT_TRUE(frames().empty());
 
   // Existing levels log nothing.
-  EXPECT_EQ(install::EnsureDirectory(*installer_, "C:\\ONE\\TWO", ""), 0);
+  EXPECT_EQ(install::EnsureDirectory(installer_->files_run, "C:\\ONE\\TWO", ""), 0);
   EXPECT_EQ(ReadDosFile("C:\\INSTALL.LOG"), "DIRECTORY: C:\\ONE\\TWO\r\nDIRECTORY: C:\\ONE\\TWO\\THREE\r\n");
 }
 
 TEST_F(DestinationTest, EnsureDirectoryFailsWithAMessage) {
   machine_->dos().Close(machine_->dos().Create("C:\\FILE").value);
   Type("  ");
-  EXPECT_EQ(install::EnsureDirectory(*installer_, "C:\\FILE\\SUB", "C:\\"), 1);
+  EXPECT_EQ(install::EnsureDirectory(installer_->files_run, "C:\\FILE\\SUB", "C:\\"), 1);
   EXPECT_EQ(FrameRow(0, 20, 30, 19), "Invalid directory !");
-  EXPECT_EQ(install::EnsureDirectory(*installer_, "Q:\\SUB", "Q:\\"), 1);
+  EXPECT_EQ(install::EnsureDirectory(installer_->files_run, "Q:\\SUB", "Q:\\"), 1);
   EXPECT_EQ(FrameRow(1, 20, 26, 28), "Invalid drive specification.");
 }
 

@@ -308,8 +308,8 @@ TEST_F(DialogsTest, ExitsRemoveTheConsoleHooksOfAnExternalProgram) {
   } kCases[] = {{"FatalExit", true}, {"PlainExit", false}};
   for (const auto& c : kCases) {
     DrawTitleScreen();
-    install::InstallConsoleHooks(*installer_, 0x07, 4, 4, 75, 15);
-    installer_->exits.Register([this] { install::RemoveConsoleHooks(*installer_); });
+    install::InstallConsoleHooks(installer_->files_run, 0x07, 4, 4, 75, 15);
+    installer_->exits.Register([this] { install::RemoveConsoleHooks(installer_->files_run); });
     std::vector<bool> installed_at_wait;
     front_end_->OnWait([&](int) { installed_at_wait.push_back(installer_->files.console_hooks.installed); });
     Type(" ");
