@@ -100,7 +100,7 @@ void CopyWithPolicy(FilesRun& run, const FileEntry& entry, const std::string& ba
   if (!copy) {
     switch (entry.overwrite) {
       case OverwriteMode::kAsk:
-        copy = AskOverwrite(run, base);
+        copy = AskOverwrite(run.screen, run.startup.saved_cursor_shape, base);
         break;
       case OverwriteMode::kNew: {
         const PackedDateTime stamp = SourceDateTime(*source);

@@ -19,28 +19,28 @@ constexpr std::size_t kShownPathChars = 39;
 
 }  // namespace
 
-bool AskOverwrite(FilesRun& run, std::string_view path) {
-  platform::video::TextOutput& text = run.text;
-  text.SetCursorShape(run.startup.saved_cursor_shape);
-  ShowMessage(run.screen, "%s", "");
+bool AskOverwrite(Screen& screen, std::uint16_t answer_cursor_shape, std::string_view path) {
+  platform::video::TextOutput& text = screen.text();
+  text.SetCursorShape(answer_cursor_shape);
+  ShowMessage(screen, "%s", "");
 
-  const std::string question = run.settings.prompts[PromptId::kFileExistPrompt].substr(0, kFileExistChars);
-  WriteTwoLines(run.screen, 2, question.size() > 39 ? 1 : 2, question, kQuestionWidth);
+  const std::string question = screen.look().prompts[PromptId::kFileExistPrompt].substr(0, kFileExistChars);
+  WriteTwoLines(screen, 2, question.size() > 39 ? 1 : 2, question, kQuestionWidth);
   const int answer_column = text.WhereX();
   const int answer_row = text.WhereY();
-  WriteAt(run.screen, 2, 3, path.size() > kShownPathChars ? ShortenedName(path) : std::string(path));
+  WriteAt(screen, 2, 3, path.size() > kShownPathChars ? ShortenedName(path) : std::string(path));
   text.GotoXY(answer_column, answer_row);
 
-  const char yes = run.settings.yes_key;
-  const char no = run.settings.no_key;
+  const char yes = screen.look().yes_key;
+  const char no = screen.look().no_key;
   char answer = '\0';
   do {
-    answer = static_cast<char>(ReadKey(run.screen, Escape::kAsksToQuit) | key::kLowerCaseBit);
+    answer = static_cast<char>(ReadKey(screen, Escape::kAsksToQuit) | key::kLowerCaseBit);
   } while (answer != yes && answer != no);
-  WriteChar(run.screen, answer);
+  WriteChar(screen, answer);
 
   text.SetCursorShape(kCursorHidden);
-  WriteTwoLines(run.screen, 2, 1, "", kQuestionWidth);
+  WriteTwoLines(screen, 2, 1, "", kQuestionWidth);
   return answer == yes;
 }
 

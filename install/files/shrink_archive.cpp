@@ -138,7 +138,7 @@ Decision DecideOverwrite(FilesRun& run, ShrinkExtraction& extraction, OverwriteM
   extraction.existing_length = length.ok() ? length.value : 0;
   bool replace = false;
   if (overwrite == OverwriteMode::kAsk) {
-    replace = AskOverwrite(run, extraction.output_path);
+    replace = AskOverwrite(run.screen, run.startup.saved_cursor_shape, extraction.output_path);
   } else if (overwrite == OverwriteMode::kNew) {
     const platform::dos::Result<platform::dos::PackedDateTime> stamp = dos.GetFileDateTime(existing.value);
     replace = stamp.ok() && Stamp(stamp.value.date, stamp.value.time) <
