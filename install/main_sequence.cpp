@@ -182,7 +182,10 @@ int RunMainSequence(Installer& installer) {
     ShowBottomLine(installer.screen, settings.prompts[PromptId::kEnterkeyPrompt]);
     ShowTextBlock(installer.screen, script.last_screen, Escape::kAsksToQuit);
   }
-  if (readme) ShowReadme(installer.screen, settings.readme_name, ReadReadme(installer, std::move(readme)));
+  if (readme) {
+    ShowReadme(installer.screen, settings.readme_name,
+               [&] { return ReadReadme(installer, std::move(readme)); });
+  }
 
   RestoreScreen(installer);
   ReleaseScriptRecords(installer);

@@ -137,8 +137,9 @@ void ShowTextBlock(Screen& screen, const TextBlock& block, Escape escape) {
   PaintBackground(screen, box.column, box.row, box.width, box.height);
 }
 
-void ShowReadme(Screen& screen, std::string_view title, std::string_view text) {
+void ShowReadme(Screen& screen, std::string_view title, const std::function<std::string()>& read_text) {
   ShowBottomLine(screen, screen.look().prompts[PromptId::kReadMePrompt]);
+  const std::string text = read_text();
   ReadmeViewer(screen, title, SplitLines(text)).Run();
 }
 

@@ -4,6 +4,8 @@
 // screen, exit message) in a framed window sized to the text, and the README viewer that pages
 // and scrolls through a file at the end of the run.
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "install/ui/keys.h"
@@ -18,10 +20,11 @@ class Screen;
 // returning.
 void ShowTextBlock(Screen& screen, const TextBlock& block, Escape escape);
 
-// The README viewer over text, titled with title, with the ReadMePrompt bottom line. Lines end with
-// CR LF (or LF alone); text after the last line end is not shown. Home, End, PgUp, PgDn, Up and
-// Down page and scroll 18 lines; Enter leaves (Esc asks the quit question). The window stays on
-// the screen.
-void ShowReadme(Screen& screen, std::string_view title, std::string_view text);
+// The README viewer, titled with title: shows the ReadMePrompt bottom line, then takes the text
+// from read_text (so that whatever reading shows, such as a disk-error window, comes with the
+// viewer's bottom line). Lines end with CR LF (or LF alone); text after the last line end is not
+// shown. Home, End, PgUp, PgDn, Up and Down page and scroll 18 lines; Enter leaves (Esc asks the
+// quit question). The window stays on the screen.
+void ShowReadme(Screen& screen, std::string_view title, const std::function<std::string()>& read_text);
 
 }  // namespace install

@@ -109,7 +109,9 @@ class ReadmeTest : public UiTest {
     return text;
   }
 
-  void Show() { install::ShowReadme(installer_->screen, "C:\\README.TXT", readme_); }
+  void Show() {
+    install::ShowReadme(installer_->screen, "C:\\README.TXT", [this] { return readme_; });
+  }
 
   // The viewer's interior is columns 4-77, rows 5-22.
   std::string Shown(std::size_t frame, int interior_row) const {
