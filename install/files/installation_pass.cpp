@@ -143,7 +143,7 @@ void InstallFromSource(FilesRun& run, std::size_t entry_index, LocatedFile locat
     return;
   }
   const std::string destination_path = WithTrailingBackslash(destination) + located.base;
-  if (header && header->IsVolume(kShrinkFirstVolume)) {
+  if (header && header->IsVolume(formats::ShrinkVolumeKind::kFirst)) {
     ExtractOpenArchive(run, destination_path, std::move(source), *header, source_path, entry.overwrite,
                        entry.attributes, entry.no_display);
     return;

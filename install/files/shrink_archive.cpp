@@ -40,9 +40,9 @@ std::string WithBackslashes(std::string_view name) {
 }
 
 bool ReadMemberHeader(FilesRun& run, SourceFile& file, ShrinkMember& member) {
-  std::array<std::uint8_t, kShrinkMemberHeaderBytes> bytes{};
+  formats::ShrinkMemberHeaderBytes bytes{};
   if (ReadSourceRetried(run, file, bytes) != static_cast<int>(bytes.size())) return false;
-  member = ParseShrinkMember(bytes);
+  member = formats::DecodeShrinkMember(bytes);
   return true;
 }
 
@@ -158,7 +158,7 @@ int ExtractMember(FilesRun& run, ShrinkExtraction& extraction, codec::ExplodeWor
                   OverwriteMode overwrite, std::uint16_t attributes, bool no_display) {
   platform::dos::Dos& dos = run.dos;
   const ShrinkMember& member = extraction.member;
-  if (!IsSafeMemberName(member.name)) {
+  if (!formats::IsSafeMemberName(member.name)) {
     ShowMessage(run.screen, "Unsafe name, not installed: %s ", member.name.c_str());
     WaitMilliseconds(run.screen, kRefusalShownMs);
     return SkipMemberData(run, extraction, false);
@@ -200,9 +200,9 @@ int ExtractMember(FilesRun& run, ShrinkExtraction& extraction, codec::ExplodeWor
 }  // namespace
 
 std::optional<ShrinkArchive> ReadVolumeHeader(FilesRun& run, SourceFile& file) {
-  std::array<std::uint8_t, kShrinkVolumeHeaderBytes> bytes{};
+  formats::ShrinkVolumeHeaderBytes bytes{};
   if (ReadSourceRetried(run, file, bytes) != static_cast<int>(bytes.size())) return std::nullopt;
-  return ParseShrinkArchive(bytes);
+  return formats::DecodeShrinkArchive(bytes);
 }
 
 int ExtractArchive(FilesRun& run, std::string_view destination_path, std::string_view archive_path,
@@ -210,7 +210,7 @@ int ExtractArchive(FilesRun& run, std::string_view destination_path, std::string
   std::unique_ptr<SourceFile> archive = OpenSourceRetried(run, archive_path);
   if (!archive) return kNotAnArchive;
   const std::optional<ShrinkArchive> header = ReadVolumeHeader(run, *archive);
-  if (!header || !header->IsVolume(kShrinkFirstVolume)) {
+  if (!header || !header->IsVolume(formats::ShrinkVolumeKind::kFirst)) {
     run.sources.Close(std::move(archive));
     return kNotAnArchive;
   }
@@ -265,7 +265,7 @@ int ExtractOpenArchive(FilesRun& run, std::string_view destination_path, std::un
 }
 
 bool IsMultiVolumeStart(const std::optional<ShrinkArchive>& header) {
-  return header && header->IsVolume(kShrinkFirstVolume) && !header->next_volume.empty();
+  return header && header->IsVolume(formats::ShrinkVolumeKind::kFirst) && !header->next_volume.empty();
 }
 
 int NextVolume(FilesRun& run, ShrinkExtraction& extraction) {
@@ -278,7 +278,7 @@ int NextVolume(FilesRun& run, ShrinkExtraction& extraction) {
   while (!(extraction.archive = OpenSourceRetried(run, path))) NextDisk(run, false);
 
   const std::optional<ShrinkArchive> header = ReadVolumeHeader(run, *extraction.archive);
-  if (!header || !header->IsVolume(kShrinkContinuationVolume)) {
+  if (!header || !header->IsVolume(formats::ShrinkVolumeKind::kContinuation)) {
     CloseArchive(run, extraction);
     FatalExit(run.screen, " Invalid compressed file " + path + " \n");
   }

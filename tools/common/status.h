@@ -1,11 +1,11 @@
 #pragma once
 
-// The result of a mkdist operation: empty error on success, otherwise a message for the user.
+// The result of a tool's operation: empty error on success, otherwise a message for the user.
 
 #include <string>
 #include <utility>
 
-namespace mkdist {
+namespace tools {
 
 struct Status {
   std::string error;
@@ -13,4 +13,4 @@ struct Status {
   static Status Fail(std::string message) { return Status{std::move(message)}; }
 };
 
-}  // namespace mkdist
+}  // namespace tools

@@ -1,8 +1,8 @@
-#include "tools/shr/progress_bar.h"
+#include "tools/common/progress_bar.h"
 
 #include <algorithm>
 
-namespace shr {
+namespace tools {
 
 namespace {
 
@@ -12,8 +12,11 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 }  // namespace
 
+ProgressBar::ProgressBar(Output output, bool enabled, std::uint64_t total)
+    : output_(std::move(output)), enabled_(enabled), total_(total) {}
+
 ProgressBar::ProgressBar(std::ostream& terminal, bool enabled, std::uint64_t total)
-    : terminal_(terminal), enabled_(enabled), total_(total) {}
+    : ProgressBar([&terminal](std::string_view text) { terminal << text << std::flush; }, enabled, total) {}
 
 std::string ProgressBar::Render(std::uint64_t done, std::uint64_t total, std::string_view label,
                                 std::size_t width) {
@@ -33,8 +36,7 @@ void ProgressBar::Update(std::uint64_t done, std::string_view label) {
   const auto now = std::chrono::steady_clock::now();
   if (shown_ && label == last_label_ && now - last_draw_ < kRedrawInterval) return;
   const std::string line = Render(done, total_, label, kTerminalWidth);
-  terminal_ << '\r' << line << std::string(kTerminalWidth - std::min(kTerminalWidth, line.size()), ' ')
-            << '\r' << std::flush;
+  output_("\r" + line + std::string(kTerminalWidth - std::min(kTerminalWidth, line.size()), ' ') + "\r");
   shown_ = true;
   last_label_ = label;
   last_draw_ = now;
@@ -42,8 +44,8 @@ void ProgressBar::Update(std::uint64_t done, std::string_view label) {
 
 void ProgressBar::Clear() {
   if (!shown_) return;
-  terminal_ << '\r' << std::string(kTerminalWidth, ' ') << '\r' << std::flush;
+  output_("\r" + std::string(kTerminalWidth, ' ') + "\r");
   shown_ = false;
 }
 
-}  // namespace shr
+}  // namespace tools

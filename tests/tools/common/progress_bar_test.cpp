@@ -1,4 +1,4 @@
-#include "tools/shr/progress_bar.h"
+#include "tools/common/progress_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TEST(ProgressBarTest, RendersBarPercentAndAsMuchOfTheLabelAsFits) {
       {1, 3, "SUB\\LONGNAME.DAT", 42, "[##########....................]  33% SUB\\"},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(shr::ProgressBar::Render(c.done, c.total, c.label, c.width), c.expected)
+    EXPECT_EQ(tools::ProgressBar::Render(c.done, c.total, c.label, c.width), c.expected)
         << c.done << "/" << c.total;
   }
 }
@@ -29,14 +29,14 @@ TEST(ProgressBarTest, RendersBarPercentAndAsMuchOfTheLabelAsFits) {
 TEST(ProgressBarTest, DrawsOnlyWhenEnabledAndErasesItself) {
   std::ostringstream quiet;
   {
-    shr::ProgressBar bar(quiet, false, 10);
+    tools::ProgressBar bar(quiet, false, 10);
     bar.Update(5, "X");
   }
   EXPECT_EQ(quiet.str(), "");
 
   std::ostringstream terminal;
   {
-    shr::ProgressBar bar(terminal, true, 10);
+    tools::ProgressBar bar(terminal, true, 10);
     bar.Update(5, "X");
     EXPECT_NE(terminal.str().find(" 50% X"), std::string::npos);
   }
