@@ -1,5 +1,6 @@
 #include "platform/dos/dos.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -64,6 +65,30 @@ DriveBackend* Dos::State::Disk(Drive& drive) {
   const std::string& folder = drive.config.disks[drive.current_disk].host_directory;
   if (!drive.backend || !drive.backend->Revalidate(folder)) drive.backend = DriveBackend::Open(folder);
   return drive.backend ? &*drive.backend : nullptr;
+}
+
+Result<std::shared_ptr<ImageDisk>> Dos::State::Image(Drive& drive) {
+  using R = Result<std::shared_ptr<ImageDisk>>;
+  if (drive.image) return R{drive.image};
+  if (drive.backend || drive.current_disk >= drive.config.disks.size()) return R{};
+  const DiskConfig& disk = drive.config.disks[drive.current_disk];
+  struct stat info {};
+  if (stat(disk.host_directory.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return R{};
+  R image = ImageDisk::Open(disk.host_directory, disk.partition, drive.config.read_only);
+  if (image) drive.image = image.value;
+  return image;
+}
+
+Result<std::shared_ptr<ImageDisk>> Dos::State::ReadyImage(char drive, Access access, Error unmounted) {
+  using R = Result<std::shared_ptr<ImageDisk>>;
+  Drive* d = DriveOf(drive);
+  if (d == nullptr) return R::Fail(unmounted);
+  if (d->backend && !d->image) return R{};
+  if (const Error fault = TakeFault(drive, access); fault != Error::kNone) return R::Fail(fault);
+  R image = Image(*d);
+  if (image && image.value && access == Access::kWrite && !image.value->writable())
+    return R::Fail(Error::kWriteProtected);
+  return image;
 }
 
 Result<DriveBackend*> Dos::State::Ready(char drive, Access access, Error unmounted) {
@@ -162,6 +187,7 @@ void Dos::InsertDisk(char drive, std::size_t index) {
   d->current_disk = index;
   d->current_directory.clear();
   d->backend.reset();
+  d->image.reset();
 }
 
 void Dos::InsertNextDisk(char drive) {
@@ -172,7 +198,10 @@ void Dos::InsertNextDisk(char drive) {
 std::string Dos::DiskLabel(char drive) const {
   const Drive* d = state_->DriveOf(drive);
   if (d == nullptr || d->current_disk >= d->config.disks.size()) return {};
-  return d->config.disks[d->current_disk].label;
+  const std::string& label = d->config.disks[d->current_disk].label;
+  if (!label.empty()) return label;
+  const Result<std::shared_ptr<ImageDisk>> image = state_->Image(*state_->DriveOf(drive));
+  return image.value ? image.value->Label() : std::string();
 }
 
 void Dos::InjectFault(Fault fault) {

@@ -16,6 +16,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_backend.h"
 #include "platform/dos/host_errors.h"
+#include "platform/dos/image_disk.h"
 #include "platform/exit.h"
 #include "platform/time/clock.h"
 
@@ -32,6 +33,8 @@ struct Drive {
   // The inserted disk's host side, kept from call to call with its folder listings; a disk change
   // drops it.
   std::optional<DriveBackend> backend;
+  // The inserted disk when it is an image file, open from its first use until the disk changes.
+  std::shared_ptr<ImageDisk> image;
 };
 
 struct OpenFile {
@@ -44,6 +47,10 @@ struct OpenFile {
   bool touched = false;                 // created or written: gets the DOS date and time at close
   std::optional<PackedDateTime> stamp;  // set through function 5701h: kept whatever comes after
   bool stamp_on_host = false;           // that stamp is the host file's: nothing written since
+  // A file of a disk image: the disk (kept while the file is open, whatever disk is inserted
+  // since) and its entry and clusters.
+  std::shared_ptr<ImageDisk> image;
+  std::shared_ptr<fat::File> image_file;
 
   static OpenFile Device(Kind kind) {
     OpenFile file;
@@ -56,6 +63,13 @@ struct OpenFile {
     file.drive = drive;
     file.mode = mode;
     file.touched = touched;
+    return file;
+  }
+  static OpenFile OnImage(std::shared_ptr<ImageDisk> image, fat::File entry, char drive, OpenMode mode,
+                          bool touched) {
+    OpenFile file = HostFile(-1, drive, mode, touched);
+    file.image = std::move(image);
+    file.image_file = std::make_shared<fat::File>(std::move(entry));
     return file;
   }
 };
@@ -88,6 +102,12 @@ struct Dos::State {
   // The inserted disk, ready for the access: kDriveNotReady without a disk, kWriteProtected for a
   // write to a read-only drive, an injected fault; `unmounted` when there is no such drive.
   Result<DriveBackend*> Ready(char drive, Access access, Error unmounted = Error::kPathNotFound);
+  // The image of the drive's inserted disk; none (with no error) when that disk is a folder.
+  Result<std::shared_ptr<ImageDisk>> Image(Drive& drive);
+  // Ready for a disk that is an image; none when the inserted disk is a folder, and then Ready
+  // serves.
+  Result<std::shared_ptr<ImageDisk>> ReadyImage(char drive, Access access,
+                                                Error unmounted = Error::kPathNotFound);
   // Ready, then where the path lands on the disk.
   Result<HostLocation> Locate(const DosPath& path, Access access);
   // The same checks for calls on an open handle, without touching the host.

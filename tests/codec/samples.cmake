@@ -7,7 +7,9 @@ add_library(codec_samples STATIC
   ${CMAKE_CURRENT_LIST_DIR}/stream_builder.cpp
 )
 target_link_libraries(codec_samples PUBLIC codec)
+export_include_folder(codec_samples tests/codec)
 
 find_library(STORMLIB_LIBRARY storm REQUIRED)
 add_library(stormlib_reference STATIC ${CMAKE_CURRENT_LIST_DIR}/stormlib_reference.cpp)
 target_link_libraries(stormlib_reference PUBLIC codec ${STORMLIB_LIBRARY})
+export_include_folder(stormlib_reference tests/codec)

@@ -1,0 +1,71 @@
+#pragma once
+
+// The DOS side of a disk that is an image file: DOS paths found in the FAT volume, and the file
+// services with DOS's rules (read-only files, directories, never a name over another), answered
+// in DOS's error codes. A broken chain or structure is a data error, an image that holds no FAT
+// volume a general failure, as a real drive reports them.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/host_errors.h"
+#include "platform/dos/image_file.h"
+#include "platform/dos/types.h"
+#include "platform/fat/volume.h"
+
+namespace platform::dos {
+
+// Where a DOS path lands in the volume: its parent directory and the entry, if it exists.
+struct ImageLocation {
+  fat::DirectoryRef directory;
+  std::string name;                 // the DOS name of the last part ("" for the root)
+  std::optional<fat::Found> entry;  // none for the root, which has no entry
+};
+
+Error ErrorOf(fat::Status status);
+
+class ImageDisk {
+ public:
+  // partition: 1-4 for that entry of a master boot record, 0 for the first FAT partition (or
+  // the whole image when it starts with a FAT volume). kDriveNotReady when the image is missing
+  // or another run holds it.
+  static Result<std::shared_ptr<ImageDisk>> Open(const std::string& path, unsigned partition, bool read_only);
+
+  bool writable() const { return file_->writable(); }
+  std::string Label();
+  FreeSpace Space() const;
+
+  Result<ImageLocation> Locate(const std::vector<std::string>& names);
+  // A folder of the disk; kPathNotFound when a part is missing or a file.
+  Result<fat::DirectoryRef> Directory(const std::vector<std::string>& names);
+  Result<std::vector<fat::Found>> List(fat::DirectoryRef directory);
+
+  Result<fat::File> OpenFile(const std::vector<std::string>& names, Access access);
+  // Truncates an existing file or adds one with the attributes plus archive.
+  Result<fat::File> CreateFile(const std::vector<std::string>& names, std::uint8_t attributes,
+                               PackedDateTime now);
+  Result<std::uint32_t> Read(const fat::File& file, std::uint32_t position, std::span<std::uint8_t> bytes);
+  Result<std::uint32_t> Write(fat::File& file, std::uint32_t position, std::span<const std::uint8_t> bytes);
+  Error Truncate(fat::File& file, std::uint32_t size);
+  Error Stamp(fat::File& file, PackedDateTime stamp);
+
+  Result<std::uint8_t> Attributes(const std::vector<std::string>& names);
+  Error SetAttributes(const std::vector<std::string>& names, std::uint8_t attributes);
+  Error Delete(const std::vector<std::string>& names);
+  Error Rename(const std::vector<std::string>& from, const std::vector<std::string>& to);
+  Error MakeDirectory(const std::vector<std::string>& names, PackedDateTime now);
+  Error RemoveDirectory(const std::vector<std::string>& names);
+
+ private:
+  ImageDisk(std::unique_ptr<ImageFile> file) : file_(std::move(file)) {}
+
+  std::unique_ptr<ImageFile> file_;
+  std::optional<fat::Volume> volume_;
+};
+
+}  // namespace platform::dos
