@@ -47,7 +47,10 @@ Status Volume::Open(Storage& storage, std::uint64_t offset, std::optional<Volume
   }
   const std::optional<Layout> layout = LayoutOf(*bpb);
   if (!layout) return Status::kNotFat;
-  std::vector<std::uint8_t> fat(std::size_t{bpb->sectors_per_fat} * bpb->bytes_per_sector);
+  // Only the part that holds entries: a FAT may be given far more sectors than its clusters need.
+  const std::size_t entries_bytes = (std::size_t{layout->cluster_count} + 2) * layout->fat_bits / 8 + 1;
+  std::vector<std::uint8_t> fat(std::min(std::size_t{bpb->sectors_per_fat} * bpb->bytes_per_sector,
+                                         (entries_bytes / kSectorSize + 1) * kSectorSize));
   if (!storage.Read(offset + std::uint64_t{layout->fat_start} * bpb->bytes_per_sector, fat))
     return Status::kReadFailed;
   volume.emplace(Volume(storage, offset, *bpb, *layout,
