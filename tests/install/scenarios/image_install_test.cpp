@@ -1,0 +1,136 @@
+// Installations from and into disk images: a distribution on a floppy image installed headless
+// into a partitioned hard-disk image, read back and checked by mtools and fsck.fat.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "install/main_sequence.h"
+#include "platform/machine/runner.h"
+#include "tests/support/fat_peers.h"
+#include "tests/support/temp_dir.h"
+#include "tools/mkdist/distribution_writer.h"
+
+namespace {
+
+using test_support::FsckFat;
+using test_support::MakeFatImage;
+using test_support::Mtools;
+using test_support::ReadHostFile;
+
+constexpr std::uint64_t kPartitionStart = 1024 * 1024;  // sector 2048
+constexpr unsigned kPartitionKilobytes = 40 * 1024;     // over 32 MB: type 06h
+
+class ImageInstallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test_support::FatPeersInstalled() || !test_support::ToolInstalled("sfdisk"))
+      GTEST_SKIP() << "dosfstools, mtools and sfdisk are not installed";
+  }
+
+  // A floppy image holding SAMPLE.EXE: this script and these files after a small program image.
+  std::string Floppy(const std::vector<std::string>& inputs) {
+    mkdist::CreateOptions options;
+    options.output_path = temp_.Join("SAMPLE.EXE");
+    options.image_path = temp_.WriteFile("image", "MZ an image that is never looked at");
+    for (const std::string& input : inputs) options.inputs.push_back({input, ""});
+    mkdist::SilentProgress progress;
+    const auto status = mkdist::CreateDistribution(options, progress);
+    EXPECT_TRUE(status.ok()) << status.error;
+    const std::string image = temp_.Join("floppy.img");
+    MakeFatImage(image, 1440, {"-n", "SAMPLE"});
+    EXPECT_EQ(Mtools("mcopy", image, {options.output_path, "::/SAMPLE.EXE"}).status, 0);
+    return image;
+  }
+
+  // A hard disk with a partition table and one FAT16 partition.
+  std::string HardDisk() {
+    const std::string image = temp_.Join("hd.img");
+    {
+      std::ofstream file(image, std::ios::binary);
+      file.seekp(static_cast<std::streamoff>(kPartitionStart + kPartitionKilobytes * 1024ull - 1));
+      file.put('\0');
+    }
+    const auto partitioned =
+        test_support::RunTool({"sh", "-c", "printf 'start=2048, type=06\\n' | sfdisk -q " + image});
+    EXPECT_EQ(partitioned.status, 0) << partitioned.err;
+    const auto made = test_support::RunTool({"mkfs.fat", "-F", "16", "--offset", "2048", "-n", "DRIVE C",
+                                             image, std::to_string(kPartitionKilobytes)});
+    EXPECT_EQ(made.status, 0) << made.err;
+    return image;
+  }
+
+  int Run(const std::string& floppy, const std::string& drive_c, const std::string& keys) {
+    const std::vector<std::string> args = {
+        "--drive",   "A=" + floppy,       "--drive", "C=" + drive_c,
+        "--program", "A:\\SAMPLE.EXE",    "--keys",  temp_.WriteFile("keys", keys),
+        "--screens", temp_.Join("frames")};
+    testing::internal::CaptureStdout();
+    const int status = platform::RunDosProgram(args, {"install", ""}, install::RunInstall);
+    printed_ = testing::internal::GetCapturedStdout();
+    return status;
+  }
+
+  // The partition alone, as fsck.fat takes it.
+  std::string Partition(const std::string& image) {
+    std::ifstream in(image, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(kPartitionStart));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return temp_.WriteFile("partition.img", bytes);
+  }
+
+  test_support::TempDir temp_;
+  std::string printed_;
+};
+
+TEST_F(ImageInstallTest, TheSampleInstallsFromAFloppyImageIntoAPartitionedHardDisk) {
+  const std::string floppy =
+      Floppy({SAMPLES_DIR "/SAMPLE.CFG", SAMPLE_ARCHIVES "/PROGRAM.SHR", SAMPLE_ARCHIVES "/EXAMPLES.SHR",
+              SAMPLES_DIR "/files/LETTER.TXT", SAMPLES_DIR "/files/QUICK.TXT",
+              SAMPLES_DIR "/files/DISPLAY.VGA", SAMPLES_DIR "/files/DISPLAY.EGA"});
+  const std::string disk = HardDisk();
+  ASSERT_EQ(Run(floppy, disk, "<Enter><Enter><Enter><Enter><Enter><Enter><Enter>"), 0)
+      << printed_ << temp_.ReadFile("frames");
+
+  const std::string out = temp_.MakeDir("out");
+  const auto copied = Mtools("mcopy", disk + "@@1M", {"-s", "-n", "::/SAMPLE", out});
+  ASSERT_EQ(copied.status, 0) << copied.err;
+  EXPECT_EQ(ReadHostFile(out + "/SAMPLE/HELLO.TXT"), ReadHostFile(SAMPLES_DIR "/program/HELLO.TXT"));
+  EXPECT_EQ(ReadHostFile(out + "/SAMPLE/EXAMPLES/DEMO.BAT"), ReadHostFile(SAMPLES_DIR "/examples/DEMO.BAT"));
+  EXPECT_EQ(ReadHostFile(out + "/SAMPLE/DOCS/LETTER.TXT"), ReadHostFile(SAMPLES_DIR "/files/LETTER.TXT"));
+  EXPECT_EQ(ReadHostFile(out + "/SAMPLE/DISPLAY.VGA"), ReadHostFile(SAMPLES_DIR "/files/DISPLAY.VGA"));
+  EXPECT_FALSE(std::filesystem::exists(out + "/SAMPLE/DISPLAY.EGA"));
+  EXPECT_NE(ReadHostFile(out + "/SAMPLE/INSTALL.LOG").find("FILE: C:\\SAMPLE\\HELLO.TXT\r\n"),
+            std::string::npos);
+  const auto attributes = Mtools("mattrib", disk + "@@1M", {"::/SAMPLE/INSTALL.LOG"});
+  // Hidden, and no archive bit: the log was given its attributes whole.
+  const std::string columns = attributes.out.substr(0, attributes.out.find("::"));
+  EXPECT_EQ(columns.find_first_not_of(' '), columns.find('H')) << attributes.out;
+  EXPECT_EQ(columns.find_last_not_of(' '), columns.find('H')) << attributes.out;
+  const auto fsck = FsckFat(Partition(disk));
+  EXPECT_EQ(fsck.status, 0) << fsck.out;
+}
+
+TEST_F(ImageInstallTest, AFullImageEndsTheInstallationOnTheDiskFullPath) {
+  const std::string script =
+      temp_.WriteFile("SAMPLE.CFG", "TITLE \"Big\"\r\nDEFAULTDIR \"C:\\BIG\"\r\nFILE \"BIG.DAT\"\r\n");
+  const std::string big = temp_.WriteFile("BIG.DAT", std::string(400 * 1024, 'b'));
+  const std::string floppy = Floppy({script, big});
+  const std::string target = temp_.Join("target.img");
+  MakeFatImage(target, 360);
+  const int status = Run(floppy, target, "<Enter><Enter><Enter><Enter><Enter><Enter>");
+  const std::string frames = temp_.ReadFile("frames");
+  EXPECT_NE(status, 0);
+  // The file given up is removed; the folder made for it stays.
+  const auto listing = Mtools("mdir", target, {"-b", "-/", "::"});
+  EXPECT_EQ(listing.out, "::/BIG/\n") << listing.out;
+  EXPECT_NE((printed_ + frames).find("Disk full writing file C:\\BIG\\BIG.DAT"), std::string::npos)
+      << printed_ << frames;
+  const auto fsck = FsckFat(target);
+  EXPECT_EQ(fsck.status, 0) << fsck.out;
+}
+
+}  // namespace
