@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "install/main_sequence.h"
 #include "platform/machine/runner.h"
+#include "tests/support/child_process.h"
 #include "tests/support/fat_peers.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdist/distribution_writer.h"
@@ -23,6 +25,7 @@ using test_support::ReadHostFile;
 
 constexpr std::uint64_t kPartitionStart = 1024 * 1024;  // sector 2048
 constexpr unsigned kPartitionKilobytes = 40 * 1024;     // over 32 MB: type 06h
+constexpr int kKillPoints = 24;
 
 class ImageInstallTest : public ::testing::Test {
  protected:
@@ -131,6 +134,63 @@ TEST_F(ImageInstallTest, AFullImageEndsTheInstallationOnTheDiskFullPath) {
       << printed_ << frames;
   const auto fsck = FsckFat(target);
   EXPECT_EQ(fsck.status, 0) << fsck.out;
+}
+
+// A payload of many files, installed by the install program in a child process that is killed
+// at points spread over the run. Every file the image holds afterwards is its source or, for the
+// one being written, a beginning of it, and fsck.fat finds no cross-link and nothing wrong with a
+// finished file.
+TEST_F(ImageInstallTest, AnInstallationKilledAnywhereLeavesItsFinishedFilesIntact) {
+  std::string script = "TITLE \"Many\"\r\nDEFAULTDIR \"C:\\MANY\"\r\n";
+  std::vector<std::string> inputs;
+  std::map<std::string, std::string> sources;
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "F" + std::to_string(i) + ".DAT";
+    std::string bytes(static_cast<std::size_t>(i * 37 % 9000), static_cast<char>('a' + i % 26));
+    sources[name] = bytes;
+    inputs.push_back(temp_.WriteFile("files/" + name, bytes));
+    script += "FILE \"" + name + "\"\r\n";
+  }
+  inputs.insert(inputs.begin(), temp_.WriteFile("SAMPLE.CFG", script));
+  const std::string floppy = Floppy(inputs);
+  const std::string keys = temp_.WriteFile("keys", "<Enter><Enter>");
+  const auto install = [&](const std::string& target, std::chrono::milliseconds deadline) {
+    return test_support::RunChild({INSTALL_PROGRAM, "--drive", "A=" + floppy, "--drive", "C=" + target,
+                                   "--program", "A:\\SAMPLE.EXE", "--keys", keys},
+                                  "", deadline);
+  };
+  const std::string whole = temp_.Join("whole.img");
+  MakeFatImage(whole, 16 * 1024, {"-F", "16"});
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(install(whole, std::chrono::seconds(60)).status, 0);
+  const auto duration =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+
+  for (int point = 1; point <= kKillPoints; ++point) {
+    const auto deadline = std::max(std::chrono::milliseconds(1), duration * point / (kKillPoints + 1));
+    SCOPED_TRACE("killed after " + std::to_string(deadline.count()) + " ms");
+    const std::string target = temp_.Join("killed" + std::to_string(point) + ".img");
+    MakeFatImage(target, 16 * 1024, {"-F", "16"});
+    install(target, deadline);
+    const auto fsck = FsckFat(target);
+    EXPECT_EQ(fsck.out.find("ross-link"), std::string::npos) << fsck.out;
+    const std::string out = temp_.MakeDir("out" + std::to_string(point));
+    Mtools("mcopy", target, {"-s", "-n", "::/MANY", out});
+    int partial = 0;
+    if (!std::filesystem::exists(out + "/MANY")) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(out + "/MANY")) {
+      const std::string name = entry.path().filename().string();
+      const std::string bytes = ReadHostFile(entry.path());
+      ASSERT_TRUE(sources.count(name)) << name;
+      EXPECT_EQ(sources[name].substr(0, bytes.size()), bytes) << name;
+      if (bytes.size() < sources[name].size()) {
+        ++partial;
+      } else {
+        EXPECT_EQ(fsck.out.find(name), std::string::npos) << "a finished file: " << fsck.out;
+      }
+    }
+    EXPECT_LE(partial, 1);
+  }
 }
 
 }  // namespace
