@@ -146,7 +146,7 @@ Dos::~Dos() {
   // Hooks chained to the default handler would outlive it.
   state_->interrupts.Set(kInt21, {});
   for (const std::optional<OpenFile>& file : state_->handles) {
-    if (file && file->kind == OpenFile::Kind::kFile) close(file->fd);
+    if (file && file->kind == OpenFile::Kind::kFile && !file->image) close(file->fd);
   }
   for (std::optional<Drive>& drive : state_->drives) {
     if (drive && drive->backend) drive->backend->RemoveWatches();

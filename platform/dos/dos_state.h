@@ -50,7 +50,7 @@ struct OpenFile {
   // A file of a disk image: the disk (kept while the file is open, whatever disk is inserted
   // since) and its entry and clusters.
   std::shared_ptr<ImageDisk> image;
-  std::shared_ptr<fat::File> image_file;
+  ImageDisk::OpenEntry image_file;
 
   static OpenFile Device(Kind kind) {
     OpenFile file;
@@ -65,11 +65,11 @@ struct OpenFile {
     file.touched = touched;
     return file;
   }
-  static OpenFile OnImage(std::shared_ptr<ImageDisk> image, fat::File entry, char drive, OpenMode mode,
-                          bool touched) {
+  static OpenFile OnImage(std::shared_ptr<ImageDisk> image, ImageDisk::OpenEntry entry, char drive,
+                          OpenMode mode, bool touched) {
     OpenFile file = HostFile(-1, drive, mode, touched);
     file.image = std::move(image);
-    file.image_file = std::make_shared<fat::File>(std::move(entry));
+    file.image_file = std::move(entry);
     return file;
   }
 };

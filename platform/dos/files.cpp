@@ -54,7 +54,7 @@ Result<Handle> Dos::State::AddHandle(OpenFile file) {
       return Result<Handle>{static_cast<Handle>(i)};
     }
   }
-  close(file.fd);
+  if (!file.image) close(file.fd);
   return Result<Handle>::Fail(Error::kTooManyOpenFiles);
 }
 
@@ -68,7 +68,7 @@ Result<Handle> Dos::Open(std::string_view path, OpenMode mode) {
     const Result<std::shared_ptr<ImageDisk>> image = state_->ReadyImage(drive, access);
     if (!image) return R::Fail(image.error);
     if (image.value) {
-      Result<fat::File> file = image.value->OpenFile(dos_path.value.names, access);
+      Result<ImageDisk::OpenEntry> file = image.value->OpenFile(dos_path.value.names, access);
       if (!file) return R::Fail(file.error);
       return state_->AddHandle(OpenFile::OnImage(image.value, std::move(file.value), drive, mode, false));
     }
@@ -98,7 +98,8 @@ Result<Handle> Dos::Create(std::string_view path, std::uint8_t attributes) {
     const Result<std::shared_ptr<ImageDisk>> image = state_->ReadyImage(drive, Access::kWrite);
     if (!image) return R::Fail(image.error);
     if (image.value) {
-      Result<fat::File> file = image.value->CreateFile(dos_path.value.names, attributes, state_->PackedNow());
+      Result<ImageDisk::OpenEntry> file =
+          image.value->CreateFile(dos_path.value.names, attributes, state_->PackedNow());
       if (!file) return R::Fail(file.error);
       return state_->AddHandle(
           OpenFile::OnImage(image.value, std::move(file.value), drive, OpenMode::kReadWrite, true));

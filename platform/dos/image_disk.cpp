@@ -113,8 +113,26 @@ Result<ImageLocation> ImageDisk::Locate(const std::vector<std::string>& names) {
   return R{std::move(location)};
 }
 
-Result<fat::File> ImageDisk::OpenFile(const std::vector<std::string>& names, Access access) {
-  using R = Result<fat::File>;
+ImageDisk::OpenEntry ImageDisk::Opened(const fat::Found& found) {
+  const auto known = open_.find({found.directory.cluster, found.index});
+  if (known == open_.end()) return nullptr;
+  OpenEntry entry = known->second.lock();
+  if (!entry) open_.erase(known);
+  return entry;
+}
+
+Result<ImageDisk::OpenEntry> ImageDisk::Share(const fat::Found& found) {
+  using R = Result<OpenEntry>;
+  if (OpenEntry entry = Opened(found)) return R{std::move(entry)};
+  auto entry = std::make_shared<fat::File>();
+  if (const fat::Status status = volume_->Open(found, *entry); status != fat::Status::kOk)
+    return R::Fail(ErrorOf(status));
+  open_[{found.directory.cluster, found.index}] = entry;
+  return R{std::move(entry)};
+}
+
+Result<ImageDisk::OpenEntry> ImageDisk::OpenFile(const std::vector<std::string>& names, Access access) {
+  using R = Result<OpenEntry>;
   const Result<ImageLocation> location = Locate(names);
   if (!location) return R::Fail(location.error);
   if (names.empty()) return R::Fail(Error::kAccessDenied);
@@ -123,27 +141,24 @@ Result<fat::File> ImageDisk::OpenFile(const std::vector<std::string>& names, Acc
   if (entry->entry.directory()) return R::Fail(Error::kAccessDenied);
   if (access == Access::kWrite && (entry->entry.attributes & attr::kReadOnly) != 0)
     return R::Fail(Error::kAccessDenied);
-  R result;
-  result.error = ErrorOf(volume_->Open(*entry, result.value));
-  return result;
+  return Share(*entry);
 }
 
-Result<fat::File> ImageDisk::CreateFile(const std::vector<std::string>& names, std::uint8_t attributes,
-                                        PackedDateTime now) {
-  using R = Result<fat::File>;
+Result<ImageDisk::OpenEntry> ImageDisk::CreateFile(const std::vector<std::string>& names,
+                                                   std::uint8_t attributes, PackedDateTime now) {
+  using R = Result<OpenEntry>;
   const Result<ImageLocation> location = Locate(names);
   if (!location) return R::Fail(location.error);
   if (names.empty()) return R::Fail(Error::kAccessDenied);
   const std::uint8_t wanted = (attributes & kSettableAttributes) | attr::kArchive;
   const std::optional<fat::Found>& entry = location.value.entry;
-  R result;
   if (entry) {
     if (entry->entry.directory() || (entry->entry.attributes & attr::kReadOnly) != 0)
       return R::Fail(Error::kAccessDenied);
-    if (const fat::Status status = volume_->Open(*entry, result.value); status != fat::Status::kOk)
-      return R::Fail(ErrorOf(status));
-    result.value.found.entry.attributes = wanted;
-    result.error = ErrorOf(volume_->Resize(result.value, 0));
+    R result = Share(*entry);
+    if (!result) return result;
+    result.value->found.entry.attributes = wanted;
+    result.error = ErrorOf(volume_->Resize(*result.value, 0));
     return result;
   }
   const std::optional<fat::PackedName> packed = fat::PackName(location.value.name);
@@ -153,8 +168,7 @@ Result<fat::File> ImageDisk::CreateFile(const std::vector<std::string>& names, s
           volume_->Add(location.value.directory, NewEntry(*packed, wanted, now), added);
       status != fat::Status::kOk)
     return R::Fail(ErrorOf(status));
-  result.value.found = added;
-  return result;
+  return Share(added);
 }
 
 Result<std::uint32_t> ImageDisk::Read(const fat::File& file, std::uint32_t position,
@@ -207,6 +221,8 @@ Error ImageDisk::Delete(const std::vector<std::string>& names) {
   if (!entry) return Error::kFileNotFound;
   if (entry->entry.directory() || (entry->entry.attributes & attr::kReadOnly) != 0)
     return Error::kAccessDenied;
+  // Its handles would go on writing into clusters that are free again.
+  if (Opened(*entry)) return Error::kAccessDenied;
   return ErrorOf(volume_->Remove(*entry, true));
 }
 
@@ -227,8 +243,15 @@ Error ImageDisk::Rename(const std::vector<std::string>& from, const std::vector<
   const std::optional<fat::PackedName> packed = fat::PackName(new_place.value.name);
   if (!packed) return Error::kPathNotFound;
   fat::Found renamed = entry;
+  const OpenEntry open = Opened(entry);
+  if (open) renamed.entry = open->found.entry;  // the handles' size and stamp are the newer
   renamed.entry.name = *packed;
-  if (same_folder) return ErrorOf(volume_->Rewrite(renamed));
+  if (same_folder) {
+    if (const fat::Status status = volume_->Rewrite(renamed); status != fat::Status::kOk)
+      return ErrorOf(status);
+    if (open) open->found = renamed;
+    return Error::kNone;
+  }
   // Removed first: a run stopped between the two steps leaves lost clusters, never a cross-link.
   if (const fat::Status status = volume_->Remove(entry, false); status != fat::Status::kOk)
     return ErrorOf(status);
@@ -237,6 +260,11 @@ Error ImageDisk::Rename(const std::vector<std::string>& from, const std::vector<
       status != fat::Status::kOk) {
     volume_->Add(entry.directory, entry.entry, added);  // back where it was; its slot is free again
     return ErrorOf(status);
+  }
+  if (open) {
+    open_.erase({entry.directory.cluster, entry.index});
+    open->found = added;
+    open_[{added.directory.cluster, added.index}] = open;
   }
   return Error::kNone;
 }

@@ -6,6 +6,7 @@
 // volume a general failure, as a real drive reports them.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -45,9 +46,12 @@ class ImageDisk {
   Result<fat::DirectoryRef> Directory(const std::vector<std::string>& names);
   Result<std::vector<fat::Found>> List(fat::DirectoryRef directory);
 
-  Result<fat::File> OpenFile(const std::vector<std::string>& names, Access access);
+  // Handles of one file share its entry and chain, so that what one writes the others see and no
+  // close writes back an entry that another has changed.
+  using OpenEntry = std::shared_ptr<fat::File>;
+  Result<OpenEntry> OpenFile(const std::vector<std::string>& names, Access access);
   // Truncates an existing file or adds one with the attributes plus archive.
-  Result<fat::File> CreateFile(const std::vector<std::string>& names, std::uint8_t attributes,
+  Result<OpenEntry> CreateFile(const std::vector<std::string>& names, std::uint8_t attributes,
                                PackedDateTime now);
   Result<std::uint32_t> Read(const fat::File& file, std::uint32_t position, std::span<std::uint8_t> bytes);
   Result<std::uint32_t> Write(fat::File& file, std::uint32_t position, std::span<const std::uint8_t> bytes);
@@ -57,6 +61,7 @@ class ImageDisk {
   Result<std::uint8_t> Attributes(const std::vector<std::string>& names);
   Error SetAttributes(const std::vector<std::string>& names, std::uint8_t attributes);
   Error Delete(const std::vector<std::string>& names);
+  // An open file can be renamed and moved (its handles follow it), not deleted (access denied).
   Error Rename(const std::vector<std::string>& from, const std::vector<std::string>& to);
   Error MakeDirectory(const std::vector<std::string>& names, PackedDateTime now);
   Error RemoveDirectory(const std::vector<std::string>& names);
@@ -64,8 +69,13 @@ class ImageDisk {
  private:
   ImageDisk(std::unique_ptr<ImageFile> file) : file_(std::move(file)) {}
 
+  // The entry of a file some handle has open, by its directory and slot; none when it is not.
+  OpenEntry Opened(const fat::Found& found);
+  Result<OpenEntry> Share(const fat::Found& found);
+
   std::unique_ptr<ImageFile> file_;
   std::optional<fat::Volume> volume_;
+  std::map<std::pair<std::uint16_t, std::uint32_t>, std::weak_ptr<fat::File>> open_;
 };
 
 }  // namespace platform::dos

@@ -9,6 +9,24 @@
 
 namespace platform::dos {
 
+namespace {
+
+// Transfers every byte, as pread or pwrite (call) may take fewer at a time; false when one fails
+// or reaches the end of the file.
+template <typename Bytes, typename Call>
+bool Whole(Bytes bytes, std::uint64_t offset, Call call) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = call(bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    done += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+}  // namespace
+
 ImageOpen ImageFile::Open(const std::string& path, bool read_only, std::unique_ptr<ImageFile>& image) {
   bool writable = !read_only;
   int fd = writable ? open(path.c_str(), O_RDWR | O_CLOEXEC) : -1;
@@ -36,29 +54,16 @@ ImageFile::~ImageFile() {
 }
 
 bool ImageFile::Read(std::uint64_t offset, std::span<std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t count =
-        pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    done += static_cast<std::size_t>(count);
-  }
-  return true;
+  return Whole(bytes, offset,
+               [this](std::uint8_t* data, std::size_t size, off_t at) { return pread(fd_, data, size, at); });
 }
 
 bool ImageFile::Write(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
   if (!writable_) return false;
   written_ = true;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t count =
-        pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    done += static_cast<std::size_t>(count);
-  }
-  return true;
+  return Whole(bytes, offset, [this](const std::uint8_t* data, std::size_t size, off_t at) {
+    return pwrite(fd_, data, size, at);
+  });
 }
 
 bool ImageFile::Flush() {

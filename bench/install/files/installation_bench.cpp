@@ -1,12 +1,14 @@
 // A whole installation, run as the install program does it (headless, on an emulated machine over
 // host folders), against extracting the same files with the host's tools: a distribution whose
 // payload stores a few thousand files against `tar -x`, and one whose payload holds them imploded
-// in a shrink archive against `unzip` of the files deflated. Each run is a child process, timed
+// in a shrink archive against `unzip` of the files deflated; and the stored payload installed into
+// a FAT16 disk image against `mcopy -s` of the same files into a fresh image of the same size.
+// Each run is a child process, timed
 // from start to exit; its peak resident memory comes from the kernel. Two payload sizes show that
 // the installer's memory does not grow with the payload.
 //
-// The data is generated at start in a temporary folder (needs tar, zip and unzip:
-// apt-get install -y unzip zip).
+// The data is generated at start in a temporary folder (needs tar, zip, unzip, mtools and
+// dosfstools: apt-get install -y unzip zip mtools dosfstools).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -37,6 +39,7 @@ namespace fs = std::filesystem;
 constexpr int kDirectories = 30;
 constexpr std::size_t kMinFileBytes = 8 << 10;
 constexpr std::size_t kFileBytesSpread = 56 << 10;
+constexpr int kImageKilobytes = 256 << 10;  // FAT16 with 4 KB clusters
 
 // Text-like contents (words, numbers, line ends), as most installed files are.
 std::string FileContents(std::uint32_t seed, std::size_t size) {
@@ -125,6 +128,7 @@ struct Dataset {
   std::string tar;
   std::string zip;
   std::string destination;
+  std::string image;  // the FAT16 destination
   std::string keys;
 
   explicit Dataset(int count) : files(count) {
@@ -135,6 +139,7 @@ struct Dataset {
     stored_disk = folder + "/stored";
     imploded_disk = folder + "/imploded";
     destination = folder + "/C";
+    image = folder + "/C.img";
     keys = folder + "/keys";
     WriteHostFile(keys, "");
     fs::create_directories(stored_disk);
@@ -206,6 +211,27 @@ struct Dataset {
     fs::create_directories(destination);
   }
 
+  // A freshly formatted image with the folder APP, as both contenders find it.
+  void FreshImage() const {
+    fs::remove(image);
+    const std::string made = "mkfs.fat -C -F 16 '" + image + "' " + std::to_string(kImageKilobytes) +
+                             " >/dev/null && mmd -i '" + image + "' ::/APP";
+    if (std::system(made.c_str()) != 0) std::abort();
+  }
+
+  // How many files the image holds below APP (the install log aside).
+  int InstalledOnImage() const {
+    std::FILE* listing = popen(("mdir -b -/ -i '" + image + "' ::/APP").c_str(), "r");
+    int count = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, listing) != nullptr) {
+      const std::string name = line;
+      if (name.find(".DAT") != std::string::npos) ++count;
+    }
+    pclose(listing);
+    return count;
+  }
+
   // What the destination holds: files and bytes (the install log aside).
   std::pair<int, std::uint64_t> Installed() const {
     int count = 0;
@@ -226,18 +252,26 @@ const Dataset& DatasetOf(int files) {
   return *dataset;
 }
 
-std::vector<std::string> InstallCommand(const Dataset& data, const std::string& disk) {
-  return {INSTALL_PROGRAM, "--drive",         "A=" + disk, "--drive", "C=" + data.destination,
+// The install program from the disk into the destination (a folder, or an image).
+std::vector<std::string> InstallCommand(const Dataset& data, const std::string& disk,
+                                        const std::string& destination) {
+  return {INSTALL_PROGRAM, "--drive",         "A=" + disk, "--drive", "C=" + destination,
           "--program",     "A:\\INSTALL.EXE", "--keys",    data.keys};
 }
 
+enum class Target { kFolder, kImage };
+
 template <typename Command>
-void Measure(benchmark::State& state, Command command) {
+void Measure(benchmark::State& state, Command command, Target target = Target::kFolder) {
   const Dataset& data = DatasetOf(static_cast<int>(state.range(0)));
   long peak_kb = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    data.FreshDestination();
+    if (target == Target::kImage) {
+      data.FreshImage();
+    } else {
+      data.FreshDestination();
+    }
     state.ResumeTiming();
     const ChildRun run = RunChild(command(data));
     if (!run.ok) {
@@ -247,9 +281,11 @@ void Measure(benchmark::State& state, Command command) {
     state.SetIterationTime(run.seconds);
     peak_kb = std::max(peak_kb, run.peak_rss_kb);
   }
-  const auto [count, bytes] = data.Installed();
-  if (count != data.files || bytes != data.bytes)
+  if (target == Target::kImage) {
+    if (data.InstalledOnImage() != data.files) state.SkipWithError("the image does not hold every file");
+  } else if (data.Installed() != std::pair<int, std::uint64_t>{data.files, data.bytes}) {
     state.SkipWithError("the destination does not hold every file");
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.bytes));
   state.counters["files"] = data.files;
   state.counters["payload_MB"] = static_cast<double>(data.bytes) / (1 << 20);
@@ -257,7 +293,7 @@ void Measure(benchmark::State& state, Command command) {
 }
 
 void BM_InstallStored(benchmark::State& state) {
-  Measure(state, [](const Dataset& d) { return InstallCommand(d, d.stored_disk); });
+  Measure(state, [](const Dataset& d) { return InstallCommand(d, d.stored_disk, d.destination); });
 }
 void BM_TarExtract(benchmark::State& state) {
   Measure(state, [](const Dataset& d) {
@@ -265,12 +301,29 @@ void BM_TarExtract(benchmark::State& state) {
   });
 }
 void BM_InstallImploded(benchmark::State& state) {
-  Measure(state, [](const Dataset& d) { return InstallCommand(d, d.imploded_disk); });
+  Measure(state, [](const Dataset& d) { return InstallCommand(d, d.imploded_disk, d.destination); });
 }
 void BM_UnzipExtract(benchmark::State& state) {
   Measure(state, [](const Dataset& d) {
     return std::vector<std::string>{"unzip", "-q", d.zip, "-d", d.destination};
   });
+}
+
+void BM_InstallStoredIntoImage(benchmark::State& state) {
+  Measure(
+      state, [](const Dataset& d) { return InstallCommand(d, d.stored_disk, d.image); }, Target::kImage);
+}
+void BM_McopyIntoImage(benchmark::State& state) {
+  Measure(
+      state,
+      [](const Dataset& d) {
+        std::vector<std::string> command = {"mcopy", "-s", "-i", d.image};
+        for (int i = 0; i < kDirectories; ++i)
+          command.push_back(d.folder + "/tree/" + DosName(i).substr(0, 3));
+        command.push_back("::/APP");
+        return command;
+      },
+      Target::kImage);
 }
 
 // 750 files (about 27 MB) and 3000 files (about 107 MB).
@@ -279,5 +332,7 @@ BENCHMARK(BM_InstallStored) SIZES;
 BENCHMARK(BM_TarExtract) SIZES;
 BENCHMARK(BM_InstallImploded) SIZES;
 BENCHMARK(BM_UnzipExtract) SIZES;
+BENCHMARK(BM_InstallStoredIntoImage) SIZES;
+BENCHMARK(BM_McopyIntoImage) SIZES;
 
 }  // namespace

@@ -337,6 +337,35 @@ TEST_F(ImageDriveTest, WriteProtectedImageRaisesTheCriticalError) {
   EXPECT_EQ(ReadDosFile("A:\\OLD.TXT"), "old");
 }
 
+TEST_F(ImageDriveTest, HandlesOfOneFileShareItsEntry) {
+  const std::string image = host_.Join("disk.img");
+  MakeFatImage(image, 1440);
+  MountImage('A', image);
+  const Result<Handle> writer = dos_.Create("A:\\LOG.TXT");
+  ASSERT_TRUE(writer);
+  const Result<Handle> reader = dos_.Open("A:\\LOG.TXT", OpenMode::kRead);
+  ASSERT_TRUE(reader);
+  const std::string text = Pattern(3000, 4);
+  ASSERT_EQ(
+      dos_.Write(writer.value, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+          .value,
+      3000u);
+  EXPECT_EQ(dos_.Length(reader.value).value, 3000u);
+  // Renamed and moved while open: the handles follow, and closing them keeps the new place.
+  ASSERT_EQ(dos_.MakeDirectory("A:\\LOGS"), Error::kNone);
+  ASSERT_EQ(dos_.Rename("A:\\LOG.TXT", "A:\\LOGS\\OLD.TXT"), Error::kNone);
+  EXPECT_EQ(dos_.Delete("A:\\LOGS\\OLD.TXT"), Error::kAccessDenied);
+  ASSERT_EQ(dos_.Write(writer.value, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), 10)).value,
+            10u);
+  ASSERT_EQ(dos_.Close(reader.value), Error::kNone);
+  ASSERT_EQ(dos_.Close(writer.value), Error::kNone);
+  EXPECT_EQ(FindNames("A:\\*.*", 0), "<error 18>");
+  EXPECT_EQ(ReadDosFile("A:\\LOGS\\OLD.TXT"), text + text.substr(0, 10));
+  EXPECT_EQ(dos_.Delete("A:\\LOGS\\OLD.TXT"), Error::kNone);
+  CloseDrives();
+  EXPECT_EQ(FsckFat(image).status, 0) << FsckFat(image).out;
+}
+
 TEST_F(ImageDriveTest, AnImageIsWrittenByOneRunAtATime) {
   const std::string image = host_.Join("disk.img");
   MakeFatImage(image, 1440);
