@@ -8,6 +8,7 @@
 #include "install/checks/processor.h"
 #include "install/checks/reboot.h"
 #include "install/checks/refusals.h"
+#include "install/edit_steps.h"
 #include "install/edits/install_log.h"
 #include "install/files/commands.h"
 #include "install/files/installation_pass.h"
@@ -110,8 +111,8 @@ void ReleaseScriptRecords(Installer& installer) {
   script.last_screen = {};
   script.pop_messages = {};
   installer.files.entries.clear();
-  installer.settings.autoexec_values.clear();
-  installer.settings.config_values.clear();
+  installer.settings.autoexec.added_lines.clear();
+  installer.settings.config.added_lines.clear();
 }
 
 void AskForReboot(Installer& installer) {
@@ -158,8 +159,7 @@ int RunMainSequence(Installer& installer) {
   std::string& destination = settings.default_dir.directory;
   installer.startup.destination_drive = destination.empty() ? '\0' : destination[0];
   if (!destination.empty() && destination.back() == '\\') destination.pop_back();
-  // Step 29, substituting the variables of the stored AUTOEXEC and CONFIG lines, waits for the
-  // line stores of the AUTOEXEC.BAT and CONFIG.SYS editors.
+  SubstituteStoredEditLines(installer);
   const std::uint64_t space_needed = DiskSpaceNeeded(installer);
   if (space_needed != 0 && space_needed > installer.ui.destination_free_bytes) {
     DiskSpaceRefusal(installer);
@@ -169,12 +169,11 @@ int RunMainSequence(Installer& installer) {
 
   EnterDestination(installer);
   LogUninstallTexts(installer);
-  // Step 35, RENAME, waits for the text and file edits.
+  if (!settings.renames.empty()) RunRenameStep(installer);
   InstallationPass(installer);
   EnterDestination(installer);
   ShowBottomLine(installer, settings.prompts[PromptId::kEscPrompt]);
-  // Steps 38-41 (AUTOEXEC.BAT, CONFIG.SYS, ADDTEXT, DELETE) wait for the system file and text
-  // edits.
+  RunEditSteps(installer);
   std::unique_ptr<SourceFile> readme = OpenReadme(installer);
   PaintBackground(installer, 1, 2, platform::video::kColumns, platform::video::kRows - 2);
   if (!script.last_screen.lines.empty()) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "install/checks/intro_picture.h"
 #include "install/files/commands.h"
 #include "install/files/disk_errors.h"
 #include "install/installer.h"
@@ -40,6 +41,16 @@ void RunStartCommand(Installer& installer) {
   SubstituteVariables(installer, command);
   RunCommand(installer, "cls");
   RunCommand(installer, command);
+}
+
+// The picture is named relative to the source directory and may hold variables.
+void ShowIntroScreen(Installer& installer) {
+  std::string name = installer.settings.intro_picture;
+  SubstituteVariables(installer, name);
+  platform::Machine& machine = installer.machine;
+  const PictureDevices devices{machine.video(), machine.dos(), machine.keyboard(), machine.clock(),
+                               [&machine] { machine.Idle(); }};
+  ShowIntroPicture(devices, SourcePath(installer, name), installer.settings.intro_seconds);
 }
 
 }  // namespace
@@ -103,7 +114,7 @@ void StartUp(Installer& installer, const std::vector<std::string>& argv) {
   }
   const bool exit_pending = !installer.script.exit_message.lines.empty();
   if (!installer.settings.start_command.empty() && !exit_pending) RunStartCommand(installer);
-  // Step 15, the introduction picture, waits for the picture's display.
+  if (!installer.settings.intro_picture.empty() && !exit_pending) ShowIntroScreen(installer);
   PrepareColours(installer);
   PrepareScreen(installer);
   PaintBackground(installer, 1, 1, platform::video::kColumns, platform::video::kRows);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "install/edits/edit_settings.h"
 #include "install/files/file_entry.h"
 #include "install/installer.h"
 #include "install/script/conditions.h"
@@ -112,22 +113,20 @@ void RunAtStart(Installer& installer, DirectiveValue value) {
   installer.settings.start_command = FitField(RequiredCommand(installer, value), kNameBytes);
 }
 
-// The options of AUTOEXEC, CONFIG and ADDTEXT values are read by the editors of those files; the
-// values are kept as written until then.
 void Autoexec(Installer& installer, DirectiveValue value) {
-  InstallSettings& settings = installer.settings;
-  if (settings.autoexec_mode == EditMode::kNoEdit) settings.autoexec_mode = EditMode::kEdit;
-  settings.autoexec_values.emplace_back(value.value_or(std::string_view()));
+  if (!ParseAutoexecValue(installer.settings.autoexec, value.value_or(std::string_view())))
+    ScriptError(installer);
 }
 
 void Config(Installer& installer, DirectiveValue value) {
-  InstallSettings& settings = installer.settings;
-  if (settings.config_mode == EditMode::kNoEdit) settings.config_mode = EditMode::kEdit;
-  settings.config_values.emplace_back(value.value_or(std::string_view()));
+  if (!ParseConfigValue(installer.settings.config, value.value_or(std::string_view())))
+    ScriptError(installer);
 }
 
 void AddText(Installer& installer, DirectiveValue value) {
-  installer.settings.addtext_values.emplace_back(value.value_or(std::string_view()));
+  std::optional<AddTextEntry> entry = ParseAddText(RequiredValue(installer, value));
+  if (!entry) ScriptError(installer);
+  installer.settings.addtexts.push_back(std::move(*entry));
 }
 
 void MinDiskSpace(Installer& installer, DirectiveValue value) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "install/edits/edit_settings.h"
 #include "install/script/prompt_texts.h"
 #include "install/ui/color_scheme.h"
 
@@ -44,7 +45,6 @@ struct DirectorySetting {
   std::uint8_t ask_mode = ask_mode::kAskAll;
 };
 
-enum class EditMode : std::uint16_t { kNoEdit = 0, kEdit = 1, kAskFirst = 2 };
 enum class OverwriteMode : std::uint16_t { kNo = 0, kYes = 1, kAsk = 2, kNew = 3 };
 enum class Compression : std::uint16_t { kPkware = 0, kLha = 1 };
 
@@ -69,13 +69,9 @@ struct InstallSettings {
   std::string start_command;
   TextList exit_commands;
 
-  // AUTOEXEC, CONFIG and ADDTEXT: the values of their lines in script order, kept as written for
-  // the editors that read their options.
-  EditMode autoexec_mode = EditMode::kNoEdit;
-  TextList autoexec_values;
-  EditMode config_mode = EditMode::kNoEdit;
-  TextList config_values;
-  TextList addtext_values;
+  AutoexecEdit autoexec;
+  ConfigEdit config;
+  std::vector<AddTextEntry> addtexts;  // in script order
 
   OverwriteMode overwrite_mode = OverwriteMode::kAsk;
   std::uint32_t global_disk_amount = 0;  // bytes

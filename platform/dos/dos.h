@@ -140,6 +140,12 @@ class Dos {
   // Also moves a file to another folder of the drive (a folder is renamed in place only); never
   // over an existing name (kAccessDenied); kNotSameDevice across drives.
   Error Rename(std::string_view from, std::string_view to);
+  // Not a DOS service: puts the file from in the place of the file to of the same folder in one
+  // step, so that to is at every moment either its old whole self or from's whole bytes, even
+  // when the machine stops half-way (from's bytes reach the disk before the name changes). to may
+  // be missing; it keeps the spelling of its name. from missing: kFileNotFound; another folder:
+  // kNotSameDevice; to read-only or a folder: kAccessDenied.
+  Error ReplaceFile(std::string_view from, std::string_view to);
 
   // --- Find first / find next: functions 4Eh, 4Fh ---
   // Normal files always match; hidden, system and directories only when asked; the volume label

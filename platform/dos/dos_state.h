@@ -134,6 +134,12 @@ struct Dos::State {
   // made as Guarded makes it on the path's drive: call(path) gives the error.
   template <typename Call>
   Error OnFolderPath(std::string_view path, Access access, Call call);
+  // A call that gives an existing file (kFileNotFound) a new place on its drive (kNotSameDevice
+  // for another), neither of them the root (kAccessDenied), made as Guarded makes it:
+  // call(backend, old_place, new_place) gives the error; old_place has its entry. On a disk image
+  // on_image(image, source, target) makes the call with its own checks.
+  template <typename ImageCall, typename Call>
+  Error OnFileAndNewPlace(std::string_view from, std::string_view to, ImageCall on_image, Call call);
 
   // --- handles (files.cpp) ---
   OpenFile* HandleOf(Handle handle);
@@ -175,6 +181,32 @@ Error Dos::State::OnFolderPath(std::string_view path, Access access, Call call) 
   const Result<DosPath> dos_path = Parse(path);
   if (!dos_path) return dos_path.error == Error::kFileNotFound ? Error::kPathNotFound : dos_path.error;
   return Guarded(dos_path.value.drive, access, [&]() -> Error { return call(dos_path.value); });
+}
+
+template <typename ImageCall, typename Call>
+Error Dos::State::OnFileAndNewPlace(std::string_view from, std::string_view to, ImageCall on_image,
+                                    Call call) {
+  const Result<DosPath> source = Parse(from);
+  if (!source) return source.error;
+  const Result<DosPath> target = Parse(to);
+  if (!target) return target.error;
+  const char drive = source.value.drive;
+  if (target.value.drive != drive) return Error::kNotSameDevice;
+  return Guarded(drive, Access::kWrite, [&]() -> Error {
+    const Result<std::shared_ptr<ImageDisk>> image = ReadyImage(drive, Access::kWrite);
+    if (!image) return image.error;
+    if (image.value) return on_image(*image.value, source.value, target.value);
+    const Result<DriveBackend*> backend = Ready(drive, Access::kWrite);
+    if (!backend) return backend.error;
+    const Result<HostLocation> old_place = backend.value->Locate(source.value.names);
+    if (!old_place) return old_place.error;
+    if (!old_place.value.entry) return Error::kFileNotFound;
+    if (source.value.names.empty()) return Error::kAccessDenied;
+    const Result<HostLocation> new_place = backend.value->Locate(target.value.names);
+    if (!new_place) return new_place.error;
+    if (target.value.names.empty()) return Error::kAccessDenied;
+    return call(*backend.value, old_place.value, new_place.value);
+  });
 }
 
 }  // namespace platform::dos

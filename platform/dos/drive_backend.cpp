@@ -1,11 +1,16 @@
 #include "platform/dos/drive_backend.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <memory>
 
 #include "platform/dos/code_page.h"
+#include "platform/dos/host_errors.h"
 
 namespace platform::dos {
 
@@ -16,6 +21,15 @@ std::string Join(const std::string& directory, std::string_view name) {
   if (!path.ends_with('/')) path += '/';
   path += name;
   return path;
+}
+
+// fsync of a file or folder opened for the purpose.
+bool SyncPath(const std::string& path, int flags) {
+  const int fd = open(path.c_str(), flags | O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  return synced;
 }
 
 std::optional<std::string> RealPath(const std::string& path) {
@@ -258,6 +272,16 @@ Result<std::string> DriveBackend::Directory(const std::vector<std::string>& name
   std::optional<HostEntry> folder = WalkDown(names);
   if (!folder) return R::Fail(Error::kPathNotFound);
   return R{std::move(folder->host_path)};
+}
+
+Error DriveBackend::Replace(const HostEntry& from, const HostLocation& target) {
+  const std::string to = target.entry ? target.entry->entry_path : target.NewHostPath();
+  // Without its bytes on the disk first, a crash right after the rename could leave an empty file.
+  if (!SyncPath(from.entry_path, 0)) return ErrorFromHost(errno, Access::kWrite, Transfer::kData);
+  if (rename(from.entry_path.c_str(), to.c_str()) != 0) return ErrorFromHost(errno, Access::kWrite);
+  // The new name is lasting only once the folder is on the disk; the file is in place already.
+  SyncPath(target.directory, O_DIRECTORY);
+  return Error::kNone;
 }
 
 }  // namespace platform::dos

@@ -66,6 +66,10 @@ class DriveBackend {
   Result<HostLocation> Locate(const std::vector<std::string>& names);
   // The host folder of a DOS folder path; kPathNotFound when any part is missing or a file.
   Result<std::string> Directory(const std::vector<std::string>& names);
+  // Puts the file from at the place target (an existing entry, or a new name) of the same
+  // folder in one step: from's bytes are flushed to the disk, the name changes over, and the
+  // folder is flushed.
+  Error Replace(const HostEntry& from, const HostLocation& target);
 
  private:
   DriveBackend(std::string root, const struct stat& info, ChangeNotices notices);

@@ -386,41 +386,49 @@ Error Dos::Delete(std::string_view path) {
 }
 
 Error Dos::Rename(std::string_view from, std::string_view to) {
-  const Result<DosPath> source = state_->Parse(from);
-  if (!source) return source.error;
-  const Result<DosPath> target = state_->Parse(to);
-  if (!target) return target.error;
-  const char drive = source.value.drive;
-  if (target.value.drive != drive) return Error::kNotSameDevice;
-  return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
-    const Result<std::shared_ptr<ImageDisk>> image = state_->ReadyImage(drive, Access::kWrite);
-    if (!image) return image.error;
-    if (image.value) return image.value->Rename(source.value.names, target.value.names);
-    const Result<DriveBackend*> backend = state_->Ready(drive, Access::kWrite);
-    if (!backend) return backend.error;
-    const Result<HostLocation> old_place = backend.value->Locate(source.value.names);
-    if (!old_place) return old_place.error;
-    if (!old_place.value.entry) return Error::kFileNotFound;
-    if (source.value.names.empty()) return Error::kAccessDenied;
-    const Result<HostLocation> new_place = backend.value->Locate(target.value.names);
-    if (!new_place) return new_place.error;
-    if (target.value.names.empty()) return Error::kAccessDenied;
-    const HostEntry& entry = *old_place.value.entry;
-    const bool same_folder = old_place.value.directory == new_place.value.directory;
-    // DOS never renames over an existing name, and moves files only: a folder keeps its parent.
-    if (new_place.value.entry && !(same_folder && new_place.value.entry->entry_path == entry.entry_path)) {
-      return Error::kAccessDenied;
-    }
-    if (entry.directory() && !same_folder) return Error::kAccessDenied;
-    const std::string new_path = new_place.value.NewHostPath();
-    if (new_path == entry.entry_path) return Error::kNone;
-    // RENAME_NOREPLACE also guards a host name DOS does not see (a FIFO, an outward symlink).
-    const unsigned flags = new_place.value.entry ? 0 : RENAME_NOREPLACE;
-    if (renameat2(AT_FDCWD, entry.entry_path.c_str(), AT_FDCWD, new_path.c_str(), flags) != 0) {
-      return errno == EEXIST ? Error::kAccessDenied : ErrorFromHost(errno, Access::kWrite);
-    }
-    return Error::kNone;
-  });
+  return state_->OnFileAndNewPlace(
+      from, to,
+      [](ImageDisk& image, const DosPath& source, const DosPath& target) {
+        return image.Rename(source.names, target.names);
+      },
+      [&](DriveBackend&, const HostLocation& old_place, const HostLocation& new_place) -> Error {
+        const HostEntry& entry = *old_place.entry;
+        const bool same_folder = old_place.directory == new_place.directory;
+        // DOS never renames over an existing name, and moves files only: a folder keeps its parent.
+        if (new_place.entry && !(same_folder && new_place.entry->entry_path == entry.entry_path)) {
+          return Error::kAccessDenied;
+        }
+        if (entry.directory() && !same_folder) return Error::kAccessDenied;
+        const std::string new_path = new_place.NewHostPath();
+        if (new_path == entry.entry_path) return Error::kNone;
+        // RENAME_NOREPLACE also guards a host name DOS does not see (a FIFO, an outward symlink).
+        const unsigned flags = new_place.entry ? 0 : RENAME_NOREPLACE;
+        if (renameat2(AT_FDCWD, entry.entry_path.c_str(), AT_FDCWD, new_path.c_str(), flags) != 0) {
+          return errno == EEXIST ? Error::kAccessDenied : ErrorFromHost(errno, Access::kWrite);
+        }
+        return Error::kNone;
+      });
+}
+
+Error Dos::ReplaceFile(std::string_view from, std::string_view to) {
+  return state_->OnFileAndNewPlace(
+      from, to,
+      [](ImageDisk& image, const DosPath& source, const DosPath& target) {
+        return image.Replace(source.names, target.names);
+      },
+      [&](DriveBackend& backend, const HostLocation& old_place, const HostLocation& new_place) -> Error {
+        const HostEntry& entry = *old_place.entry;
+        if (entry.directory()) return Error::kAccessDenied;
+        if (old_place.directory != new_place.directory) return Error::kNotSameDevice;
+        if (const std::optional<HostEntry>& replaced = new_place.entry) {
+          if (replaced->entry_path == entry.entry_path) return Error::kNone;
+          if (replaced->directory()) return Error::kAccessDenied;
+          if ((state_->attributes.Read(replaced->host_path, replaced->info) & attr::kReadOnly) != 0) {
+            return Error::kAccessDenied;
+          }
+        }
+        return backend.Replace(entry, new_place);
+      });
 }
 
 }  // namespace platform::dos

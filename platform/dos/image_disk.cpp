@@ -226,47 +226,92 @@ Error ImageDisk::Delete(const std::vector<std::string>& names) {
   return ErrorOf(volume_->Remove(*entry, true));
 }
 
+Result<ImageDisk::Places> ImageDisk::Locate(const std::vector<std::string>& from,
+                                            const std::vector<std::string>& to) {
+  using R = Result<Places>;
+  R places;
+  Result<ImageLocation> located = Locate(from);
+  if (!located) return R::Fail(located.error);
+  if (from.empty()) return R::Fail(Error::kAccessDenied);
+  if (!located.value.entry) return R::Fail(Error::kFileNotFound);
+  places.value.from = std::move(located.value);
+  located = Locate(to);
+  if (!located) return R::Fail(located.error);
+  if (to.empty()) return R::Fail(Error::kAccessDenied);
+  places.value.to = std::move(located.value);
+  places.value.open = Opened(*places.value.from.entry);
+  places.value.moved = *places.value.from.entry;
+  // The handles' size and stamp are the newer.
+  if (places.value.open) places.value.moved.entry = places.value.open->found.entry;
+  return places;
+}
+
+void ImageDisk::Follow(const Places& places, const fat::Found& now) {
+  if (!places.open) return;
+  const fat::Found& before = *places.from.entry;
+  open_.erase({before.directory.cluster, before.index});
+  places.open->found = now;
+  open_[{now.directory.cluster, now.index}] = places.open;
+}
+
 Error ImageDisk::Rename(const std::vector<std::string>& from, const std::vector<std::string>& to) {
-  const Result<ImageLocation> old_place = Locate(from);
-  if (!old_place) return old_place.error;
-  if (from.empty()) return Error::kAccessDenied;
-  if (!old_place.value.entry) return Error::kFileNotFound;
-  const Result<ImageLocation> new_place = Locate(to);
-  if (!new_place) return new_place.error;
-  if (to.empty()) return Error::kAccessDenied;
-  const fat::Found& entry = *old_place.value.entry;
-  const bool same_folder = old_place.value.directory == new_place.value.directory;
+  Result<Places> places = Locate(from, to);
+  if (!places) return places.error;
+  const fat::Found& entry = *places.value.from.entry;
+  const std::optional<fat::Found>& existing = places.value.to.entry;
+  const bool same_folder = places.value.from.directory == places.value.to.directory;
   // DOS never renames over an existing name, and moves files only: a folder keeps its parent.
-  if (new_place.value.entry && !(same_folder && new_place.value.entry->index == entry.index))
-    return Error::kAccessDenied;
+  if (existing && !(same_folder && existing->index == entry.index)) return Error::kAccessDenied;
   if (entry.entry.directory() && !same_folder) return Error::kAccessDenied;
-  const std::optional<fat::PackedName> packed = fat::PackName(new_place.value.name);
+  const std::optional<fat::PackedName> packed = fat::PackName(places.value.to.name);
   if (!packed) return Error::kPathNotFound;
-  fat::Found renamed = entry;
-  const OpenEntry open = Opened(entry);
-  if (open) renamed.entry = open->found.entry;  // the handles' size and stamp are the newer
+  fat::Found& renamed = places.value.moved;
   renamed.entry.name = *packed;
   if (same_folder) {
     if (const fat::Status status = volume_->Rewrite(renamed); status != fat::Status::kOk)
       return ErrorOf(status);
-    if (open) open->found = renamed;
+    Follow(places.value, renamed);
     return Error::kNone;
   }
   // Removed first: a run stopped between the two steps leaves lost clusters, never a cross-link.
   if (const fat::Status status = volume_->Remove(entry, false); status != fat::Status::kOk)
     return ErrorOf(status);
   fat::Found added;
-  if (const fat::Status status = volume_->Add(new_place.value.directory, renamed.entry, added);
+  if (const fat::Status status = volume_->Add(places.value.to.directory, renamed.entry, added);
       status != fat::Status::kOk) {
     volume_->Add(entry.directory, entry.entry, added);  // back where it was; its slot is free again
     return ErrorOf(status);
   }
-  if (open) {
-    open_.erase({entry.directory.cluster, entry.index});
-    open->found = added;
-    open_[{added.directory.cluster, added.index}] = open;
-  }
+  Follow(places.value, added);
   return Error::kNone;
+}
+
+Error ImageDisk::Replace(const std::vector<std::string>& from, const std::vector<std::string>& to) {
+  Result<Places> places = Locate(from, to);
+  if (!places) return places.error;
+  const fat::Found& source = *places.value.from.entry;
+  if (source.entry.directory()) return Error::kAccessDenied;
+  if (places.value.from.directory != places.value.to.directory) return Error::kNotSameDevice;
+  const std::optional<fat::Found>& replaced = places.value.to.entry;
+  if (!replaced) return Rename(from, to);
+  if (replaced->index == source.index) return Error::kNone;
+  if (replaced->entry.directory() || (replaced->entry.attributes & attr::kReadOnly) != 0)
+    return Error::kAccessDenied;
+  // Handles of the file replaced would go on writing into clusters that are free again.
+  if (Opened(*replaced)) return Error::kAccessDenied;
+  if (!file_->Flush())
+    return Error::kGeneralFailure;  // from's bytes are on the disk before any entry changes
+  // The entry of to takes over from's chain in one write. from's entry goes first: a stop between
+  // the steps leaves to whole (old or new) and at most lost clusters, never two entries on one chain.
+  fat::Found& moved = places.value.moved;
+  moved.directory = replaced->directory;
+  moved.index = replaced->index;
+  moved.entry.name = replaced->entry.name;
+  if (const fat::Status status = volume_->Remove(source, false); status != fat::Status::kOk)
+    return ErrorOf(status);
+  if (const fat::Status status = volume_->Rewrite(moved); status != fat::Status::kOk) return ErrorOf(status);
+  Follow(places.value, moved);
+  return ErrorOf(volume_->FreeChain(replaced->entry.first_cluster));
 }
 
 Error ImageDisk::MakeDirectory(const std::vector<std::string>& names, PackedDateTime now) {

@@ -63,12 +63,25 @@ class ImageDisk {
   Error Delete(const std::vector<std::string>& names);
   // An open file can be renamed and moved (its handles follow it), not deleted (access denied).
   Error Rename(const std::vector<std::string>& from, const std::vector<std::string>& to);
+  // Puts the file from in the place of the file to of the same folder (Dos::ReplaceFile): to's
+  // entry takes over from's clusters in one write, after from's bytes reached the host's disk.
+  Error Replace(const std::vector<std::string>& from, const std::vector<std::string>& to);
   Error MakeDirectory(const std::vector<std::string>& names, PackedDateTime now);
   Error RemoveDirectory(const std::vector<std::string>& names);
 
  private:
   ImageDisk(std::unique_ptr<ImageFile> file) : file_(std::move(file)) {}
 
+  // An existing file (not the root) and the place a rename or replace gives it.
+  struct Places {
+    ImageLocation from;  // with its entry
+    ImageLocation to;
+    OpenEntry open;    // from's, when a handle has it open
+    fat::Found moved;  // from's entry as its handles last wrote it
+  };
+  Result<Places> Locate(const std::vector<std::string>& from, const std::vector<std::string>& to);
+  // The handles of a file that moved follow it to its new slot.
+  void Follow(const Places& places, const fat::Found& now);
   // The entry of a file some handle has open, by its directory and slot; none when it is not.
   OpenEntry Opened(const fat::Found& found);
   Result<OpenEntry> Share(const fat::Found& found);

@@ -405,9 +405,12 @@ Status Volume::Remove(const Found& found, bool free_clusters) {
       return status;
   }
   if (found.entry.directory()) directories_.erase(found.entry.first_cluster);
-  if (!free_clusters) return Status::kOk;
+  return free_clusters ? FreeChain(found.entry.first_cluster) : Status::kOk;
+}
+
+Status Volume::FreeChain(std::uint16_t first) {
   std::vector<std::uint16_t> chain;
-  const Status chained = Chain(found.entry.first_cluster, chain);
+  const Status chained = Chain(first, chain);
   for (const std::uint16_t cluster : chain) Free(cluster);
   if (const Status status = SyncFat(); status != Status::kOk) return status;
   return chained;

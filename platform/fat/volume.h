@@ -79,6 +79,8 @@ class Volume {
   Status Add(DirectoryRef directory, const DirectoryEntry& entry, Found& found);
   // Removes the entry, and with free_clusters its chain.
   Status Remove(const Found& found, bool free_clusters);
+  // Frees the clusters of a chain that no entry holds any more (as far as it is intact).
+  Status FreeChain(std::uint16_t first);
   // A new directory holding "." and "..".
   Status MakeDirectory(DirectoryRef parent, const DirectoryEntry& entry, Found& found);
   Status IsEmpty(DirectoryRef directory, bool& empty);

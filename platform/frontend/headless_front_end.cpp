@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/exit.h"
+#include "platform/frontend/png_writer.h"
 
 namespace platform::frontend {
 
 HeadlessFrontEnd::HeadlessFrontEnd(Machine& machine, std::vector<ScriptItem> script, std::ostream* frames,
-                                   FrameAttributes attributes, std::ostream& warnings)
+                                   FrameAttributes attributes, std::ostream& warnings,
+                                   std::string pictures_path)
     : machine_(machine),
       script_(script.begin(), script.end()),
       frames_(frames),
       attributes_(attributes),
-      warnings_(warnings) {}
+      warnings_(warnings),
+      pictures_path_(std::move(pictures_path)) {}
 
 void HeadlessFrontEnd::WaitForKey() {
   for (;;) {
@@ -113,7 +117,11 @@ void HeadlessFrontEnd::Consumed() {
 
 void HeadlessFrontEnd::WriteFrame(std::string_view event) {
   if (frames_ == nullptr) return;
-  frontend::WriteFrame(*frames_, ++frame_number_, event, ScreenImage::Of(machine_.video()), attributes_);
+  const ScreenImage image = ScreenImage::Of(machine_.video());
+  frontend::WriteFrame(*frames_, ++frame_number_, event, image, attributes_);
+  if (!image.picture || pictures_path_.empty()) return;
+  const std::string path = pictures_path_ + "." + std::to_string(frame_number_) + ".png";
+  if (!WritePng(path, *image.picture)) warnings_ << "cannot write the picture " << path << '\n';
 }
 
 }  // namespace platform::frontend

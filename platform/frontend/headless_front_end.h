@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <ostream>
+#include <string>
 
 #include "platform/frontend/frame_writer.h"
 #include "platform/frontend/front_end.h"
@@ -26,10 +27,12 @@ class HeadlessFrontEnd final : public FrontEnd {
   static constexpr std::uint32_t kIdleLimitMs = 60'000;
   static constexpr std::uint32_t kPollMs = 1;
 
-  // frames: where the frames go; none writes no frames. Disk changes that name no disk of the
-  // machine are reported on warnings and skipped.
+  // frames: where the frames go; none writes no frames. A frame taken in a graphics mode also
+  // writes the picture as a PNG file named pictures_path, a dot, the frame number and ".png"
+  // (none when pictures_path is empty; one that cannot be written is reported on warnings). Disk
+  // changes that name no disk of the machine are reported on warnings and skipped.
   HeadlessFrontEnd(Machine& machine, std::vector<ScriptItem> script, std::ostream* frames,
-                   FrameAttributes attributes, std::ostream& warnings);
+                   FrameAttributes attributes, std::ostream& warnings, std::string pictures_path = {});
 
   void WaitForKey() override;
   void Poll() override;
@@ -53,6 +56,7 @@ class HeadlessFrontEnd final : public FrontEnd {
   std::ostream* frames_;
   FrameAttributes attributes_;
   std::ostream& warnings_;
+  std::string pictures_path_;
   int frame_number_ = 0;
   bool script_exhausted_ = false;
   std::uint64_t script_ended_ms_ = 0;  // machine time when the last item was used

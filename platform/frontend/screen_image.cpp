@@ -7,6 +7,13 @@ ScreenImage::ScreenImage(int columns, int rows)
 
 ScreenImage ScreenImage::Of(const video::Video& video) {
   ScreenImage image(video::kColumns, video::kRows);
+  if (video.InGraphicsMode()) {
+    image.cursor_shape = video::kCursorHidden;
+    image.blink = video.Blink();
+    image.monochrome = video.monochrome();
+    image.picture = video.graphics().Image();
+    return image;
+  }
   for (int row = 0; row < image.rows; ++row) {
     for (int column = 0; column < image.columns; ++column) image.At(column, row) = video.At(column, row);
   }

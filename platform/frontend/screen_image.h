@@ -1,9 +1,11 @@
 #pragma once
 
 // A copy of what the screen shows at one moment: cells, cursor and the attribute meaning (blink or
-// bright backgrounds, monochrome). Front ends compare and draw these; tests build small ones.
+// bright backgrounds, monochrome), or in a graphics mode the picture, with blank cells and no
+// cursor. Front ends compare and draw these; tests build small ones.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/video/video.h"
@@ -26,6 +28,7 @@ struct ScreenImage {
   std::uint16_t cursor_shape = 0x0607;
   bool blink = true;  // attribute bit 7 blinks; otherwise it brightens the background
   bool monochrome = false;
+  std::optional<video::GraphicsImage> picture;  // set in a graphics mode
 
   friend bool operator==(const ScreenImage&, const ScreenImage&) = default;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/exit.h"
+#include "platform/frontend/picture_renderer.h"
 
 namespace platform::frontend {
 
@@ -80,7 +81,10 @@ std::uint32_t TerminalFrontEnd::LookAtChange() {
 void TerminalFrontEnd::Draw() {
   const std::uint64_t now = now_ms_();
   pacer_.Drawn(now);
-  if (terminal_->TakeRedrawRequest()) renderer_.Invalidate();
+  if (terminal_->TakeRedrawRequest()) {
+    renderer_.Invalidate();
+    drawn_picture_.clear();
+  }
   const TerminalPort::Size size = terminal_->size();
   if (size.columns < video::kColumns || size.rows < video::kRows) {
     DrawTooSmall(size);
@@ -89,6 +93,15 @@ void TerminalFrontEnd::Draw() {
   if (too_small_) {
     too_small_ = false;
     renderer_.Invalidate();
+    drawn_picture_.clear();
+  }
+  if (machine_.video().InGraphicsMode()) {
+    DrawPicture(size);
+    return;
+  }
+  if (!drawn_picture_.empty()) {
+    drawn_picture_.clear();
+    renderer_.Invalidate();  // back to the text screen: all of it again
   }
   ScreenImage image = ScreenImage::Of(machine_.video());
   if (!message_.empty() && now >= message_until_ms_) message_.clear();
@@ -101,6 +114,13 @@ void TerminalFrontEnd::Draw() {
     }
   }
   if (const std::string bytes = renderer_.Render(image); !bytes.empty()) terminal_->Write(bytes);
+}
+
+void TerminalFrontEnd::DrawPicture(TerminalPort::Size size) {
+  std::string bytes = RenderPicture(machine_.video().graphics().Image(), size.columns, size.rows);
+  if (bytes == drawn_picture_) return;
+  terminal_->Write(bytes);
+  drawn_picture_ = std::move(bytes);
 }
 
 void TerminalFrontEnd::DrawTooSmall(TerminalPort::Size size) {

@@ -57,6 +57,8 @@ class TerminalFrontEnd final : public FrontEnd {
   // later to look again.
   std::uint32_t LookAtChange();
   void Draw();
+  // A graphics mode: the picture in half blocks, sent only when it changed.
+  void DrawPicture(TerminalPort::Size size);
   void DrawTooSmall(TerminalPort::Size size);
   // Takes what the terminal sent within timeout_ms into the keyboard.
   void TakeInput(int timeout_ms);
@@ -72,6 +74,7 @@ class TerminalFrontEnd final : public FrontEnd {
   std::vector<keyboard::Key> typed_;  // decoded, not yet handled
   ScreenRenderer renderer_;
   RedrawPacer pacer_;
+  std::string drawn_picture_;  // what DrawPicture sent last; empty while the text screen shows
   bool too_small_ = false;
   TerminalPort::Size too_small_size_;
   std::string message_;  // CP437, shown on the bottom row until message_until_ms_

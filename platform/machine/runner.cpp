@@ -129,7 +129,7 @@ class Runner {
     frontend::HeadlessFrontEnd front_end(
         machine, std::move(script.items), options.screens ? &frames : nullptr,
         options.screens_attrs ? frontend::FrameAttributes::kWith : frontend::FrameAttributes::kWithout,
-        std::cerr);
+        std::cerr, options.screens.value_or(""));
     machine.SetFrontEnd(&front_end);
     std::string internal_error;
     const int status = RunProgram(machine, program_, argv, internal_error);

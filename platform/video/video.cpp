@@ -38,10 +38,17 @@ bool HasBlinkFunction(Adapter adapter) {
   return adapter == Adapter::kEga || adapter == Adapter::kVga || adapter == Adapter::kMcga;
 }
 
+bool HasDac(Adapter adapter) {
+  return adapter == Adapter::kVga || adapter == Adapter::kMcga;
+}
+
 }  // namespace
 
 Video::Video(Adapter adapter)
-    : adapter_(adapter), mode_(DefaultMode(adapter)), cursor_shape_(DefaultCursorShape(mode_)) {}
+    : adapter_(adapter),
+      graphics_(adapter),
+      mode_(DefaultMode(adapter)),
+      cursor_shape_(DefaultCursorShape(mode_)) {}
 
 Adapter Video::adapter() const {
   return adapter_;
@@ -51,8 +58,12 @@ bool Video::monochrome() const {
 }
 
 void Video::SetMode(std::uint8_t mode) {
-  mode_ = static_cast<std::uint8_t>(mode & ~kDontClearBit);
-  if ((mode & kDontClearBit) == 0) cells_.fill(Cell{' ', kBlankAttribute});
+  const auto number = static_cast<std::uint8_t>(mode & ~kDontClearBit);
+  if (!AdapterHasMode(adapter_, number)) return;
+  mode_ = number;
+  const bool keep_memory = (mode & kDontClearBit) != 0;
+  if (!keep_memory) cells_.fill(Cell{' ', kBlankAttribute});
+  graphics_.Reset(mode_, keep_memory);
   cursor_column_ = 0;
   cursor_row_ = 0;
   cursor_shape_ = DefaultCursorShape(mode_);
@@ -219,8 +230,14 @@ void Video::Int10(cpu::Registers& regs) {
       regs.ax = static_cast<std::uint16_t>(kColumns << 8 | mode_);
       regs.bx = static_cast<std::uint16_t>((regs.bx & 0x00FF) | Page() << 8);
       break;
+    case 0x0B:
+      if (!monochrome()) {
+        graphics_.SetCgaColour(regs.bh(), regs.bl());
+        Changed();
+      }
+      break;
     case 0x10:
-      if (regs.al() == 0x03 && HasBlinkFunction(adapter_)) SetBlink(regs.bl() != 0);
+      PaletteService(regs);
       break;
     case 0x12:
       // EGA information: colour display, 256 KB, no feature bits, switches of an enhanced colour
@@ -236,9 +253,64 @@ void Video::Int10(cpu::Registers& regs) {
         regs.bx = adapter_ == Adapter::kVga ? kDccVgaColor : kDccMcgaColor;
       }
       break;
+    case 0x1B:
+      if (regs.al() == 0x00 && HasDac(adapter_)) regs.set_al(0x1B);
+      break;
     default:
       break;
   }
+}
+
+void Video::PaletteService(cpu::Registers& regs) {
+  switch (regs.al()) {
+    case 0x02:
+      if (HasBlinkFunction(adapter_) && adapter_ != Adapter::kMcga &&
+          regs.buffer.size() >= kPaletteRegisters + 1) {
+        graphics_.SetPaletteRegisters(regs.buffer.first<kPaletteRegisters + 1>());
+        Changed();
+      }
+      break;
+    case 0x03:
+      if (HasBlinkFunction(adapter_)) SetBlink(regs.bl() != 0);
+      break;
+    case 0x12:
+      if (HasDac(adapter_)) {
+        graphics_.SetDacRegisters(regs.bx, regs.cx, regs.buffer);
+        Changed();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+bool Video::InGraphicsMode() const {
+  return IsGraphicsMode(mode_);
+}
+
+const Graphics& Video::graphics() const {
+  return graphics_;
+}
+
+void Video::OutPort(std::uint16_t port, std::uint8_t value) {
+  graphics_.OutPort(port, value);
+}
+
+std::uint8_t Video::InPort(std::uint16_t port) const {
+  return graphics_.InPort(port);
+}
+
+void Video::WriteMemory(std::uint16_t segment, std::uint16_t offset, std::span<const std::uint8_t> bytes) {
+  const std::size_t room = 0x10000 - static_cast<std::size_t>(offset);
+  const std::size_t count = std::min(bytes.size(), room);
+  for (std::size_t i = 0; i < count; ++i) {
+    graphics_.Write(segment, static_cast<std::uint16_t>(offset + i), bytes[i]);
+  }
+  Changed();
+}
+
+std::uint8_t Video::ReadMemory(std::uint16_t segment, std::uint16_t offset) {
+  return graphics_.Read(segment, offset);
 }
 
 const Cell& Video::At(int column, int row) const {

@@ -7,12 +7,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "platform/cpu/interrupts.h"
+#include "platform/video/adapter.h"
+#include "platform/video/graphics.h"
 
 namespace platform::video {
-
-enum class Adapter : std::uint8_t { kMda, kHercules, kCga, kEga, kVga, kMcga };
 
 struct Cell {
   std::uint8_t character = ' ';
@@ -33,7 +34,8 @@ class Video {
 
   // Function 00h/0Fh. Setting a mode clears the screen (unless bit 7 is set), homes the cursor and
   // puts back the adapter's cursor shape and blinking. One page of video memory is emulated, so
-  // the page is always 0 (function 05h accepts only it).
+  // the page is always 0 (function 05h accepts only it). A graphics mode the adapter lacks
+  // (AdapterHasMode) is refused: nothing changes, and function 0Fh still reports the old mode.
   void SetMode(std::uint8_t mode);
   std::uint8_t Mode() const;
   std::uint8_t Page() const;
@@ -63,8 +65,20 @@ class Video {
   void SetBlink(bool blink);
   bool Blink() const;
 
+  // Graphics modes (graphics.h): the cells keep what text services write but are not shown.
+  bool InGraphicsMode() const;
+  const Graphics& graphics() const;
+  // Ports 3C4h/3C5h and 3CEh/3CFh, and processor accesses to video memory from segment:offset on
+  // (bytes past offset FFFFh are not written); see Graphics.
+  void OutPort(std::uint16_t port, std::uint8_t value);
+  std::uint8_t InPort(std::uint16_t port) const;
+  void WriteMemory(std::uint16_t segment, std::uint16_t offset, std::span<const std::uint8_t> bytes);
+  std::uint8_t ReadMemory(std::uint16_t segment, std::uint16_t offset);
+
   // The whole interrupt 10h at register level (the functions above plus 08h, 0Fh, 1003h, 1A00h,
-  // 12h/BL=10h adapter queries); installed as vector 10h by the machine. Functions the adapter's
+  // 12h/BL=10h adapter queries, the palette services 0Bh, 1002h and 1012h with the bytes of ES:DX
+  // in regs.buffer, and the functionality query 1B00h, which answers AL = 1Bh on VGA and MCGA);
+  // installed as vector 10h by the machine. Functions the adapter's
   // BIOS lacks leave the registers as they were, so that callers detect the adapter as on a PC.
   void Int10(cpu::Registers& regs);
 
@@ -83,12 +97,14 @@ class Video {
   enum class ScrollDirection : std::uint8_t { kUp, kDown };
   void Scroll(ScrollDirection direction, int lines, std::uint8_t attribute, int left, int top, int right,
               int bottom);
+  void PaletteService(cpu::Registers& regs);  // function 10h
   Cell& CellAt(int column, int row);
   void Fill(int left, int top, int right, int bottom, Cell cell);
   void LineFeed();
   void Changed();
 
   Adapter adapter_;
+  Graphics graphics_;
   std::array<Cell, kColumns * kRows> cells_{};
   std::uint8_t mode_;
   std::uint16_t cursor_shape_;

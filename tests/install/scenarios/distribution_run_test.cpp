@@ -12,8 +12,10 @@
 #include "platform/dos/host_files.h"
 #include "platform/machine/runner.h"
 #include "tests/support/headless_frames.h"
+#include "tests/support/png_decoder.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdist/distribution_writer.h"
+#include "tools/pcx/pcx_writer.h"
 
 namespace {
 
@@ -139,15 +141,25 @@ TEST_F(DistributionRunTest, TheSampleInstallsFromItsDistribution) {
   EXPECT_NE(records.find("FILE: C:\\SAMPLE\\HELLO.TXT\r\n"
                          "FILE: C:\\SAMPLE\\README.TXT\r\n"
                          "FILE: C:\\SAMPLE\\SAMPLE.BAT\r\n"
+                         "FILE: C:\\SAMPLE\\SAMPLE.INI\r\n"
                          "DIRECTORY: C:\\SAMPLE\\EXAMPLES\r\n"
                          "FILE: C:\\SAMPLE\\EXAMPLES\\COUNT.BAT\r\n"
                          "FILE: C:\\SAMPLE\\EXAMPLES\\DEMO.BAT\r\n"
                          "FILE: C:\\SAMPLE\\DISPLAY.VGA\r\n"
                          "DIRECTORY: C:\\SAMPLE\\DOCS\r\n"
                          "FILE: C:\\SAMPLE\\DOCS\\LETTER.TXT\r\n"
-                         "FILE: C:\\SAMPLE\\QUICK.TXT\r\n"),
+                         "FILE: C:\\SAMPLE\\QUICK.TXT\r\n"
+                         "AUTOEXEC: \"\", \"PATH=C:\\SAMPLE\"\r\n"
+                         "ADDTEXT: \"\", C:\\SAMPLE\\SAMPLE.INI, \"Documents=C:\\SAMPLE\\DOCS\"\r\n"),
             std::string::npos)
       << records;
+
+  // The edits a user sees afterwards: the program on the search path, the documents folder in
+  // the settings file.
+  EXPECT_EQ(temp_.ReadFile("c/AUTOEXEC.BAT"), "PATH=C:\\SAMPLE\r\n");
+  EXPECT_EQ(
+      temp_.ReadFile("c/SAMPLE/SAMPLE.INI"),
+      "[Sample]\r\nVersion=1.0\r\n\r\n[Folders]\r\nDocuments=C:\\SAMPLE\\DOCS\r\nExamples=EXAMPLES\r\n");
 }
 
 TEST_F(DistributionRunTest, GroupChoicesAnswersAndTheAdapterDecideWhatIsInstalled) {
@@ -196,6 +208,51 @@ TEST_F(DistributionRunTest, CommandLineOptionsChooseTheScriptAndTheSystemTexts) 
   EXPECT_EQ(run.status, 0) << run.frames;
   EXPECT_TRUE(Installed("QUICK/HELLO.TXT"));
   EXPECT_FALSE(Installed("SAMPLE"));
+}
+
+TEST_F(DistributionRunTest, TheStartUpFilesAndATextFileAreEditedByteForByte) {
+  const std::string script =
+      temp_.WriteFile("in/EDITS.CFG",
+                      "TITLE \"Editor\"\r\n"
+                      "DEFAULTDIR \"C:\\EDITOR\", NOASKDIR, NOASKDRIVE\r\n"
+                      "UNINSTALL yes\r\n"
+                      "FILE \"HELLO.TXT\"\r\n"
+                      "AUTOEXEC ADDPATH ASK SHARE=\"/F:4096\"\r\n"
+                      "CONFIG FILEMIN=30 ADD=\"DEVICEHIGH=$DEFAULTDIR$\\ED.SYS\"\r\n"
+                      "ADDTEXT \"Pfad=$DEFAULTDIR$\", \"C:\\WIN\\ED.INI\", \"[Editor]\"\r\n");
+  WriteDistribution("EDITS.EXE", {script, SAMPLES_DIR "/program/HELLO.TXT"});
+  // CR LF lines, a last line without its line end, and CP437 letters in each file.
+  const std::string autoexec = "@ECHO OFF\r\nREM Men\x81\r\nPATH C:\\DOS\r\nWIN";
+  const std::string config = "FILES=20\r\nREM \xE4\xF6\r\nDOS=HIGH";
+  temp_.WriteFile("c/AUTOEXEC.BAT", autoexec);
+  temp_.WriteFile("c/CONFIG.SYS", config);
+  temp_.WriteFile("c/WIN/ED.INI", "[Editor]\r\nFarbe=gr\x81n");
+
+  const RunResult run = Run("EDITS.EXE", "y");
+  EXPECT_EQ(run.status, 0) << run.frames;
+  const test_support::HeadlessFrame& question = Frame(run, 1);
+  EXPECT_EQ(question.Text(21, 12, 39), "Do you wish this program to modify your") << question.Describe();
+  EXPECT_EQ(question.Text(21, 13, 13), "AUTOEXEC.BAT?") << question.Describe();
+  EXPECT_TRUE(Frame(run).is_exit) << "the one question only: " << run.frames;
+
+  EXPECT_EQ(temp_.ReadFile("c/AUTOEXEC.BAT"),
+            "@ECHO OFF\r\nREM Men\x81\r\nPATH C:\\EDITOR;C:\\DOS\r\nC:\\DOS\\SHARE /F:4096\r\nWIN");
+  EXPECT_EQ(temp_.ReadFile("c/AUTOEXEC.BAK"), autoexec);
+  EXPECT_EQ(temp_.ReadFile("c/CONFIG.SYS"),
+            "FILES=30\r\nREM \xE4\xF6\r\nDOS=HIGH\r\nDEVICEHIGH=C:\\EDITOR\\ED.SYS\r\n");
+  EXPECT_EQ(temp_.ReadFile("c/CONFIG.BAK"), config);
+  EXPECT_EQ(temp_.ReadFile("c/WIN/ED.INI"), "[Editor]\r\nPfad=C:\\EDITOR\r\nFarbe=gr\x81n");
+  EXPECT_FALSE(Installed("WIN/~0000.TMP"));
+  EXPECT_FALSE(Installed("~0000.TMP"));
+  const std::string records = temp_.ReadFile("c/EDITOR/INSTALL.LOG");
+  EXPECT_TRUE(
+      records.ends_with("FILE: C:\\EDITOR\\HELLO.TXT\r\n"
+                        "AUTOEXEC: \"PATH C:\\DOS\", \"PATH C:\\EDITOR;C:\\DOS\"\r\n"
+                        "AUTOEXEC: \"\", \"C:\\DOS\\SHARE /F:4096\"\r\n"
+                        "CONFIG: \"FILES=20\", \"FILES=30\"\r\n"
+                        "CONFIG: \"\", \"DEVICEHIGH=C:\\EDITOR\\ED.SYS\"\r\n"
+                        "ADDTEXT: \"\", C:\\WIN\\ED.INI, \"Pfad=C:\\EDITOR\"\r\n"))
+      << records;
 }
 
 TEST_F(DistributionRunTest, QuittingAtTheFirstScreenInstallsNothing) {
@@ -270,6 +327,76 @@ TEST_F(DistributionRunTest, AProgramWithoutItsScriptSaysSo) {
   const RunResult run = Run("SETUP.EXE", "");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.printed.find("\nError: Could not find SETUP.cfg file.\n"), std::string::npos) << run.printed;
+}
+
+// A 40 x 30 picture of 256 colours whose palette comes through the DAC's 6 bits unchanged: each
+// component is a 6-bit value scaled to 8 bits as the display does.
+pcx::Picture IntroPicture() {
+  pcx::Picture picture;
+  picture.width = 40;
+  picture.height = 30;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) picture.lines.push_back(static_cast<std::uint8_t>(x * 7 + y * 13));
+  }
+  for (int i = 0; i < 768; ++i) {
+    const int six_bits = (i * 5) % 64;
+    picture.full_palette.push_back(static_cast<std::uint8_t>(six_bits << 2 | six_bits >> 4));
+  }
+  return picture;
+}
+
+std::string Bytes(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(DistributionRunTest, TheIntroductionPictureShowsBeforeTheFirstScreenAndIsWrittenAsPng) {
+  const std::string script = temp_.WriteFile("in/SETUP.CFG",
+                                             "INTROSCREEN \"INTRO.PCX\", 5\r\n"
+                                             "BEGINFIRSTSCREEN\r\n"
+                                             "  The first screen.\r\n"
+                                             "ENDFIRSTSCREEN\r\n");
+  WriteDistribution("SETUP.EXE", {script});
+  const pcx::Picture picture = IntroPicture();
+  temp_.WriteFile("a/INTRO.PCX", Bytes(pcx::Encode(picture)));
+  const RunResult run = Run("SETUP.EXE", "<F1><Esc>y");
+
+  // Frame 1 is taken while the picture shows: blank rows; the F1 that ends it is taken whole.
+  std::string blank_rows;
+  for (int row = 0; row < 25; ++row) blank_rows += std::string(80, ' ') + "\n";
+  EXPECT_EQ(Screen(run, 1), blank_rows);
+  EXPECT_NE(Screen(run, 2).find("The first screen."), std::string::npos) << Screen(run, 2);
+  EXPECT_FALSE(std::filesystem::exists(temp_.Join("frames.2.png")));
+
+  std::string error;
+  const auto png = test_support::DecodePalettePng(temp_.ReadFile("frames.1.png"), error);
+  ASSERT_TRUE(png) << error;
+  ASSERT_EQ(png->width, 320);
+  ASSERT_EQ(png->height, 200);
+  ASSERT_EQ(png->palette.size(), 256u);
+  for (int i = 0; i < 256; ++i) {
+    const std::array<std::uint8_t, 3> expected = {
+        picture.full_palette[3 * i], picture.full_palette[3 * i + 1], picture.full_palette[3 * i + 2]};
+    ASSERT_EQ(png->palette[i], expected) << "colour " << i;
+  }
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 42; ++x) {
+      const std::uint8_t expected = x < 40 && y < 30 ? picture.lines[y * 40 + x] : 0;
+      ASSERT_EQ(png->pixels[y * 320 + x], expected) << "pixel " << x << ", " << y;
+    }
+  }
+}
+
+TEST_F(DistributionRunTest, APictureOnlyInThePayloadIsNotShown) {
+  const std::string script = temp_.WriteFile("in/SETUP.CFG",
+                                             "INTROSCREEN \"INTRO.PCX\"\r\n"
+                                             "BEGINFIRSTSCREEN\r\n"
+                                             "  The first screen.\r\n"
+                                             "ENDFIRSTSCREEN\r\n");
+  const std::string in_payload = temp_.WriteFile("in/INTRO.PCX", Bytes(pcx::Encode(IntroPicture())));
+  WriteDistribution("SETUP.EXE", {script, in_payload});
+  const RunResult run = Run("SETUP.EXE", "<Esc>y");
+  EXPECT_NE(Screen(run, 1).find("The first screen."), std::string::npos) << Screen(run, 1);
+  EXPECT_FALSE(std::filesystem::exists(temp_.Join("frames.1.png")));
 }
 
 }  // namespace

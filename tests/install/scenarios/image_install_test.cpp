@@ -34,8 +34,9 @@ class ImageInstallTest : public ::testing::Test {
       GTEST_SKIP() << "dosfstools, mtools and sfdisk are not installed";
   }
 
-  // A floppy image holding SAMPLE.EXE: this script and these files after a small program image.
-  std::string Floppy(const std::vector<std::string>& inputs) {
+  // A floppy image holding SAMPLE.EXE (this script and these files after a small program image)
+  // and the files beside it.
+  std::string Floppy(const std::vector<std::string>& inputs, const std::vector<std::string>& beside = {}) {
     mkdist::CreateOptions options;
     options.output_path = temp_.Join("SAMPLE.EXE");
     options.image_path = temp_.WriteFile("image", "MZ an image that is never looked at");
@@ -46,6 +47,7 @@ class ImageInstallTest : public ::testing::Test {
     const std::string image = temp_.Join("floppy.img");
     MakeFatImage(image, 1440, {"-n", "SAMPLE"});
     EXPECT_EQ(Mtools("mcopy", image, {options.output_path, "::/SAMPLE.EXE"}).status, 0);
+    for (const std::string& file : beside) EXPECT_EQ(Mtools("mcopy", image, {file, "::/"}).status, 0);
     return image;
   }
 
@@ -93,9 +95,11 @@ TEST_F(ImageInstallTest, TheSampleInstallsFromAFloppyImageIntoAPartitionedHardDi
   const std::string floppy =
       Floppy({SAMPLES_DIR "/SAMPLE.CFG", SAMPLE_ARCHIVES "/PROGRAM.SHR", SAMPLE_ARCHIVES "/EXAMPLES.SHR",
               SAMPLES_DIR "/files/LETTER.TXT", SAMPLES_DIR "/files/QUICK.TXT",
-              SAMPLES_DIR "/files/DISPLAY.VGA", SAMPLES_DIR "/files/DISPLAY.EGA"});
+              SAMPLES_DIR "/files/DISPLAY.VGA", SAMPLES_DIR "/files/DISPLAY.EGA"},
+             {SAMPLE_ARCHIVES "/INTRO.PCX"});
   const std::string disk = HardDisk();
-  ASSERT_EQ(Run(floppy, disk, "<Enter><Enter><Enter><Enter><Enter><Enter><Enter>"), 0)
+  // The introduction picture (read from the floppy image), then the sample's seven screens.
+  ASSERT_EQ(Run(floppy, disk, "<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>"), 0)
       << printed_ << temp_.ReadFile("frames");
 
   const std::string out = temp_.MakeDir("out");

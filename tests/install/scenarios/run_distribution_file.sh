@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The sample distribution as a user starts it: the file that the build wrote (mkdist with its
-# default image, the install program of this build), started itself, headless, from a fresh folder
-# (its A: is the file's folder, its C: the embedded default machine's machine/C below the folder).
+# default image, the install program of this build) and its introduction picture beside it, started
+# itself, headless, from a fresh folder (its A: is the file's folder, its C: the embedded default
+# machine's machine/C below the folder).
 # Arguments: MKDIST SAMPLE.EXE SAMPLES_DIR
 set -euo pipefail
 mkdist=$1
@@ -11,11 +12,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cp "$distribution" "$work/SAMPLE.EXE"
+cp "$(dirname "$distribution")/INTRO.PCX" "$work/INTRO.PCX"
 "$mkdist" list "$work/SAMPLE.EXE" > "$work/entries"
 for entry in SAMPLE.CFG PROGRAM.SHR EXAMPLES.SHR LETTER.TXT; do
   grep -q "^$entry " "$work/entries" || { echo "no payload entry $entry"; cat "$work/entries"; exit 1; }
 done
-printf '<Enter><Enter><Enter><Enter><Enter><Enter><Enter>' > "$work/keys"
+# The first key ends the picture.
+printf '<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>' > "$work/keys"
 
 cd "$work"
 status=0
@@ -27,7 +30,9 @@ for file in HELLO.TXT README.TXT SAMPLE.BAT EXAMPLES/DEMO.BAT EXAMPLES/COUNT.BAT
   DISPLAY.VGA INSTALL.LOG; do
   [ -f "machine/C/SAMPLE/$file" ] || { echo "missing: C:\\SAMPLE\\$file"; exit 1; }
 done
+grep -q 'PATH=C:\\SAMPLE' machine/C/AUTOEXEC.BAT || { echo "no PATH line in C:\\AUTOEXEC.BAT"; exit 1; }
 cmp -s machine/C/SAMPLE/HELLO.TXT "$samples/program/HELLO.TXT" || { echo "HELLO.TXT differs"; exit 1; }
+[ -s frames.1.png ] || { echo "no picture of the introduction screen in frame 1"; exit 1; }
 grep -q "Welcome to Sample Utilities 1.0." frames || { echo "no first screen in the frames"; exit 1; }
 grep -q "=== frame [0-9]*: exit 0 ===" frames || { echo "no final frame"; exit 1; }
 echo "installed from the distribution file"

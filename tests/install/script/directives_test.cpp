@@ -130,6 +130,37 @@ TEST_F(DirectiveTest, AskAnswersAreSubstitutedWhenRead) {
   EXPECT_EQ(settings().asks[4].prompt, "Name:");
 }
 
+TEST_F(DirectiveTest, EditValuesAddUp) {
+  ASSERT_EQ(Read("CONFIG: FILEMIN=30, BUFFERMIN = 20 ADD=\"DEVICE=A.SYS /X\"\n"
+                 "CONFIG: ADD=\"DOS=HIGH\" FILEMIN=40 ASK\n"
+                 "AUTOEXEC: ADDPATH=\"C:\\A\" ADDPATH SHARE=\"/f:4096 /l: 40\" ADD=\"WIN\"\n"
+                 "AUTOEXEC: ADDPATH=C:\\B\n"
+                 "ADDTEXT: \"t\", \"C:\\F.INI\", \"-1\", replace\n"
+                 "ADDTEXT: \"u\" G.INI \"[x]\"\n"),
+            0);
+  const install::ConfigEdit& config = settings().config;
+  EXPECT_EQ(config.mode, install::EditMode::kAskFirst);
+  EXPECT_EQ(config.files_minimum, 40);
+  EXPECT_EQ(config.buffers_minimum, 20);
+  EXPECT_EQ(config.added_lines, (std::vector<std::string>{"DEVICE=A.SYS /X", "DOS=HIGH"}));
+  const install::AutoexecEdit& autoexec = settings().autoexec;
+  EXPECT_EQ(autoexec.mode, install::EditMode::kEdit);
+  EXPECT_TRUE(autoexec.add_destination);
+  EXPECT_EQ(autoexec.path_directories, (std::vector<std::string>{"C:\\A", "C:\\B"}));
+  EXPECT_EQ(autoexec.added_lines, (std::vector<std::string>{"WIN"}));
+  EXPECT_TRUE(autoexec.share_wanted);
+  EXPECT_EQ(autoexec.share_files_minimum, 4096);
+  EXPECT_EQ(autoexec.share_locks_minimum, 40);
+  ASSERT_EQ(settings().addtexts.size(), 2u);
+  const install::AddTextEntry& first = settings().addtexts[0];
+  EXPECT_EQ(first.text, "t");
+  EXPECT_EQ(first.file, "C:\\F.INI");
+  EXPECT_EQ(first.position, "-1");
+  EXPECT_TRUE(first.replace);
+  EXPECT_EQ(settings().addtexts[1].file, "G.INI");
+  EXPECT_FALSE(settings().addtexts[1].replace);
+}
+
 struct ErrorCase {
   std::string script;
   int line;
@@ -221,6 +252,24 @@ TEST(DirectiveErrors, OnceTheInterfaceIsActiveTheErrorIsShownInAWindow) {
     EXPECT_NE(any_key.screens[0].find("Script error, line 4:"), std::string::npos) << any_key.screens[0];
   }
   EXPECT_EQ(run.output, "") << "nothing printed";
+}
+
+TEST(DirectiveErrors, MalformedEditValues) {
+  static const ErrorCase kCases[] = {
+      {"CONFIG: FILES=30\n", 1, "CONFIG: FILES=30\n"},
+      {"CONFIG: ADD \"DEVICE=X.SYS\"\n", 1, "CONFIG: ADD \"DEVICE=X.SYS\"\n"},
+      {"CONFIG: FILEMIN 30\n", 1, "CONFIG: FILEMIN 30\n"},
+      {"CONFIG: ADD=\"\"\n", 1, "CONFIG: ADD=\"\"\n"},
+      {"AUTOEXEC: ADDPATH=\"\"\n", 1, "AUTOEXEC: ADDPATH=\"\"\n"},
+      {"AUTOEXEC: SHARE\n", 1, "AUTOEXEC: SHARE\n"},
+      {"AUTOEXEC: ADD=\"unclosed\n", 1, "AUTOEXEC: ADD=\"unclosed\n"},
+      {"AUTOEXEC: PATH=C:\\A\n", 1, "AUTOEXEC: PATH=C:\\A\n"},
+      {"ADDTEXT\n", 1, "ADDTEXT\n"},
+      {"ADDTEXT: \"text\n", 1, "ADDTEXT: \"text\n"},
+      {"ADDTEXT: \"text\" C:\\A.INI\n", 1, "ADDTEXT: \"text\" C:\\A.INI\n"},
+      {"ADDTEXT: \"text\" C:\\A.INI \"1\n", 1, "ADDTEXT: \"text\" C:\\A.INI \"1\n"},
+  };
+  ExpectErrors(kCases, std::size(kCases));
 }
 
 TEST(DirectiveErrors, CapacitiesAreScriptErrors) {

@@ -78,11 +78,15 @@ TEST_F(ScriptReaderTest, FullInstallScriptFillsTheSettings) {
   EXPECT_EQ(s.yes_key, 'j');
   EXPECT_EQ(s.no_key, 'n');
   EXPECT_EQ(s.prompts[PromptId::kQuitPrompt], "Wirklich beenden (j/n)?");
-  EXPECT_EQ(s.autoexec_mode, install::EditMode::kEdit);
-  EXPECT_EQ(s.autoexec_values, (install::TextList{"ADDPATH, ASK\n"}));
-  EXPECT_EQ(s.config_mode, install::EditMode::kEdit);
-  EXPECT_EQ(s.config_values, (install::TextList{"FILEMIN=30\n"}));
-  EXPECT_EQ(s.addtext_values.size(), 1u);
+  EXPECT_EQ(s.autoexec.mode, install::EditMode::kAskFirst);
+  EXPECT_TRUE(s.autoexec.add_destination);
+  EXPECT_EQ(s.config.mode, install::EditMode::kEdit);
+  EXPECT_EQ(s.config.files_minimum, 30);
+  ASSERT_EQ(s.addtexts.size(), 1u);
+  EXPECT_EQ(s.addtexts[0].text, "device=quill.sys");
+  EXPECT_EQ(s.addtexts[0].file, "c:\\config.sys");
+  EXPECT_EQ(s.addtexts[0].position, "[drivers]");
+  EXPECT_FALSE(s.addtexts[0].replace);
 }
 
 TEST_F(ScriptReaderTest, FullInstallScriptCollectsBlocksAndGroups) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/platform/devices/video_bios.h"
+
 namespace platform::video {
 namespace {
 
@@ -175,18 +177,6 @@ TEST(VideoMode, SettingAModeClearsAndHomesUnlessBit7IsSet) {
   EXPECT_EQ(video.CursorRow(), 0);
   EXPECT_EQ(video.CursorShape(), 0x0607);
   EXPECT_TRUE(video.Blink());
-}
-
-// INT 10h with the given registers; returns them as the BIOS left them.
-cpu::Registers Int10(Video& video, std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
-                     std::uint16_t dx = 0) {
-  cpu::Registers regs;
-  regs.ax = ax;
-  regs.bx = bx;
-  regs.cx = cx;
-  regs.dx = dx;
-  video.Int10(regs);
-  return regs;
 }
 
 TEST(VideoInt10, CursorAndCellServices) {

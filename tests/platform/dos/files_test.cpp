@@ -184,6 +184,33 @@ TEST_F(DosTest, RenameAndMoveWithinTheDrive) {
   EXPECT_EQ(c_.ReadFile("LOWER.TXT"), "l");
 }
 
+TEST_F(DosTest, ReplaceFileTakesTheTargetsPlaceInOneStep) {
+  c_.WriteFile("Config.sys", "old");
+  WriteDosFile("~0000.TMP", "new");
+  EXPECT_EQ(dos_.ReplaceFile("~0000.TMP", "CONFIG.SYS"), Error::kNone);
+  EXPECT_EQ(c_.ReadFile("Config.sys"), "new") << "the target keeps the host's spelling of its name";
+  EXPECT_EQ(FindNames("*.*", 0), "CONFIG.SYS");
+
+  WriteDosFile("~0000.TMP", "first");
+  EXPECT_EQ(dos_.ReplaceFile("~0000.TMP", "NEW.INI"), Error::kNone) << "a missing target is made";
+  EXPECT_EQ(ReadDosFile("NEW.INI"), "first");
+
+  EXPECT_EQ(dos_.ReplaceFile("~0000.TMP", "NEW.INI"), Error::kFileNotFound);
+  EXPECT_EQ(ReadDosFile("NEW.INI"), "first") << "a failed replace leaves the target as it was";
+
+  WriteDosFile("~0000.TMP", "x");
+  ASSERT_EQ(dos_.SetAttributes("NEW.INI", attr::kReadOnly), Error::kNone);
+  EXPECT_EQ(dos_.ReplaceFile("~0000.TMP", "NEW.INI"), Error::kAccessDenied);
+  EXPECT_EQ(ReadDosFile("NEW.INI"), "first");
+  ASSERT_EQ(dos_.MakeDirectory("SUB"), Error::kNone);
+  EXPECT_EQ(dos_.ReplaceFile("~0000.TMP", "SUB"), Error::kAccessDenied);
+  EXPECT_EQ(dos_.ReplaceFile("~0000.TMP", "SUB\\X.TXT"), Error::kNotSameDevice) << "one folder only";
+  test_support::TempDir d;
+  dos_.Mount(DriveConfig{'D', {DiskConfig{d.path(), ""}}, false});
+  EXPECT_EQ(dos_.ReplaceFile("~0000.TMP", "D:\\X.TXT"), Error::kNotSameDevice);
+  EXPECT_EQ(ReadDosFile("~0000.TMP"), "x");
+}
+
 TEST_F(DosTest, DeleteFilesOnly) {
   WriteDosFile("GONE.TXT", "x");
   c_.MakeDir("DIR");

@@ -366,6 +366,46 @@ TEST_F(ImageDriveTest, HandlesOfOneFileShareItsEntry) {
   EXPECT_EQ(FsckFat(image).status, 0) << FsckFat(image).out;
 }
 
+TEST_F(ImageDriveTest, ReplaceFileGivesTheTargetTheNewChainInOneStep) {
+  const std::string image = host_.Join("disk.img");
+  MakeFatImage(image, 1440);
+  MountImage('A', image);
+  WriteDosFile("A:\\CONFIG.SYS", Pattern(5000, 1));
+  WriteDosFile("A:\\CONFIG.NEW", "FILES=30\r\n");
+  const std::uint16_t free_before = dos_.GetFreeSpace(1).value.free_clusters;
+  ASSERT_EQ(dos_.ReplaceFile("A:\\CONFIG.NEW", "A:\\CONFIG.SYS"), Error::kNone);
+  EXPECT_EQ(ReadDosFile("A:\\CONFIG.SYS"), "FILES=30\r\n");
+  EXPECT_EQ(dos_.Open("A:\\CONFIG.NEW", OpenMode::kRead).error, Error::kFileNotFound);
+  EXPECT_EQ(dos_.GetFreeSpace(1).value.free_clusters, free_before + 10);  // the old 5000 bytes
+  // To a name not taken it is a rename.
+  WriteDosFile("A:\\AUTOEXEC.NEW", "@ECHO OFF\r\n");
+  ASSERT_EQ(dos_.ReplaceFile("A:\\AUTOEXEC.NEW", "A:\\AUTOEXEC.BAT"), Error::kNone);
+  EXPECT_EQ(ReadDosFile("A:\\AUTOEXEC.BAT"), "@ECHO OFF\r\n");
+
+  ASSERT_EQ(dos_.MakeDirectory("A:\\DOS"), Error::kNone);
+  WriteDosFile("A:\\LOCKED.TXT", "keep");
+  ASSERT_EQ(dos_.SetAttributes("A:\\LOCKED.TXT", attr::kReadOnly), Error::kNone);
+  WriteDosFile("A:\\OTHER.TXT", "other");
+  const struct Case {
+    const char* from;
+    const char* to;
+    Error error;
+  } refused[] = {{"A:\\MISSING.TXT", "A:\\OTHER.TXT", Error::kFileNotFound},
+                 {"A:\\OTHER.TXT", "A:\\LOCKED.TXT", Error::kAccessDenied},
+                 {"A:\\OTHER.TXT", "A:\\DOS", Error::kAccessDenied},
+                 {"A:\\DOS", "A:\\OTHER.TXT", Error::kAccessDenied},
+                 {"A:\\OTHER.TXT", "A:\\DOS\\OTHER.TXT", Error::kNotSameDevice}};
+  for (const Case& c : refused) EXPECT_EQ(dos_.ReplaceFile(c.from, c.to), c.error) << c.from << " " << c.to;
+  EXPECT_EQ(ReadDosFile("A:\\LOCKED.TXT"), "keep");
+  // An open file is not replaced under its handles.
+  const Result<Handle> open = dos_.Open("A:\\AUTOEXEC.BAT", OpenMode::kRead);
+  ASSERT_TRUE(open);
+  EXPECT_EQ(dos_.ReplaceFile("A:\\OTHER.TXT", "A:\\AUTOEXEC.BAT"), Error::kAccessDenied);
+  ASSERT_EQ(dos_.Close(open.value), Error::kNone);
+  CloseDrives();
+  EXPECT_EQ(FsckFat(image).status, 0) << FsckFat(image).out;
+}
+
 TEST_F(ImageDriveTest, AnImageIsWrittenByOneRunAtATime) {
   const std::string image = host_.Join("disk.img");
   MakeFatImage(image, 1440);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/exit.h"
@@ -22,11 +24,14 @@ class HeadlessFrontEndTest : public ::testing::Test {
   }
 
   // A machine whose front end types script.
-  void Start(std::string_view script_text, FrameAttributes attributes = FrameAttributes::kWithout) {
+  // pictures_path: where pictures of graphics screens go (none: not written).
+  void Start(std::string_view script_text, FrameAttributes attributes = FrameAttributes::kWithout,
+             const std::string& pictures_path = {}) {
     const KeyScript script = ParseKeyScript(script_text);
     ASSERT_EQ(script.error, "");
     machine_ = std::make_unique<Machine>(config_, time::TimeMode::kVirtual);
-    front_end_ = std::make_unique<HeadlessFrontEnd>(*machine_, script.items, &frames_, attributes, warnings_);
+    front_end_ = std::make_unique<HeadlessFrontEnd>(*machine_, script.items, &frames_, attributes, warnings_,
+                                                    pictures_path);
     machine_->SetFrontEnd(front_end_.get());
   }
 
@@ -167,6 +172,29 @@ TEST_F(HeadlessFrontEndTest, FramesCarryAttributesAndTheCursorWhenAsked) {
       << frames_.str();
   EXPECT_TRUE(frame.cursor_column == 5 && frame.cursor_row == 3 && frame.cursor_shape == 0x0607)
       << frames_.str();
+}
+
+TEST_F(HeadlessFrontEndTest, AGraphicsScreenGivesBlankRowsAndAPictureBesideTheFrames) {
+  Start("abc", FrameAttributes::kWith, temp_.Join("frames.txt"));
+  machine_->text().Write("Text");
+  keyboard().ReadKey();  // frame 1: text, no picture
+  machine_->video().SetMode(18);
+  keyboard().ReadKey();  // frame 2: the picture
+  const test_support::HeadlessFrame frame = Frames().at(1);
+  EXPECT_EQ(frame.Text(1, 1, 80), std::string(80, ' ')) << frame.Describe();
+  EXPECT_EQ(frame.Text(1, 25, 80), std::string(80, ' ')) << frame.Describe();
+  EXPECT_EQ(frame.attributes.at(0).at(0), 0x07);
+  EXPECT_EQ(frame.cursor_shape, 0x2000);
+  EXPECT_FALSE(std::filesystem::exists(temp_.Join("frames.txt.1.png")));
+  EXPECT_TRUE(std::filesystem::file_size(temp_.Join("frames.txt.2.png")) > 0);
+  EXPECT_EQ(warnings_.str(), "");
+
+  const std::string unwritable = temp_.Join("no-such-folder/frames.txt");
+  Start("a", FrameAttributes::kWithout, unwritable);
+  machine_->video().SetMode(19);
+  keyboard().ReadKey();
+  EXPECT_EQ(warnings_.str(), "cannot write the picture " + unwritable + ".1.png\n");
+  EXPECT_EQ(FrameCount(), 3) << "the frame itself is written";
 }
 
 }  // namespace

@@ -171,5 +171,36 @@ TEST_F(TerminalFrontEndTest, KeysTypedDuringWorkKeepTheirTimingAndWaitForTheProg
   EXPECT_TRUE(machine_->keyboard().Empty());
 }
 
+TEST_F(TerminalFrontEndTest, AGraphicsScreenShowsInHalfBlocksAndTheTextScreenComesBackWhole) {
+  const auto wait_for_key = [this](const char* key) {
+    typed_.push_back(key);
+    drawings_.clear();
+    front_end_->WaitForKey();
+    machine_->keyboard().Clear();
+    std::string drawn;
+    for (const Drawing& drawing : drawings_) drawn += drawing.bytes;
+    return drawn;
+  };
+  video::Video& screen = machine_->video();
+  screen.Put(5, 3, {'T', 0x1E});
+  wait_for_key("a");
+
+  screen.SetMode(19);
+  const std::vector<std::uint8_t> red(320 * 200, 4);  // colour 4 of the mode's DAC: dark red
+  screen.WriteMemory(video::kEgaSegment, 0, red);
+  const std::string picture = wait_for_key("b");
+  EXPECT_NE(picture.find("\xE2\x96\x80"), std::string::npos);
+  EXPECT_NE(picture.find("\x1b[38;2;170;0;0;48;2;170;0;0m"), std::string::npos) << picture.substr(0, 200);
+  EXPECT_EQ(picture.find('T'), std::string::npos);
+  EXPECT_EQ(wait_for_key("c"), "") << "an unchanged picture is not sent again";
+
+  screen.SetMode(3);
+  screen.Put(5, 3, {'T', 0x1E});
+  const std::string text = wait_for_key("d");
+  EXPECT_EQ(text.rfind("\x1b[0m\x1b[2J", 0), 0u) << "the whole text screen is drawn again";
+  EXPECT_NE(text.find("\x1b[0;93;44mT"), std::string::npos);
+  EXPECT_EQ(text.find("\xE2\x96\x80"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace platform::frontend
