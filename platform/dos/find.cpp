@@ -83,6 +83,14 @@ Error Advance(FindData& data, const Search& search) {
   return Error::kNone;
 }
 
+// The first of the matches, and the search that goes on from it.
+Result<FindData> First(char drive, std::shared_ptr<const std::vector<FindData>> matches) {
+  FindData first;
+  if (Advance(first, Search{drive, std::move(matches), 0}) != Error::kNone)
+    return Result<FindData>::Fail(Error::kNoMoreFiles);
+  return Result<FindData>{std::move(first)};
+}
+
 }  // namespace
 
 Result<FindData> Dos::FindFirst(std::string_view pattern, std::uint8_t attributes) {
@@ -110,10 +118,7 @@ Result<FindData> Dos::FindFirst(std::string_view pattern, std::uint8_t attribute
       if (const Error error = ImageMatches(*image.value, names, wanted, attributes, label, *matches);
           error != Error::kNone)
         return R::Fail(error);
-      FindData first;
-      if (Advance(first, Search{drive, std::move(matches), 0}) != Error::kNone)
-        return R::Fail(Error::kNoMoreFiles);
-      return R{std::move(first)};
+      return First(drive, std::move(matches));
     }
     const Result<DriveBackend*> backend = state_->Ready(drive, Access::kRead);
     if (!backend) return R::Fail(backend.error);
@@ -156,10 +161,7 @@ Result<FindData> Dos::FindFirst(std::string_view pattern, std::uint8_t attribute
       std::sort(matches->begin() + static_cast<std::ptrdiff_t>(first_file), matches->end(),
                 [](const FindData& a, const FindData& b) { return a.name < b.name; });
     }
-    FindData first;
-    if (Advance(first, Search{drive, std::move(matches), 0}) != Error::kNone)
-      return R::Fail(Error::kNoMoreFiles);
-    return R{std::move(first)};
+    return First(drive, std::move(matches));
   });
 }
 
