@@ -14,7 +14,6 @@ class FatTable {
   FatTable(std::vector<std::uint8_t> bytes, int bits, std::uint32_t cluster_count);
 
   int bits() const { return bits_; }
-  std::uint32_t cluster_count() const { return cluster_count_; }
   std::uint32_t max_cluster() const { return cluster_count_ + 1; }
   std::uint16_t end_mark() const { return bits_ == 12 ? 0xFFF : 0xFFFF; }
   // An entry that ends a chain (FF8h-FFFh, FFF8h-FFFFh).
