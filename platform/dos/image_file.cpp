@@ -11,8 +11,6 @@ namespace platform::dos {
 
 namespace {
 
-constexpr std::size_t kWritebackBytes = 4 << 20;
-
 // Transfers every byte, as pread or pwrite (call) may take fewer at a time; false when one fails
 // or reaches the end of the file.
 template <typename Bytes, typename Call>
@@ -63,12 +61,6 @@ bool ImageFile::Read(std::uint64_t offset, std::span<std::uint8_t> bytes) {
 bool ImageFile::Write(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
   if (!writable_) return false;
   written_ = true;
-  // The host starts writing back as the run goes, so that the flush at the end has little left.
-  unflushed_ += bytes.size();
-  if (unflushed_ >= kWritebackBytes) {
-    unflushed_ = 0;
-    sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-  }
   return Whole(bytes, offset, [this](const std::uint8_t* data, std::size_t size, off_t at) {
     return pwrite(fd_, data, size, at);
   });
@@ -77,7 +69,6 @@ bool ImageFile::Write(std::uint64_t offset, std::span<const std::uint8_t> bytes)
 bool ImageFile::Flush() {
   if (!written_) return true;
   written_ = false;
-  unflushed_ = 0;
   return fdatasync(fd_) == 0;
 }
 

@@ -35,7 +35,6 @@ class ImageFile final : public fat::Storage {
   int fd_;
   bool writable_;
   bool written_ = false;
-  std::size_t unflushed_ = 0;  // bytes written since the host was last asked to write back
 };
 
 }  // namespace platform::dos
