@@ -145,6 +145,10 @@ Dos::Dos(cpu::InterruptTable& interrupts, time::Clock& clock)
 Dos::~Dos() {
   // Hooks chained to the default handler would outlive it.
   state_->interrupts.Set(kInt21, {});
+  // DOS closes what a program left open when it ends; on an image that writes the entries.
+  for (std::size_t handle = 0; handle < state_->handles.size(); ++handle) {
+    if (state_->handles[handle] && state_->handles[handle]->image) Close(static_cast<Handle>(handle));
+  }
   for (const std::optional<OpenFile>& file : state_->handles) {
     if (file && file->kind == OpenFile::Kind::kFile && !file->image) close(file->fd);
   }

@@ -299,11 +299,12 @@ Error ImageDisk::Replace(const std::vector<std::string>& from, const std::vector
     return Error::kAccessDenied;
   // Handles of the file replaced would go on writing into clusters that are free again.
   if (Opened(*replaced)) return Error::kAccessDenied;
-  if (!file_->Flush())
-    return Error::kGeneralFailure;  // from's bytes are on the disk before any entry changes
+  // from whole (its data, clusters and entry) is on the host's disk before to's entry changes.
+  fat::Found& moved = places.value.moved;
+  if (const fat::Status status = volume_->Rewrite(moved); status != fat::Status::kOk) return ErrorOf(status);
+  if (!file_->Flush()) return Error::kGeneralFailure;
   // The entry of to takes over from's chain in one write. from's entry goes first: a stop between
   // the steps leaves to whole (old or new) and at most lost clusters, never two entries on one chain.
-  fat::Found& moved = places.value.moved;
   moved.directory = replaced->directory;
   moved.index = replaced->index;
   moved.entry.name = replaced->entry.name;

@@ -313,12 +313,9 @@ Status Volume::Write(File& file, std::uint32_t position, std::span<const std::ui
       return Status::kWriteFailed;
     done = static_cast<std::uint32_t>(count);
   }
-  if (const Status status = SyncFat(); status != Status::kOk) return status;
-  const auto new_size =
+  entry.size =
       static_cast<std::uint32_t>(std::max<std::uint64_t>(entry.size, position + std::uint64_t{done}));
-  if (new_size == entry.size) return Status::kOk;
-  entry.size = new_size;
-  return Rewrite(file.found);
+  return Status::kOk;
 }
 
 Status Volume::Resize(File& file, std::uint32_t size) {
@@ -328,7 +325,6 @@ Status Volume::Resize(File& file, std::uint32_t size) {
     const std::uint64_t reachable =
         std::min<std::uint64_t>(size, std::uint64_t{file.chain.size()} * layout_.cluster_bytes);
     if (const Status status = WriteZeros(file, entry.size, reachable); status != Status::kOk) return status;
-    if (const Status status = SyncFat(); status != Status::kOk) return status;
     entry.size = static_cast<std::uint32_t>(reachable);
     return Rewrite(file.found);
   }
@@ -346,6 +342,8 @@ Status Volume::Resize(File& file, std::uint32_t size) {
 }
 
 Status Volume::Rewrite(const Found& found) {
+  // The entry may hold clusters that are so far allocated in memory only.
+  if (const Status status = SyncFat(); status != Status::kOk) return status;
   DirectoryData* data = nullptr;
   if (const Status status = Directory(found.directory, data); status != Status::kOk) return status;
   if (std::size_t{found.index} * kEntrySize >= data->bytes.size()) return Status::kDamaged;
@@ -387,6 +385,7 @@ Status Volume::Add(DirectoryRef directory, const DirectoryEntry& entry, Found& f
     data->bytes.resize(data->bytes.size() + zeros.size(), 0);
     count = static_cast<std::uint32_t>(data->bytes.size() / kEntrySize);
   }
+  if (const Status status = SyncFat(); status != Status::kOk) return status;
   EncodeEntry(entry, SlotBytes(data->bytes, index));
   if (const Status status = WriteSlot(directory, *data, index); status != Status::kOk) return status;
   found = Found{entry, directory, index};

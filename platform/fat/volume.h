@@ -2,11 +2,12 @@
 
 // A FAT12 or FAT16 file system over a Storage: directories, files as cluster chains, allocation.
 // It speaks FAT's terms (packed names, entries, clusters); the rules of DOS calls belong to its
-// callers. The FAT is kept in memory and directories are cached as they are read; every change
-// is written through at once, in the order that leaves the volume consistent, or repairable
-// without losing a finished file, at any point: file data, then the FAT (both copies), then the
-// directory entry; an entry is removed before its clusters are freed. A chain that loops, leaves
-// the volume or runs into a free cluster is kDamaged, never followed further.
+// callers. The FAT is kept in memory and directories are cached as they are read. Changes are
+// written in the order that leaves the volume consistent, or repairable without losing a
+// finished file, at any point: file data, then the FAT (both copies), then the directory entry;
+// an entry is removed before its clusters are freed. A file's data is written at once, its FAT
+// entries and its directory entry when it is rewritten (DOS does it when the file is closed). A chain that
+// loops, leaves the volume or runs into a free cluster is kDamaged, never followed further.
 
 #include <cstdint>
 #include <map>
@@ -70,11 +71,13 @@ class Volume {
   Status Find(DirectoryRef directory, const PackedName& name, std::optional<Found>& found);
   Status Open(const Found& found, File& file);
   Status Read(const File& file, std::uint32_t position, std::span<std::uint8_t> bytes, std::uint32_t& done);
-  // Allocates as needed; a full volume takes fewer bytes (done < size), as DOS does.
+  // Allocates as needed; a full volume takes fewer bytes (done < size), as DOS does. The new size
+  // and clusters reach the storage with Rewrite.
   Status Write(File& file, std::uint32_t position, std::span<const std::uint8_t> bytes, std::uint32_t& done);
   // Cuts the file or extends it with zeros (as far as there is room).
   Status Resize(File& file, std::uint32_t size);
-  // Writes the entry back to its slot (attributes, stamp, size, or a name changed in place).
+  // Writes the FAT, then the entry back to its slot (attributes, stamp, size, clusters, or a name
+  // changed in place).
   Status Rewrite(const Found& found);
   Status Add(DirectoryRef directory, const DirectoryEntry& entry, Found& found);
   // Removes the entry, and with free_clusters its chain.

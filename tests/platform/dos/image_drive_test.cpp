@@ -406,6 +406,28 @@ TEST_F(ImageDriveTest, ReplaceFileGivesTheTargetTheNewChainInOneStep) {
   EXPECT_EQ(FsckFat(image).status, 0) << FsckFat(image).out;
 }
 
+TEST_F(ImageDriveTest, AFileLeftOpenIsClosedWhenTheRunEnds) {
+  const std::string image = host_.Join("disk.img");
+  MakeFatImage(image, 1440);
+  {
+    time::Clock clock(interrupts_, time::TimeMode::kVirtual, testing::kPowerOn);
+    cpu::InterruptTable interrupts;
+    Dos run(interrupts, clock);
+    run.Mount(DriveConfig{'A', {DiskConfig{image, ""}}, false});
+    const Result<Handle> handle = run.Create("A:\\OPEN.TXT");
+    ASSERT_TRUE(handle);
+    const std::string text = Pattern(2500, 8);
+    ASSERT_EQ(
+        run.Write(handle.value, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+            .value,
+        2500u);
+  }
+  EXPECT_EQ(FsckFat(image).status, 0) << FsckFat(image).out;
+  const std::string out = host_.MakeDir("out");
+  ASSERT_EQ(Mtools("mcopy", image, {"::/OPEN.TXT", out}).status, 0);
+  EXPECT_EQ(test_support::ReadHostFile(out + "/OPEN.TXT"), Pattern(2500, 8));
+}
+
 TEST_F(ImageDriveTest, AnImageIsWrittenByOneRunAtATime) {
   const std::string image = host_.Join("disk.img");
   MakeFatImage(image, 1440);

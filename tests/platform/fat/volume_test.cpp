@@ -62,6 +62,7 @@ class VolumeTest : public ::testing::Test {
     std::uint32_t done = 0;
     EXPECT_EQ(volume_->Write(file, 0, Bytes(content), done), Status::kOk);
     EXPECT_EQ(done, content.size());
+    EXPECT_EQ(volume_->Rewrite(file.found), Status::kOk);
     return file;
   }
 
@@ -82,7 +83,7 @@ class VolumeTest : public ::testing::Test {
   std::optional<Volume> volume_;
 };
 
-TEST_F(VolumeTest, AWriteGoesDataThenFatThenEntry) {
+TEST_F(VolumeTest, AFileGoesDataThenFatThenEntry) {
   Found found;
   ASSERT_EQ(volume_->Add(DirectoryRef{}, Named("NEW.DAT"), found), Status::kOk);
   File file;
@@ -90,8 +91,14 @@ TEST_F(VolumeTest, AWriteGoesDataThenFatThenEntry) {
   storage_.writes.clear();
   std::uint32_t done = 0;
   ASSERT_EQ(volume_->Write(file, 0, Bytes(std::string(5000, 'x')), done), Status::kOk);
-  // Five clusters of 1 KB, neighbours, go in one write; then the two FAT copies; then the entry.
-  EXPECT_EQ(storage_.writes, (std::vector<Area>{Area::kData, Area::kFat, Area::kFat, Area::kRoot}));
+  ASSERT_EQ(volume_->Write(file, 5000, Bytes(std::string(100, 'y')), done), Status::kOk);
+  // Five clusters of 1 KB, neighbours, go in one write; the last bytes in another.
+  EXPECT_EQ(storage_.writes, (std::vector<Area>{Area::kData, Area::kData}));
+  // Then, as the file is closed, the two FAT copies and the entry.
+  ASSERT_EQ(volume_->Rewrite(file.found), Status::kOk);
+  EXPECT_EQ(storage_.writes,
+            (std::vector<Area>{Area::kData, Area::kData, Area::kFat, Area::kFat, Area::kRoot}));
+  EXPECT_EQ(Content(DirectoryRef{}, "NEW.DAT"), std::string(5000, 'x') + std::string(100, 'y'));
 }
 
 TEST_F(VolumeTest, ACutFileLetsGoOfItsClustersBeforeTheyAreFreed) {
@@ -136,6 +143,7 @@ TEST_F(VolumeTest, AWritePastTheEndFillsTheGapWithZeros) {
   File file = NewFile(DirectoryRef{}, "GAP.DAT", "ab");
   std::uint32_t done = 0;
   ASSERT_EQ(volume_->Write(file, 3000, Bytes("z"), done), Status::kOk);
+  ASSERT_EQ(volume_->Rewrite(file.found), Status::kOk);
   EXPECT_EQ(Content(DirectoryRef{}, "GAP.DAT"), "ab" + std::string(2998, '\0') + "z");
 }
 
