@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <new>
-#include <unordered_set>
 
 #include "install/installer.h"
 #include "install/script/tokens.h"
@@ -20,11 +18,6 @@ using platform::dos::SeekOrigin;
 
 constexpr std::size_t kReadAheadBytes = 8192;
 constexpr std::size_t kMaxReadCount = 65535;
-
-std::uint32_t LoadU32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
 
 // Fills out from offset of the file; false unless every byte came.
 bool ReadAt(Dos& dos, Handle handle, std::uint32_t offset, std::span<std::uint8_t> out) {
@@ -61,50 +54,43 @@ void OpenProgramFile(Installer& installer) {
     return;
   }
   const auto length = dos.Length(opened.value);
-  std::array<std::uint8_t, kPayloadTrailerBytes> trailer{};
-  if (!length || length.value < kPayloadTrailerBytes ||
-      !ReadAt(dos, opened.value, length.value - kPayloadTrailerBytes, trailer) ||
-      std::memcmp(trailer.data(), kPayloadMagic.data(), kPayloadMagic.size()) != 0) {
+  formats::PayloadTrailerBytes bytes{};
+  std::optional<formats::PayloadTrailer> trailer;
+  if (length && length.value >= bytes.size() &&
+      ReadAt(dos, opened.value, length.value - bytes.size(), bytes)) {
+    trailer = formats::DecodePayloadTrailer(bytes);
+  }
+  if (!trailer) {
     dos.Close(opened.value);
     ForgetProgramFile(payload);
     return;
   }
   payload.program_handle = opened.value;
   payload.program_size = length.value;
-  payload.first_entry_offset = LoadU32(trailer, 8);
-  payload.second_offset = LoadU32(trailer, 12);
+  payload.first_entry_offset = trailer->first_entry_offset;
+  payload.second_offset = trailer->second_offset;
 }
 
-// Reads the entry chain into the directory, once. The walk ends at an offset of 0, and also at a
-// header or data that would lie outside the file, at a header seen before (a loop), or after more
-// headers than the file could hold side by side: a damaged or hostile chain is never followed far.
+// Reads the entry chain into the directory, once, as far as it is sound: a damaged or hostile
+// chain ends the lookup in the payload where the damage starts.
 void ReadDirectory(Installer& installer) {
   PayloadState& payload = installer.payload;
   if (payload.directory_read) return;
   payload.directory_read = true;
   Dos& dos = installer.machine.dos();
-  const std::uint32_t file_size = payload.program_size;
-  const std::size_t max_headers = file_size / kPayloadEntryHeaderBytes + 1;
-  std::unordered_set<std::uint32_t> visited;
-  std::array<std::uint8_t, kPayloadEntryHeaderBytes> header{};
-  std::uint32_t offset = payload.first_entry_offset;
-  while (offset != 0 && visited.size() < max_headers) {
-    if (offset > file_size || file_size - offset < kPayloadEntryHeaderBytes) return;
-    if (!visited.insert(offset).second) return;
-    if (!ReadAt(dos, payload.program_handle, offset, header)) return;
-    const PayloadDirectoryEntry entry{offset, LoadU32(header, 4), LoadU32(header, 8), LoadU32(header, 12),
-                                      LoadU32(header, 16)};
-    if (file_size - offset - kPayloadEntryHeaderBytes < entry.size) return;
-    const auto* name_bytes = reinterpret_cast<const char*>(header.data() + 20);
-    // An earlier entry of the same name keeps its place.
-    payload.directory.emplace(
-        ToUpper(std::string_view(name_bytes, strnlen(name_bytes, kPayloadEntryNameBytes))), entry);
-    offset = LoadU32(header, 0);
+  const formats::PayloadChain chain =
+      formats::WalkPayloadChain(payload.program_size, payload.first_entry_offset,
+                                [&](std::uint32_t offset, std::span<std::uint8_t> header) {
+                                  return ReadAt(dos, payload.program_handle, offset, header);
+                                });
+  for (const formats::PayloadEntry& entry : chain.entries) {
+    // No lookup key can reach a name with a directory part; an earlier entry of a name keeps its place.
+    if (formats::IsPayloadEntryName(entry.name)) payload.directory.emplace(ToUpper(entry.name), entry);
   }
 }
 
 // The first entry of the chain named key, case ignored.
-const PayloadDirectoryEntry* FindEntry(Installer& installer, std::string_view key) {
+const formats::PayloadEntry* FindEntry(Installer& installer, std::string_view key) {
   ReadDirectory(installer);
   const auto found = installer.payload.directory.find(ToUpper(key));
   return found == installer.payload.directory.end() ? nullptr : &found->second;
@@ -196,18 +182,18 @@ std::unique_ptr<SourceFile> OpenSource(Installer& installer, std::string_view na
   OpenProgramFile(installer);
   Dos& dos = installer.machine.dos();
   const PayloadState& payload = installer.payload;
-  const PayloadDirectoryEntry* entry = nullptr;
+  const formats::PayloadEntry* entry = nullptr;
   if (payload.first_entry_offset != 0 && !payload.payload_disabled) {
     entry = FindEntry(installer, EntryKey(name));
   }
   std::unique_ptr<SourceFile> file(new (std::nothrow) SourceFile(dos));
   if (!file) return nullptr;
   if (entry) {
-    file->data_start = entry->offset + static_cast<std::uint32_t>(kPayloadEntryHeaderBytes);
+    file->data_start = entry->data_offset();
     file->size = entry->size;
-    file->attributes = static_cast<std::uint16_t>(entry->attributes);
-    file->date = static_cast<std::uint16_t>(entry->date);
-    file->time = static_cast<std::uint16_t>(entry->time);
+    file->attributes = entry->attributes;
+    file->date = entry->date;
+    file->time = entry->time;
     return file;
   }
   if (name.find_first_of("*?") != std::string_view::npos) return nullptr;

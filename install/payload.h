@@ -3,11 +3,7 @@
 // The payload appended to the program file, and SourceFile, the one way to read installation
 // sources: a name is looked up among the payload entries first and opened on disk second, so a
 // script works the same from a single distribution file and from a set of floppy disks.
-//
-// Distribution file layout (little-endian): the program image, then entries, each a 276-byte
-// PayloadEntry header (next header offset, attributes, time, date, data size, 256-byte name)
-// followed by its data, then the 16-byte PayloadTrailer ("[20/20]" and a zero, offset of the first
-// header, offset of the second header).
+// The layout of the distribution file is formats/payload.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/payload.h"
 #include "platform/dos/types.h"
 
 namespace platform::dos {
@@ -29,21 +26,8 @@ namespace install {
 
 struct Installer;
 
-inline constexpr std::size_t kPayloadEntryHeaderBytes = 276;
-inline constexpr std::size_t kPayloadEntryNameBytes = 256;
-inline constexpr std::size_t kPayloadTrailerBytes = 16;
-inline constexpr std::string_view kPayloadMagic{"[20/20]\0", 8};
 inline constexpr std::size_t kProgramPathSize = 256;  // with the terminating zero
 inline constexpr std::size_t kSourcePathSize = 100;   // SourcePath and DestPath results, with the zero
-
-// One header of the entry chain, as the lookups keep it.
-struct PayloadDirectoryEntry {
-  std::uint32_t offset = 0;  // of the header
-  std::uint32_t attributes = 0;
-  std::uint32_t time = 0;
-  std::uint32_t date = 0;
-  std::uint32_t size = 0;
-};
 
 struct PayloadState {
   std::string program_path;  // empty once the program file cannot be opened or has been closed
@@ -55,7 +39,7 @@ struct PayloadState {
   // The entry chain as far as it is sound, read by the first lookup so that later ones read
   // nothing (a distribution of thousands of entries would otherwise walk the chain for each),
   // by upper-case name: of entries whose names differ only in case, the first in the chain.
-  std::unordered_map<std::string, PayloadDirectoryEntry> directory;
+  std::unordered_map<std::string, formats::PayloadEntry> directory;
   bool directory_read = false;
 };
 

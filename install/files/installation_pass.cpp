@@ -142,7 +142,7 @@ void InstallFromSource(Installer& installer, std::size_t entry_index, LocatedFil
     return;
   }
   const std::string destination_path = WithTrailingBackslash(destination) + located.base;
-  if (header && header->IsVolume(kShrinkFirstVolume)) {
+  if (header && header->IsVolume(formats::ShrinkVolumeKind::kFirst)) {
     ExtractOpenArchive(installer, destination_path, std::move(source), *header, source_path, entry.overwrite,
                        entry.attributes, entry.no_display);
     return;

@@ -40,9 +40,9 @@ std::string WithBackslashes(std::string_view name) {
 }
 
 bool ReadMemberHeader(Installer& installer, SourceFile& file, ShrinkMember& member) {
-  std::array<std::uint8_t, kShrinkMemberHeaderBytes> bytes{};
+  formats::ShrinkMemberHeaderBytes bytes{};
   if (ReadSourceRetried(installer, file, bytes) != static_cast<int>(bytes.size())) return false;
-  member = ParseShrinkMember(bytes);
+  member = formats::DecodeShrinkMember(bytes);
   return true;
 }
 
@@ -160,7 +160,7 @@ int ExtractMember(Installer& installer, ShrinkExtraction& extraction, codec::Exp
                   OverwriteMode overwrite, std::uint16_t attributes, bool no_display) {
   platform::dos::Dos& dos = installer.machine.dos();
   const ShrinkMember& member = extraction.member;
-  if (!IsSafeMemberName(member.name)) {
+  if (!formats::IsSafeMemberName(member.name)) {
     ShowMessage(installer, "Unsafe name, not installed: %s ", member.name.c_str());
     WaitMilliseconds(installer, kRefusalShownMs);
     return SkipMemberData(installer, extraction, false);
@@ -203,9 +203,9 @@ int ExtractMember(Installer& installer, ShrinkExtraction& extraction, codec::Exp
 }  // namespace
 
 std::optional<ShrinkArchive> ReadVolumeHeader(Installer& installer, SourceFile& file) {
-  std::array<std::uint8_t, kShrinkVolumeHeaderBytes> bytes{};
+  formats::ShrinkVolumeHeaderBytes bytes{};
   if (ReadSourceRetried(installer, file, bytes) != static_cast<int>(bytes.size())) return std::nullopt;
-  return ParseShrinkArchive(bytes);
+  return formats::DecodeShrinkArchive(bytes);
 }
 
 int ExtractArchive(Installer& installer, std::string_view destination_path, std::string_view archive_path,
@@ -213,7 +213,7 @@ int ExtractArchive(Installer& installer, std::string_view destination_path, std:
   std::unique_ptr<SourceFile> archive = OpenSourceRetried(installer, archive_path);
   if (!archive) return kNotAnArchive;
   const std::optional<ShrinkArchive> header = ReadVolumeHeader(installer, *archive);
-  if (!header || !header->IsVolume(kShrinkFirstVolume)) {
+  if (!header || !header->IsVolume(formats::ShrinkVolumeKind::kFirst)) {
     CloseSource(installer, std::move(archive));
     return kNotAnArchive;
   }
@@ -270,7 +270,7 @@ int ExtractOpenArchive(Installer& installer, std::string_view destination_path,
 }
 
 bool IsMultiVolumeStart(const std::optional<ShrinkArchive>& header) {
-  return header && header->IsVolume(kShrinkFirstVolume) && !header->next_volume.empty();
+  return header && header->IsVolume(formats::ShrinkVolumeKind::kFirst) && !header->next_volume.empty();
 }
 
 int NextVolume(Installer& installer, ShrinkExtraction& extraction) {
@@ -283,7 +283,7 @@ int NextVolume(Installer& installer, ShrinkExtraction& extraction) {
   while (!(extraction.archive = OpenSourceRetried(installer, path))) NextDisk(installer, false);
 
   const std::optional<ShrinkArchive> header = ReadVolumeHeader(installer, *extraction.archive);
-  if (!header || !header->IsVolume(kShrinkContinuationVolume)) {
+  if (!header || !header->IsVolume(formats::ShrinkVolumeKind::kContinuation)) {
     CloseArchive(installer, extraction);
     FatalExit(installer, " Invalid compressed file " + path + " \n");
   }

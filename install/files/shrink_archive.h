@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "install/files/shrink_layout.h"
+#include "codec/explode.h"
+#include "formats/shrink_archive.h"
 #include "install/payload.h"
 #include "install/script/settings.h"
 #include "platform/dos/types.h"
@@ -18,8 +19,11 @@ namespace install {
 
 struct Installer;
 
+using formats::ShrinkArchive;
+using formats::ShrinkMember;
+
 // The decoder's work area, as the memory the extraction asks for.
-inline constexpr std::size_t kExplodeWorkAreaBytes = 12574;
+inline constexpr std::size_t kExplodeWorkAreaBytes = codec::kExplodeWorkAreaLimit;
 
 // One extraction.
 struct ShrinkExtraction {

@@ -27,7 +27,27 @@ Processor Hardware::processor() const {
 }
 
 std::uint16_t Hardware::MachineStatusWord() const {
-  // Real mode always: bit 0 (protection enable) is clear.
+  constexpr std::uint16_t kProtectionEnable = 0x0001;
+  const std::uint16_t protection =
+      processor_ != Processor::k8086 && mode_ != CpuMode::kReal ? kProtectionEnable : 0;
+  return RealModeStatusWord() | protection;
+}
+
+void Hardware::SetMode(CpuMode mode) {
+  mode_ = mode;
+}
+
+std::optional<std::uint16_t> Hardware::ControlWordAfterInit() const {
+  constexpr std::uint16_t kInitialControlWord = 0x037F;
+  if (!coprocessor_) return std::nullopt;
+  return kInitialControlWord;
+}
+
+void Hardware::ConnectCmos(cmos::Cmos* cmos) {
+  cmos_ = cmos;
+}
+
+std::uint16_t Hardware::RealModeStatusWord() const {
   switch (processor_) {
     case Processor::k8086:
       return 0x0000;
@@ -49,6 +69,10 @@ const MemoryConfig& Hardware::memory() const {
 }
 
 void Hardware::OutPort(std::uint16_t port, std::uint8_t value) {
+  if (cmos_ != nullptr && (port == cmos::kIndexPort || port == cmos::kDataPort)) {
+    cmos_->OutPort(port, value);
+    return;
+  }
   switch (port) {
     case kTimerControlPort:
       if ((value & kSelectChannelMask) == kSelectChannel2 && (value & kAccessMask) == kAccessLowThenHigh) {
@@ -79,6 +103,7 @@ void Hardware::OutPort(std::uint16_t port, std::uint8_t value) {
 
 std::uint8_t Hardware::InPort(std::uint16_t port) const {
   if (port == kSystemControlPort) return port61_;
+  if (cmos_ != nullptr && (port == cmos::kIndexPort || port == cmos::kDataPort)) return cmos_->InPort(port);
   return 0xFF;  // nothing answers: the bus floats high
 }
 

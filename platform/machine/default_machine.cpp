@@ -8,6 +8,10 @@ std::string_view DefaultProfileText() {
 path = "machine/C"
 create = true
 
+# The CMOS RAM of the machine, kept beside drive C:'s folder; missing, the battery is flat.
+[cmos]
+image = "machine/CMOS.BIN"
+
 # The decompressors install scripts name: pkunzip runs Debian's unzip, lha runs lhasa's lha, their
 # DOS command lines turned into the host tools' by a small shell adapter. "pkunzip ZIP -d [-o|-n]
 # DIR\" extracts with unzip's -o or -n (never asking: a run has no keyboard for the child);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/cmos/image_file.h"
 #include "platform/exit.h"
 
 namespace platform {
@@ -34,6 +35,20 @@ constexpr std::uint8_t kVideoVector = 0x10;
 constexpr std::uint8_t kTimeOfDayVector = 0x1A;
 constexpr std::uint32_t kTickMs = 55;
 
+// The BIOS data area bytes the adapter and the coprocessor decide.
+void SetMachineBiosData(memory::Memory& memory, video::Adapter adapter, bool coprocessor) {
+  constexpr std::uint8_t kCoprocessorBit = 0x02;
+  constexpr std::uint8_t kMonochromeVideo = 0x30;  // equipment bits 4-5: 80 x 25 monochrome
+  constexpr std::uint8_t kColourVideo = 0x20;      // 80 x 25 colour
+  constexpr std::uint8_t kMonochromeFlag = 0x40;
+  const bool mono = adapter == video::Adapter::kMda || adapter == video::Adapter::kHercules;
+  const std::uint8_t equipment = memory.BiosData(memory::kEquipmentWord) & 0xCD;
+  memory.SetBiosData(memory::kEquipmentWord,
+                     static_cast<std::uint8_t>(equipment | (coprocessor ? kCoprocessorBit : 0) |
+                                               (mono ? kMonochromeVideo : kColourVideo)));
+  memory.SetBiosData(memory::kMachineFlags, mono ? kMonochromeFlag : 0);
+}
+
 }  // namespace
 
 struct Machine::Devices {
@@ -44,6 +59,11 @@ struct Machine::Devices {
         dos(interrupts, clock),
         shell(dos, interrupts),
         hardware(config.processor, config.memory, config.coprocessor),
+        cmos(clock, config.cmos_contents.empty() ? cmos::DeadBatteryContents() : config.cmos_contents),
+        cmos_image(config.cmos_image),
+        rom(rom::MakeRom(config.rom)),
+        memory(rom, config.adapter),
+        disks(config.disks, memory),
         no_front_end(clock) {}
 
   cpu::InterruptTable interrupts;
@@ -54,6 +74,11 @@ struct Machine::Devices {
   dos::Dos dos;
   shell::CommandInterpreter shell;
   hardware::Hardware hardware;
+  cmos::Cmos cmos;
+  std::string cmos_image;
+  rom::RomBytes rom;
+  memory::Memory memory;
+  disk::DiskService disks;
   NoFrontEnd no_front_end;
   FrontEnd* front_end = nullptr;
 };
@@ -62,7 +87,17 @@ Machine::Machine(const MachineConfig& config, time::TimeMode time_mode)
     : devices_(std::make_unique<Devices>(config, time_mode)) {
   Devices& d = *devices_;
   d.interrupts.Set(kVideoVector, [&video = d.video](cpu::Registers& regs) { video.Int10(regs); });
-  d.interrupts.Set(kTimeOfDayVector, [&clock = d.clock](cpu::Registers& regs) { clock.Int1A(regs); });
+  // Functions 00h-01h are the BIOS tick, 02h-05h the real-time clock.
+  d.interrupts.Set(kTimeOfDayVector, [&clock = d.clock, &cmos = d.cmos](cpu::Registers& regs) {
+    if (regs.ah() <= 0x01) {
+      clock.Int1A(regs);
+    } else {
+      cmos.Int1A(regs);
+    }
+  });
+  d.hardware.ConnectCmos(&d.cmos);
+  d.hardware.SetMode(config.cpu_mode);
+  SetMachineBiosData(d.memory, config.adapter, config.coprocessor);
   for (const dos::DriveConfig& drive : config.drives) d.dos.Mount(drive);
   d.dos.SetCurrentDrive(static_cast<std::uint8_t>(config.current_drive - 'A'));
   for (const auto& [name, value] : config.environment) d.dos.SetEnvironment(name, value);
@@ -102,6 +137,16 @@ hardware::Hardware& Machine::hardware() {
   return devices_->hardware;
 }
 
+cmos::Cmos& Machine::cmos() {
+  return devices_->cmos;
+}
+memory::Memory& Machine::memory() {
+  return devices_->memory;
+}
+disk::DiskService& Machine::disks() {
+  return devices_->disks;
+}
+
 void Machine::SetFrontEnd(FrontEnd* front_end) {
   devices_->front_end = front_end;
   devices_->keyboard.SetFrontEnd(&this->front_end());
@@ -117,6 +162,18 @@ void Machine::Idle() {
 
 int Machine::System(std::string_view line) {
   return devices_->shell.Run(line);
+}
+
+void Machine::Restart() {
+  throw ProgramExit{kMachineRestart};
+}
+
+std::string Machine::SaveCmosImage() {
+  Devices& d = *devices_;
+  if (d.cmos_image.empty() || !d.cmos.changed()) return {};
+  std::string error = cmos::SaveImageFile(d.cmos_image, d.cmos.contents());
+  if (error.empty()) d.cmos.MarkSaved();
+  return error;
 }
 
 }  // namespace platform

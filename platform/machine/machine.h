@@ -7,12 +7,15 @@
 #include <memory>
 #include <string>
 
+#include "platform/cmos/cmos.h"
 #include "platform/cpu/interrupts.h"
+#include "platform/disk/disk_service.h"
 #include "platform/dos/dos.h"
 #include "platform/frontend/front_end.h"
 #include "platform/hardware/hardware.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/machine/machine_config.h"
+#include "platform/memory/memory.h"
 #include "platform/shell/command_interpreter.h"
 #include "platform/time/clock.h"
 #include "platform/video/text_output.h"
@@ -35,6 +38,9 @@ class Machine {
   time::Clock& clock();
   shell::CommandInterpreter& shell();
   hardware::Hardware& hardware();
+  cmos::Cmos& cmos();
+  memory::Memory& memory();
+  disk::DiskService& disks();
 
   // The front end is not owned; without one, waiting for a key ends the run as an exhausted key
   // script does.
@@ -45,6 +51,11 @@ class Machine {
   void Idle();
   // C library system(): COMSPEC /c line through the command interpreter.
   int System(std::string_view line);
+  // The jump to FFFF:0000: ends the program with ProgramExit{kMachineRestart}.
+  [[noreturn]] void Restart();
+  // Writes the CMOS image back when a register changed since the start (crash-safe, see
+  // cmos/image_file.h). Returns an error text, empty on success or when nothing was to be written.
+  std::string SaveCmosImage();
 
  private:
   struct Devices;

@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/disk/disk_service.h"
 #include "platform/dos/dos.h"
 #include "platform/hardware/hardware.h"
+#include "platform/rom/rom.h"
 #include "platform/shell/command_interpreter.h"
 #include "platform/time/clock.h"
 #include "platform/video/video.h"
@@ -22,6 +24,7 @@ struct MachineConfig {
   video::Adapter adapter = video::Adapter::kVga;
   hardware::Processor processor = hardware::Processor::k486;
   bool coprocessor = true;
+  hardware::CpuMode cpu_mode = hardware::CpuMode::kReal;
   hardware::MemoryConfig memory;
   dos::Version dos_version;
   dos::CountryInfo country;
@@ -30,6 +33,12 @@ struct MachineConfig {
   time::LocalDateTime start_time;
   std::map<std::string, shell::HostProgram> programs;  // DOS command name -> host program
   std::vector<dos::Fault> faults;
+  // The CMOS image file (empty: none, nothing is written back) and the contents it held at start
+  // (empty: a dead battery's).
+  std::string cmos_image;
+  std::vector<std::uint8_t> cmos_contents;
+  rom::RomConfig rom;
+  disk::DiskConfig disks;
 };
 
 }  // namespace platform

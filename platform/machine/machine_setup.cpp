@@ -7,6 +7,7 @@
 #include <iterator>
 #include <set>
 
+#include "platform/cmos/image_file.h"
 #include "platform/dos/code_page.h"
 #include "platform/machine/default_machine.h"
 #include "platform/machine/profile.h"
@@ -89,6 +90,20 @@ MachineSetupResult BuildMachineSetup(const HostOptions& options, const std::stri
   if (FindDrive(config, config.current_drive) == nullptr) {
     result.error = std::string("the current drive ") + config.current_drive + ": has no folder";
     return result;
+  }
+  if (!config.cmos_image.empty()) {
+    cmos::ImageLoad cmos = cmos::LoadImageFile(config.cmos_image);
+    if (!cmos.error.empty()) {
+      result.error = cmos.error;
+      return result;
+    }
+    config.cmos_contents = std::move(cmos.contents);
+  }
+  if (!config.rom.image_path.empty()) {
+    if (std::string error = rom::ReadRomImage(config.rom.image_path, config.rom.image); !error.empty()) {
+      result.error = error;
+      return result;
+    }
   }
   for (const char letter : profile.created_drives) {
     for (const dos::DiskConfig& disk : FindDrive(config, letter)->disks) {

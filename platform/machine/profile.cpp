@@ -56,6 +56,21 @@ constexpr std::array<NamedValue<dos::FaultKind>, 4> kFaultKinds = {{
     {"general-failure", dos::FaultKind::kGeneralFailure},
 }};
 
+constexpr std::array<NamedValue<hardware::CpuMode>, 3> kCpuModes = {{
+    {"real", hardware::CpuMode::kReal},
+    {"protected", hardware::CpuMode::kProtected},
+    {"v86", hardware::CpuMode::kVirtual8086},
+}};
+constexpr std::array<NamedValue<disk::DisketteType>, 5> kDisketteTypes = {{
+    {"none", disk::DisketteType::kNone},
+    {"360k", disk::DisketteType::k360K},
+    {"720k", disk::DisketteType::k720K},
+    {"1.2m", disk::DisketteType::k1200K},
+    {"1.44m", disk::DisketteType::k1440K},
+}};
+// The one fault a hard disk has: its sector writes fail.
+constexpr std::array<NamedValue<int>, 1> kHardDiskFaultKinds = {{{"sector-write", 0}}};
+
 int DaysInMonth(int year, int month) {
   static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -140,7 +155,8 @@ class ProfileReader {
          [&](const toml::node& node, const std::string& key) {
            return Table(node, key,
                         {{"processor", Choice(kProcessors, config.processor)},
-                         {"coprocessor", Flag(config.coprocessor)}});
+                         {"coprocessor", Flag(config.coprocessor)},
+                         {"mode", Choice(kCpuModes, config.cpu_mode)}});
          }},
         {"memory",
          [&](const toml::node& node, const std::string& key) {
@@ -185,7 +201,33 @@ class ProfileReader {
         {"programs", [&](const toml::node& node,
                          const std::string& key) { return Programs(node, key, config.programs); }},
         {"faults",
-         [&](const toml::node& node, const std::string& key) { return Faults(node, key, config.faults); }},
+         [&](const toml::node& node, const std::string& key) {
+           return Faults(node, key, config.faults, config.disks.faults);
+         }},
+        {"cmos",
+         [&](const toml::node& node, const std::string& key) {
+           return Table(node, key, {{"image", [&](const toml::node& value, const std::string& value_key) {
+                                       return HostPath(value, value_key, "file", config.cmos_image);
+                                     }}});
+         }},
+        {"rom", [&](const toml::node& node, const std::string& key) { return Rom(node, key, config.rom); }},
+        {"bios",
+         [&](const toml::node& node, const std::string& key) {
+           return Table(node, key,
+                        {{"hard_disk_count", [&](const toml::node& value, const std::string& value_key) {
+                            const auto count = Integer(value, value_key, 0, 2);
+                            if (count) config.disks.hard_disk_count = static_cast<std::uint8_t>(*count);
+                            return count.has_value();
+                          }}});
+         }},
+        {"floppy",
+         [&](const toml::node& node, const std::string& key) {
+           return Table(node, key,
+                        {{"a", Choice(kDisketteTypes, config.disks.diskette_a)},
+                         {"b", Choice(kDisketteTypes, config.disks.diskette_b)}});
+         }},
+        {"hard_disks",
+         [&](const toml::node& node, const std::string& key) { return HardDisks(node, key, config.disks); }},
     };
     if (!TableFields(root, "", fields)) return false;
     config.drives.clear();
@@ -424,9 +466,15 @@ class ProfileReader {
 
   // A host folder; relative ones in the profile file are taken from the file's folder.
   bool Folder(const toml::node& node, const std::string& key, std::string& target) {
+    return HostPath(node, key, "folder", target);
+  }
+
+  // A host path of a folder or file (what); relative ones as for folders.
+  bool HostPath(const toml::node& node, const std::string& key, const std::string& what,
+                std::string& target) {
     const auto text = Text(node, key);
     if (!text) return false;
-    if (text->empty()) return Fail(node, key, "must name a host folder");
+    if (text->empty()) return Fail(node, key, "must name a host " + what);
     std::filesystem::path folder(*text);
     const toml::source_region& source = node.source();
     if (folder.is_relative() && !profile_file_.empty() && source.path && *source.path == profile_file_) {
@@ -591,9 +639,29 @@ class ProfileReader {
     return true;
   }
 
-  bool Faults(const toml::node& node, const std::string& key, std::vector<dos::Fault>& faults) {
+  // A fault of a DOS drive (drive = LETTER) or of a hard disk (hard_disk = 0 or 1).
+  bool Faults(const toml::node& node, const std::string& key, std::vector<dos::Fault>& faults,
+              std::vector<disk::HardDiskFault>& disk_faults) {
     return Items(node, key, "faults", EmptyList::kAllowed,
                  [&](const toml::node& item, const std::string& fault_key) {
+                   const toml::table* table = item.as_table();
+                   if (table != nullptr && table->contains("hard_disk")) {
+                     disk::HardDiskFault fault;
+                     int kind = 0;
+                     bool has_kind = false;
+                     const bool read = Table(item, fault_key,
+                                             {{"hard_disk", Number(fault.hard_disk, 0, 1)},
+                                              {"kind",
+                                               [&](const toml::node& field, const std::string& field_key) {
+                                                 has_kind = true;
+                                                 return Choice(kHardDiskFaultKinds, kind)(field, field_key);
+                                               }},
+                                              {"calls", Number(fault.calls, -1, 1'000'000)}});
+                     if (!read) return false;
+                     if (!has_kind) return Fail(item, fault_key, "needs a kind");
+                     disk_faults.push_back(fault);
+                     return true;
+                   }
                    dos::Fault fault;
                    bool has_drive = false;
                    const bool read = Table(item, fault_key,
@@ -605,10 +673,56 @@ class ProfileReader {
                                             {"kind", Choice(kFaultKinds, fault.kind)},
                                             {"calls", Number(fault.calls, -1, 1'000'000)}});
                    if (!read) return false;
-                   if (!has_drive) return Fail(item, fault_key, "needs a drive");
+                   if (!has_drive) return Fail(item, fault_key, "needs a drive or a hard_disk");
                    faults.push_back(fault);
                    return true;
                  });
+  }
+
+  bool Rom(const toml::node& node, const std::string& key, rom::RomConfig& rom) {
+    return Table(node, key,
+                 {{"image",
+                   [&](const toml::node& value, const std::string& value_key) {
+                     return HostPath(value, value_key, "file", rom.image_path);
+                   }},
+                  {"id_word",
+                   [&](const toml::node& value, const std::string& value_key) {
+                     const auto word = Integer(value, value_key, 0, 0xFFFF);
+                     if (word) rom.id_word = static_cast<std::uint16_t>(*word);
+                     return word.has_value();
+                   }},
+                  {"version", [&](const toml::node& value, const std::string& value_key) {
+                     std::string version;
+                     if (!TextOfLength(value, value_key, rom::kVersionLength, rom::kVersionLength, version))
+                       return false;
+                     rom.version = version;
+                     return true;
+                   }}});
+  }
+
+  // [hard_disks.0] for drive 80h and [hard_disks.1] for 81h.
+  bool HardDisks(const toml::node& node, const std::string& key, disk::DiskConfig& disks) {
+    const toml::table* table = node.as_table();
+    if (table == nullptr) return Fail(node, key, "must be a table");
+    for (auto&& [name, value] : *table) {
+      const std::string disk_key = key + "." + std::string(name.str());
+      if (name.str() != "0" && name.str() != "1") return Fail(value, disk_key, "must be 0 or 1");
+      disk::HardDiskConfig hard_disk;
+      const bool read = Table(value, disk_key,
+                              {{"image",
+                                [&](const toml::node& field, const std::string& field_key) {
+                                  return HostPath(field, field_key, "file", hard_disk.image);
+                                }},
+                               {"cylinders", Number(hard_disk.cylinders, 1, 1024)},
+                               {"heads", Number(hard_disk.heads, 1, 16)},
+                               {"sectors", Number(hard_disk.sectors, 1, 63)}});
+      if (!read) return false;
+      if (hard_disk.image.empty() || hard_disk.cylinders == 0 || hard_disk.heads == 0 ||
+          hard_disk.sectors == 0)
+        return Fail(value, disk_key, "needs image, cylinders, heads and sectors");
+      disks.hard_disks[name.str() == "0" ? 0 : 1] = hard_disk;
+    }
+    return true;
   }
 
   const std::string& profile_file_;

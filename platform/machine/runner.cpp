@@ -41,17 +41,23 @@ std::optional<std::string> ReadWhole(std::istream& in) {
   return text;
 }
 
-// The program's status, however it ended; internal_error tells of a failure of the emulation.
+// The program's status, however it ended; internal_error tells of a failure of the emulation. The
+// CMOS image is written back however the program ended, as the chip keeps its RAM across a reset.
 int RunProgram(Machine& machine, const DosProgram& program, const std::vector<std::string>& argv,
                std::string& internal_error) {
+  int status = kInternalErrorStatus;
   try {
-    return program(machine, argv);
+    status = program(machine, argv);
   } catch (const ProgramExit& exit) {
-    return exit.status;
+    status = exit.status;
   } catch (const std::exception& error) {
     internal_error = error.what();
-    return kInternalErrorStatus;
   }
+  if (std::string error = machine.SaveCmosImage(); !error.empty()) {
+    internal_error = error;
+    status = kInternalErrorStatus;
+  }
+  return status;
 }
 
 class Runner {

@@ -6,11 +6,10 @@ add_library(codec_samples STATIC
   ${CMAKE_CURRENT_LIST_DIR}/sample_corpus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stream_builder.cpp
 )
-# Test code includes its helpers from the source root.
-target_include_directories(codec_samples PUBLIC ${PROJECT_SOURCE_DIR})
+export_include_folder(codec_samples tests/codec)
 target_link_libraries(codec_samples PUBLIC codec)
 
 find_library(STORMLIB_LIBRARY storm REQUIRED)
 add_library(stormlib_reference STATIC ${CMAKE_CURRENT_LIST_DIR}/stormlib_reference.cpp)
-target_include_directories(stormlib_reference PUBLIC ${PROJECT_SOURCE_DIR})
+export_include_folder(stormlib_reference tests/codec)
 target_link_libraries(stormlib_reference PUBLIC codec ${STORMLIB_LIBRARY})

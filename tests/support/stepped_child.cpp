@@ -52,6 +52,7 @@ SteppedEnd RunKilledBeforeFileChange(const std::function<void()>& body, std::siz
   std::size_t changes = 0;
   long signal_to_pass = 0;  // a signal that stopped the child goes on to it
   for (;;) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): ptrace takes the signal in its data argument
     if (ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(signal_to_pass)) != 0) break;
     signal_to_pass = 0;
     if (waitpid(child, &status, 0) != child) break;

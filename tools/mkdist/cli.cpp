@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string_view>
 
+#include "tools/common/arguments.h"
 #include "tools/mkdist/distribution_reader.h"
 #include "tools/mkdist/distribution_writer.h"
 
@@ -30,7 +32,7 @@ int Usage(std::FILE* err, const std::string& problem) {
   return kUsage;
 }
 
-int Report(const Status& status, std::FILE* err) {
+int Report(const tools::Status& status, std::FILE* err) {
   if (status.ok()) return 0;
   std::fprintf(err, "mkdist: %s\n", status.error.c_str());
   return kFailed;
@@ -48,43 +50,49 @@ InputFile ParseInput(const std::string& arg) {
   return InputFile{arg.substr(equals + 1), arg.substr(0, equals)};
 }
 
-// Takes "--option VALUE" from the front of rest.
-bool TakeOption(std::vector<std::string>& rest, const char* option, std::string& value, bool& bad) {
-  if (rest.empty() || rest.front() != option) return false;
-  if (rest.size() < 2) {
-    bad = true;
-    return false;
+// The value of a leading option, given as "--name VALUE" or "--name=VALUE": taken into value each
+// time the option stands before the other arguments. False when one lacks its value.
+bool TakeLeadingOption(tools::Arguments& arguments, std::string_view name, std::string& value) {
+  while (!arguments.done() && tools::IsOption(arguments.Peek(), "", name)) {
+    const std::string option = arguments.Take();
+    const auto given = arguments.Value(option);
+    if (!given) return false;
+    value = *given;
   }
-  value = rest[1];
-  rest.erase(rest.begin(), rest.begin() + 2);
   return true;
 }
 
-int Create(std::vector<std::string> rest, const std::string& default_image, std::FILE* err) {
+std::vector<std::string> Rest(tools::Arguments& arguments) {
+  std::vector<std::string> rest;
+  while (!arguments.done()) rest.push_back(arguments.Take());
+  return rest;
+}
+
+int Create(tools::Arguments& arguments, const std::string& default_image, std::FILE* err) {
   CreateOptions options;
-  options.image_path = default_image;
-  bool bad = false;
-  while (TakeOption(rest, "--image", options.image_path, bad)) {
-  }
-  if (bad) return Usage(err, "--image needs a file");
+  std::string image = default_image;
+  if (!TakeLeadingOption(arguments, "--image", image)) return Usage(err, "--image needs a file");
+  const std::vector<std::string> rest = Rest(arguments);
   if (rest.size() < 2) return Usage(err, "create needs an output file and at least one input file");
-  if (options.image_path.empty()) {
+  if (image.empty()) {
     return Report(
-        Status::Fail("no program image: the install program is not next to mkdist; give --image FILE"), err);
+        tools::Status::Fail("no program image: the install program is not next to mkdist; give --image FILE"),
+        err);
   }
+  options.image_path = image;
   options.output_path = rest[0];
   for (std::size_t i = 1; i < rest.size(); ++i) options.inputs.push_back(ParseInput(rest[i]));
   const auto progress = ProgressFor(err);
   return Report(CreateDistribution(options, *progress), err);
 }
 
-int Extract(std::vector<std::string> rest, std::FILE* out, std::FILE* err) {
+int Extract(tools::Arguments& arguments, std::FILE* out, std::FILE* err) {
   ExtractOptions options;
-  bool bad = false;
-  while (TakeOption(rest, "--into", options.into_directory, bad)) {
-  }
-  if (bad) return Usage(err, "--into needs a folder");
+  std::string into = ".";
+  if (!TakeLeadingOption(arguments, "--into", into)) return Usage(err, "--into needs a folder");
+  const std::vector<std::string> rest = Rest(arguments);
   if (rest.empty()) return Usage(err, "extract needs a distribution file");
+  options.into_directory = into;
   options.distribution_path = rest[0];
   options.names.assign(rest.begin() + 1, rest.end());
   const auto progress = ProgressFor(err);
@@ -95,16 +103,17 @@ int Extract(std::vector<std::string> rest, std::FILE* out, std::FILE* err) {
 
 int RunMkdist(const std::vector<std::string>& args, const std::string& default_image, std::FILE* out,
               std::FILE* err) {
-  if (args.empty()) return Usage(err, "no command given");
-  const std::string& command = args[0];
-  std::vector<std::string> rest(args.begin() + 1, args.end());
+  tools::Arguments arguments(args);
+  if (arguments.done()) return Usage(err, "no command given");
+  const std::string command = arguments.Take();
   if (command == "--help" || command == "-h" || command == "help") {
     std::fputs(kUsageText, out);
     return 0;
   }
-  if (command == "create") return Create(std::move(rest), default_image, err);
-  if (command == "extract") return Extract(std::move(rest), out, err);
+  if (command == "create") return Create(arguments, default_image, err);
+  if (command == "extract") return Extract(arguments, out, err);
   if (command == "list") {
+    const std::vector<std::string> rest = Rest(arguments);
     if (rest.size() != 1) return Usage(err, "list needs one distribution file");
     return Report(ListDistribution(rest[0], out), err);
   }

@@ -1,7 +1,5 @@
 #include "tools/mkdist/distribution_reader.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -9,7 +7,8 @@
 
 #include "platform/dos/host_files.h"
 #include "platform/dos/types.h"
-#include "tools/mkdist/atomic_file.h"
+#include "tools/common/dos_listing.h"
+#include "tools/common/replace_file.h"
 #include "tools/mkdist/distribution_format.h"
 
 namespace mkdist {
@@ -17,24 +16,19 @@ namespace mkdist {
 namespace {
 
 namespace attr = platform::dos::attr;
+namespace fs = std::filesystem;
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 constexpr std::size_t kCopyChunkBytes = 1u << 20;
-constexpr mode_t kExtractedMode = 0644;
+constexpr fs::perms kExtractedPermissions =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kWritePermissions =
+    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
 
-Status OpenDistribution(const std::string& path, FilePtr& file) {
+tools::Status OpenDistribution(const fs::path& path, FilePtr& file) {
   file.reset(std::fopen(path.c_str(), "rb"));
-  if (!file) return Status::Fail("cannot read " + path + ": " + std::strerror(errno));
+  if (!file) return tools::Status::Fail("cannot read " + path.string() + ": " + std::strerror(errno));
   return {};
-}
-
-std::string AttributeLetters(std::uint16_t attributes) {
-  std::string letters = "----";
-  if (attributes & attr::kReadOnly) letters[0] = 'R';
-  if (attributes & attr::kHidden) letters[1] = 'H';
-  if (attributes & attr::kSystem) letters[2] = 'S';
-  if (attributes & attr::kArchive) letters[3] = 'A';
-  return letters;
 }
 
 std::string UpperName(const std::string& name) {
@@ -42,8 +36,8 @@ std::string UpperName(const std::string& name) {
 }
 
 // The entries to extract: the first of each name, limited to the chosen names.
-Status ChooseEntries(const Directory& directory, const std::vector<std::string>& names,
-                     std::vector<EntryInfo>& chosen, std::FILE* log) {
+tools::Status ChooseEntries(const Directory& directory, const std::vector<std::string>& names,
+                            std::vector<EntryInfo>& chosen, std::FILE* log) {
   std::set<std::string> wanted;
   for (const std::string& name : names) wanted.insert(UpperName(name));
   std::set<std::string> seen;
@@ -51,7 +45,8 @@ Status ChooseEntries(const Directory& directory, const std::vector<std::string>&
     const std::string key = UpperName(entry.name);
     if (!wanted.empty() && wanted.count(key) == 0) continue;
     if (!platform::dos::host::IsValidShortName(entry.name)) {
-      return Status::Fail("the entry \"" + entry.name + "\" is not a valid DOS 8.3 name; nothing extracted");
+      return tools::Status::Fail("the entry \"" + entry.name +
+                                 "\" is not a valid DOS 8.3 name; nothing extracted");
     }
     if (!seen.insert(key).second) {
       std::fprintf(log, "skipped a second entry named %s (install reads the first)\n", entry.name.c_str());
@@ -60,83 +55,86 @@ Status ChooseEntries(const Directory& directory, const std::vector<std::string>&
     chosen.push_back(entry);
   }
   for (const std::string& name : wanted) {
-    if (seen.count(name) == 0) return Status::Fail("no entry named " + name + "; nothing extracted");
+    if (seen.count(name) == 0) return tools::Status::Fail("no entry named " + name + "; nothing extracted");
   }
   return {};
 }
 
-Status ExtractEntry(std::FILE* in, const EntryInfo& entry, const std::string& into, std::uint64_t& done,
-                    std::uint64_t total, Progress& progress) {
-  const std::string path = into + "/" + entry.name;
-  Status status;
-  const auto out = AtomicFile::Create(path, status);
+tools::Status ExtractEntry(std::FILE* in, const EntryInfo& entry, const fs::path& into, std::uint64_t& done,
+                           std::uint64_t total, Progress& progress) {
+  const fs::path path = into / entry.name;
+  tools::Status status;
+  const auto out = tools::ReplaceFile::Create(path, status);
   if (!out) return status;
-  if (fseeko(in, entry.data_offset(), SEEK_SET) != 0) return Status::Fail("cannot read " + entry.name);
-  std::vector<char> chunk(kCopyChunkBytes);
+  if (fseeko(in, entry.data_offset(), SEEK_SET) != 0) return tools::Status::Fail("cannot read " + entry.name);
+  std::vector<std::uint8_t> chunk(kCopyChunkBytes);
   for (std::uint64_t left = entry.size; left > 0;) {
     const std::size_t want = left < chunk.size() ? static_cast<std::size_t>(left) : chunk.size();
     if (std::fread(chunk.data(), 1, want, in) != want)
-      return Status::Fail("cannot read the data of " + entry.name);
-    if (!out->Write(chunk.data(), want))
-      return Status::Fail("cannot write " + path + ": " + std::strerror(errno));
+      return tools::Status::Fail("cannot read the data of " + entry.name);
+    if (tools::Status written = out->Write(std::span(chunk).first(want)); !written.ok()) return written;
     left -= want;
     done += want;
     progress.Update("extracting " + entry.name, done, total);
   }
   // The stamp and attributes go on before the rename, so the file never shows without them.
-  if (!out->Flush()) return Status::Fail("cannot write " + path + ": " + std::strerror(errno));
-  if (!platform::dos::host::WriteStamp(out->temporary_path(), entry.stamp)) {
-    return Status::Fail("cannot set the date of " + path);
+  if (!platform::dos::host::WriteStamp(out->temporary_path().string(), entry.stamp)) {
+    return tools::Status::Fail("cannot set the date of " + path.string());
   }
-  if (platform::dos::host::StoreAttributes(out->temporary_path(),
+  if (platform::dos::host::StoreAttributes(out->temporary_path().string(),
                                            static_cast<std::uint8_t>(entry.attributes)) ==
       platform::dos::host::AttributeWrite::kFailed) {
-    return Status::Fail("cannot set the attributes of " + path);
+    return tools::Status::Fail("cannot set the attributes of " + path.string());
   }
-  const mode_t mode = (entry.attributes & attr::kReadOnly) ? (kExtractedMode & ~0222) : kExtractedMode;
-  return out->Commit(mode);
+  const fs::perms permissions = (entry.attributes & attr::kReadOnly) != 0
+                                    ? (kExtractedPermissions & ~kWritePermissions)
+                                    : kExtractedPermissions;
+  return out->Commit(permissions);
 }
 
 }  // namespace
 
-Status ListDistribution(const std::string& distribution_path, std::FILE* out) {
+tools::Status ListDistribution(const fs::path& distribution_path, std::FILE* out) {
   FilePtr file(nullptr, std::fclose);
-  if (Status status = OpenDistribution(distribution_path, file); !status.ok()) return status;
+  if (tools::Status status = OpenDistribution(distribution_path, file); !status.ok()) return status;
   const Directory directory = ReadDirectory(file.get());
   std::uint64_t bytes = 0;
   if (!directory.entries.empty())
     std::fprintf(out, "%-12s %10s  %-4s  %-10s  %s\n", "Name", "Size", "Attr", "Date", "Time");
   for (const EntryInfo& entry : directory.entries) {
-    const unsigned date = entry.stamp.date;
-    const unsigned time = entry.stamp.time;
-    std::fprintf(out, "%-12s %10u  %s  %04u-%02u-%02u  %02u:%02u:%02u\n", entry.name.c_str(), entry.size,
-                 AttributeLetters(entry.attributes).c_str(), 1980 + (date >> 9), (date >> 5) & 15, date & 31,
-                 time >> 11, (time >> 5) & 63, (time & 31) * 2);
+    std::fprintf(out, "%-12s %10u  %s  %s  %s\n", entry.name.c_str(), entry.size,
+                 tools::AttributeLetters(entry.attributes).c_str(), tools::DosDate(entry.stamp.date).c_str(),
+                 tools::DosTime(entry.stamp.time).c_str());
     bytes += entry.size;
   }
-  if (!directory.error.empty()) return Status::Fail(distribution_path + ": " + directory.error);
+  if (!directory.error.empty())
+    return tools::Status::Fail(distribution_path.string() + ": " + directory.error);
   std::fprintf(out, "%zu entries, %llu bytes\n", directory.entries.size(),
                static_cast<unsigned long long>(bytes));
   return {};
 }
 
-Status ExtractDistribution(const ExtractOptions& options, Progress& progress, std::FILE* log) {
+tools::Status ExtractDistribution(const ExtractOptions& options, Progress& progress, std::FILE* log) {
   FilePtr file(nullptr, std::fclose);
-  if (Status status = OpenDistribution(options.distribution_path, file); !status.ok()) return status;
+  if (tools::Status status = OpenDistribution(options.distribution_path, file); !status.ok()) return status;
   const Directory directory = ReadDirectory(file.get());
   if (!directory.error.empty()) {
-    return Status::Fail(options.distribution_path + ": " + directory.error + "; nothing extracted");
+    return tools::Status::Fail(options.distribution_path.string() + ": " + directory.error +
+                               "; nothing extracted");
   }
   std::vector<EntryInfo> chosen;
-  if (Status status = ChooseEntries(directory, options.names, chosen, log); !status.ok()) return status;
-  if (mkdir(options.into_directory.c_str(), 0755) != 0 && errno != EEXIST) {
-    return Status::Fail("cannot create " + options.into_directory + ": " + std::strerror(errno));
+  if (tools::Status status = ChooseEntries(directory, options.names, chosen, log); !status.ok())
+    return status;
+  std::error_code failure;
+  fs::create_directory(options.into_directory, failure);
+  if (failure) {
+    return tools::Status::Fail("cannot create " + options.into_directory.string() + ": " + failure.message());
   }
   std::uint64_t total = 0;
   for (const EntryInfo& entry : chosen) total += entry.size;
   std::uint64_t done = 0;
   for (const EntryInfo& entry : chosen) {
-    const Status status = ExtractEntry(file.get(), entry, options.into_directory, done, total, progress);
+    tools::Status status = ExtractEntry(file.get(), entry, options.into_directory, done, total, progress);
     if (!status.ok()) {
       progress.Finish();
       return status;

@@ -3,23 +3,24 @@
 // Writing a distribution file: a program image followed by payload entries made from host files
 // (their DOS attributes, date and time taken from the files) and the trailer.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tools/common/status.h"
 #include "tools/mkdist/distribution_format.h"
 #include "tools/mkdist/progress.h"
-#include "tools/mkdist/status.h"
 
 namespace mkdist {
 
 struct InputFile {
-  std::string host_path;
+  std::filesystem::path host_path;
   std::string entry_name;  // empty: the host file's own name
 };
 
 struct CreateOptions {
-  std::string output_path;
-  std::string image_path;  // any file: the host install program, a DOS program image ...
+  std::filesystem::path output_path;
+  std::filesystem::path image_path;  // any file: the host install program, a DOS program image ...
   std::vector<InputFile> inputs;
 };
 
@@ -27,16 +28,17 @@ struct CreateOptions {
 // a valid DOS 8.3 name, a name given twice (case ignored) or a file too large for 32-bit offsets
 // fails with a message naming it, and no output file is left behind. Entry names are stored in
 // upper case.
-Status CreateDistribution(const CreateOptions& options, Progress& progress);
+tools::Status CreateDistribution(const CreateOptions& options, Progress& progress);
 
 // The lower layer: writes image_path and the given entries (names, attributes, dates as they are,
 // sizes and offsets filled in from the files) without checking the names, so that tests can build
 // files that the checks above refuse, such as two entries of the same name.
 struct PlannedEntry {
   EntryInfo info;
-  std::string host_path;
+  std::filesystem::path host_path;
 };
-Status WriteDistribution(const std::string& output_path, const std::string& image_path,
-                         std::vector<PlannedEntry> entries, Progress& progress);
+tools::Status WriteDistribution(const std::filesystem::path& output_path,
+                                const std::filesystem::path& image_path, std::vector<PlannedEntry> entries,
+                                Progress& progress);
 
 }  // namespace mkdist

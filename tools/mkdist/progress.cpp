@@ -2,24 +2,18 @@
 
 namespace mkdist {
 
+TerminalProgress::TerminalProgress(std::FILE* terminal)
+    : bar_(
+          [terminal](std::string_view text) {
+            std::fwrite(text.data(), 1, text.size(), terminal);
+            std::fflush(terminal);
+          },
+          true, 0) {}
+
 void TerminalProgress::Update(std::string_view what, std::uint64_t done, std::uint64_t total) {
   if (total < kMinimumBytes) return;
-  const int percent = static_cast<int>(done * 100 / total);
-  if (percent == shown_percent_ && what == shown_what_) return;
-  shown_percent_ = percent;
-  shown_what_ = std::string(what);
-  std::fprintf(terminal_, "\r\033[Kmkdist: %s %3d%% (%llu of %llu MB)", shown_what_.c_str(), percent,
-               static_cast<unsigned long long>(done >> 20), static_cast<unsigned long long>(total >> 20));
-  std::fflush(terminal_);
-  line_open_ = true;
-}
-
-void TerminalProgress::Finish() {
-  if (line_open_) std::fputs("\r\033[K", terminal_);
-  std::fflush(terminal_);
-  line_open_ = false;
-  shown_percent_ = -1;
-  shown_what_.clear();
+  bar_.set_total(total);
+  bar_.Update(done, what);
 }
 
 }  // namespace mkdist

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "tools/common/progress_bar.h"
+
 namespace mkdist {
 
 class Progress {
@@ -23,20 +25,17 @@ class SilentProgress final : public Progress {
   void Finish() override {}
 };
 
-// Shows progress on terminal (a stream on a terminal device) for operations of at least
-// kMinimumBytes, redrawing only when the percentage changes.
+// Shows the tools' progress bar on terminal (a stream on a terminal device) for operations of at
+// least kMinimumBytes.
 class TerminalProgress final : public Progress {
  public:
   static constexpr std::uint64_t kMinimumBytes = 4u << 20;
-  explicit TerminalProgress(std::FILE* terminal) : terminal_(terminal) {}
+  explicit TerminalProgress(std::FILE* terminal);
   void Update(std::string_view what, std::uint64_t done, std::uint64_t total) override;
-  void Finish() override;
+  void Finish() override { bar_.Clear(); }
 
  private:
-  std::FILE* terminal_;
-  int shown_percent_ = -1;
-  std::string shown_what_;
-  bool line_open_ = false;
+  tools::ProgressBar bar_;
 };
 
 }  // namespace mkdist

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "formats/file_names.h"
 #include "platform/dos/host_files.h"
 
 namespace shr {
@@ -11,17 +12,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<VolumeHeader> ReadVolumeHeader(std::FILE* file) {
-  VolumeHeaderBytes bytes;
+using formats::ShrinkVolumeKind;
+
+// The volume header at the start of file; none when it is short or carries neither volume's marks.
+std::optional<formats::ShrinkArchive> ReadVolumeHeader(std::FILE* file) {
+  formats::ShrinkVolumeHeaderBytes bytes;
   if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) return std::nullopt;
-  return DecodeVolumeHeader(bytes);
+  const formats::ShrinkArchive header = formats::DecodeShrinkArchive(bytes);
+  if (!header.IsVolume(ShrinkVolumeKind::kFirst) && !header.IsVolume(ShrinkVolumeKind::kContinuation)) {
+    return std::nullopt;
+  }
+  return header;
 }
 
 }  // namespace
 
 fs::path SiblingVolume(const fs::path& volume, const std::string& name) {
   const fs::path folder = volume.has_parent_path() ? volume.parent_path() : fs::path(".");
-  const fs::path exact = folder / name;
+  fs::path exact = folder / name;
   std::error_code ignored;
   if (fs::exists(exact, ignored)) return exact;
   const std::string wanted = platform::dos::host::ToUpperDos(name);
@@ -44,19 +52,24 @@ ArchiveReader::OpenResult ArchiveReader::Open(std::string& error) {
     return OpenResult::kCannotOpen;
   }
   const auto header = ReadVolumeHeader(file_);
-  if (!header || header->kind != VolumeKind::kFirst) {
+  if (!header || !header->IsVolume(ShrinkVolumeKind::kFirst)) {
     error = "'" + first_volume_.string() + "' is not a shrink archive (or not its first volume)";
     return OpenResult::kNotAnArchive;
   }
   volume_ = *header;
   member_count_ = header->member_count;
   volumes_.push_back(first_volume_);
-  bytes_read_ = kVolumeHeaderBytes;
+  bytes_read_ = formats::kShrinkVolumeHeaderBytes;
   return OpenResult::kOk;
 }
 
 bool ArchiveReader::OpenNextVolume() {
   if (volume_.next_volume.empty()) return false;
+  if (!formats::IsPlainFileName(volume_.next_volume)) {
+    error_ = "the next volume's name \"" + volume_.next_volume + "\" does not name a file beside '" +
+             volumes_.back().string() + "'";
+    return false;
+  }
   const fs::path path = SiblingVolume(volumes_.back(), volume_.next_volume);
   std::fclose(file_);
   file_ = std::fopen(path.c_str(), "rb");
@@ -65,7 +78,7 @@ bool ArchiveReader::OpenNextVolume() {
     return false;
   }
   const auto header = ReadVolumeHeader(file_);
-  if (!header || header->kind != VolumeKind::kContinuation) {
+  if (!header || !header->IsVolume(ShrinkVolumeKind::kContinuation)) {
     error_ = "'" + path.string() + "' is not a continuation volume of a shrink archive";
     return false;
   }
@@ -78,7 +91,7 @@ bool ArchiveReader::OpenNextVolume() {
   }
   volume_ = *header;
   volumes_.push_back(path);
-  bytes_read_ += kVolumeHeaderBytes;
+  bytes_read_ += formats::kShrinkVolumeHeaderBytes;
   return true;
 }
 
@@ -90,14 +103,14 @@ std::size_t ArchiveReader::ReadVolume(std::uint8_t* buffer, std::size_t size) {
   return got;
 }
 
-std::optional<MemberHeader> ArchiveReader::NextMember(std::string& error) {
+std::optional<formats::ShrinkMember> ArchiveReader::NextMember(std::string& error) {
   error.clear();
   if (data_left_ != 0 && !SkipData()) {
     error = error_.empty() ? "the archive ends inside the data of its member " + std::to_string(members_read_)
                            : error_;
     return std::nullopt;
   }
-  MemberHeaderBytes bytes;
+  formats::ShrinkMemberHeaderBytes bytes;
   std::size_t got = ReadVolume(bytes.data(), bytes.size());
   if (got < bytes.size() && error_.empty()) {
     if (members_read_ >= member_count_) return std::nullopt;
@@ -112,7 +125,7 @@ std::optional<MemberHeader> ArchiveReader::NextMember(std::string& error) {
     return std::nullopt;
   }
   ++members_read_;
-  const MemberHeader header = DecodeMemberHeader(bytes);
+  const formats::ShrinkMember header = formats::DecodeShrinkMember(bytes);
   data_left_ = header.compressed_size;
   data_missing_ = false;
   return header;
@@ -152,7 +165,7 @@ std::vector<fs::path> ArchiveReader::VolumeChain(const fs::path& first_volume) {
     std::fclose(file);
     if (!header) break;
     chain.push_back(path);
-    if (header->next_volume.empty()) break;
+    if (header->next_volume.empty() || !formats::IsPlainFileName(header->next_volume)) break;
     path = SiblingVolume(path, header->next_volume);
   }
   return chain;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/shr/shrink_layout.h"
+#include "formats/shrink_archive.h"
 
 namespace shr {
 
@@ -30,7 +30,7 @@ class ArchiveReader {
 
   // The next member's header, with its data ready to be read. None at the end of the set (error
   // empty) or when the set is damaged or incomplete (error says how).
-  std::optional<MemberHeader> NextMember(std::string& error);
+  std::optional<formats::ShrinkMember> NextMember(std::string& error);
 
   // Reads up to `size` bytes of the current member's data; 0 once it is all read. Fewer than
   // asked before that means the data ends early (data_missing() tells) or a read failed (error()).
@@ -56,7 +56,7 @@ class ArchiveReader {
 
   std::filesystem::path first_volume_;
   std::FILE* file_ = nullptr;
-  VolumeHeader volume_;
+  formats::ShrinkArchive volume_;
   std::uint16_t member_count_ = 0;
   std::uint16_t members_read_ = 0;
   std::uint64_t data_left_ = 0;

@@ -1,59 +1,33 @@
 #include "tools/shr/archive_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <algorithm>
+#include <array>
 
-#include <cerrno>
-#include <cstring>
-
+#include "formats/byte_fields.h"
 #include "tools/shr/dos_names.h"
-#include "tools/shr/temporary_file.h"
 
 namespace shr {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string SystemError(const std::string& what, const fs::path& path) {
-  return what + " '" + path.string() + "': " + std::strerror(errno);
-}
-
-}  // namespace
-
 ArchiveWriter::ArchiveWriter(fs::path first_volume, std::uint16_t member_count, std::uint64_t volume_bytes)
     : first_volume_(std::move(first_volume)), member_count_(member_count), volume_bytes_(volume_bytes) {}
 
-ArchiveWriter::~ArchiveWriter() {
-  if (!committed_) Abandon();
-}
-
-void ArchiveWriter::Abandon() {
-  for (Volume& volume : volumes_) {
-    if (volume.fd >= 0) ::close(volume.fd);
-    volume.fd = -1;
-    if (!volume.temporary_path.empty()) ::unlink(volume.temporary_path.c_str());
-  }
-  volumes_.clear();
-}
-
 std::vector<fs::path> ArchiveWriter::volume_paths() const {
   std::vector<fs::path> paths;
-  for (const Volume& volume : volumes_) paths.push_back(volume.final_path);
+  for (const Volume& volume : volumes_) paths.push_back(volume.file->final_path());
   return paths;
 }
 
-bool ArchiveWriter::Open(std::string& error) {
+tools::Status ArchiveWriter::Open() {
   if (volume_bytes_ != 0 && volume_bytes_ < kMinVolumeBytes) {
-    error = "a volume must hold at least " + std::to_string(kMinVolumeBytes) + " bytes";
-    return false;
+    return tools::Status::Fail("a volume must hold at least " + std::to_string(kMinVolumeBytes) + " bytes");
   }
   if (volume_bytes_ != 0 && !ContinuationVolumeName(first_volume_.filename().string(), 2)) {
-    error = "the first volume of a set needs a DOS name (8 characters, a dot, 3 more): '" +
-            first_volume_.filename().string() + "'";
-    return false;
+    return tools::Status::Fail("the first volume of a set needs a DOS name (8 characters, a dot, 3 more): '" +
+                               first_volume_.filename().string() + "'");
   }
-  return StartVolume(error);
+  return StartVolume();
 }
 
 std::uint64_t ArchiveWriter::RoomLeft() const {
@@ -61,129 +35,105 @@ std::uint64_t ArchiveWriter::RoomLeft() const {
   return volume_bytes_ - volumes_.back().size;
 }
 
-bool ArchiveWriter::StartVolume(std::string& error) {
+tools::Status ArchiveWriter::StartVolume() {
   const unsigned number = static_cast<unsigned>(volumes_.size()) + 1;
   fs::path final_path = first_volume_;
   if (number > 1) {
     const auto name = ContinuationVolumeName(first_volume_.filename().string(), number);
     if (!name) {
-      error =
-          "the set needs more than " + std::to_string(kMaxVolumes) + " volumes; choose a larger volume size";
-      return false;
+      return tools::Status::Fail("the set needs more than " + std::to_string(kMaxVolumes) +
+                                 " volumes; choose a larger volume size");
     }
     final_path = first_volume_.parent_path() / *name;
     // The previous volume now names this one.
-    VolumeHeader previous;
+    formats::ShrinkArchive previous;
     previous.next_volume = *name;
-    const VolumeHeaderBytes bytes = EncodeVolumeHeader(previous);
-    if (!PatchAt(volumes_.back(), kVolumeNextNameOffset, bytes.data() + kVolumeNextNameOffset,
-                 kVolumeNameField, error)) {
-      return false;
+    const auto bytes = formats::EncodeShrinkArchive(previous);
+    const auto field =
+        std::span(*bytes).subspan(formats::kShrinkNextVolumeOffset, formats::kShrinkVolumeNameBytes);
+    if (tools::Status status = volumes_.back().file->WriteAt(formats::kShrinkNextVolumeOffset, field);
+        !status.ok()) {
+      return status;
     }
   }
-  fs::path temporary;
-  const int fd = CreateTemporaryBeside(final_path, temporary);
-  if (fd < 0) {
-    error = SystemError("cannot create a file beside", final_path);
-    return false;
-  }
-  volumes_.push_back(Volume{final_path, temporary, fd, 0, 0});
-  VolumeHeader header;
+  tools::Status status;
+  auto file = tools::ReplaceFile::Create(final_path, status);
+  if (!file) return status;
+  volumes_.push_back(Volume{std::move(file), 0, 0});
+  formats::ShrinkArchive header;
   header.member_count = number == 1 ? member_count_ : 0;
-  header.kind = number == 1 ? VolumeKind::kFirst : VolumeKind::kContinuation;
-  const VolumeHeaderBytes bytes = EncodeVolumeHeader(header);
-  return Append(bytes.data(), bytes.size(), error);
+  header.volume_kind = static_cast<std::uint16_t>(number == 1 ? formats::ShrinkVolumeKind::kFirst
+                                                              : formats::ShrinkVolumeKind::kContinuation);
+  return Append(*formats::EncodeShrinkArchive(header));
 }
 
-bool ArchiveWriter::Append(const std::uint8_t* data, std::size_t size, std::string& error) {
+tools::Status ArchiveWriter::Append(std::span<const std::uint8_t> bytes) {
   Volume& volume = volumes_.back();
-  if (!WriteAll(volume.fd, data, size)) {
-    error = SystemError("cannot write", volume.final_path);
-    return false;
-  }
-  volume.size += size;
-  return true;
+  if (tools::Status status = volume.file->Write(bytes); !status.ok()) return status;
+  volume.size += bytes.size();
+  return {};
 }
 
-bool ArchiveWriter::PatchAt(Volume& volume, std::uint64_t offset, const std::uint8_t* data, std::size_t size,
-                            std::string& error) {
-  if (::pwrite(volume.fd, data, size, static_cast<off_t>(offset)) != static_cast<ssize_t>(size)) {
-    error = SystemError("cannot write", volume.final_path);
-    return false;
-  }
-  return true;
-}
-
-bool ArchiveWriter::BeginMember(const MemberHeader& header, std::string& error) {
+tools::Status ArchiveWriter::BeginMember(const formats::ShrinkMember& header) {
+  const auto bytes = formats::EncodeShrinkMember(header);
+  if (!bytes)
+    return tools::Status::Fail("the member name \"" + header.name + "\" is too long for its header");
   // A member header never straddles two volumes.
-  if (RoomLeft() < kMemberHeaderBytes && !StartVolume(error)) return false;
+  if (RoomLeft() < formats::kShrinkMemberHeaderBytes) {
+    if (tools::Status status = StartVolume(); !status.ok()) return status;
+  }
   member_volume_ = volumes_.size() - 1;
   member_offset_ = volumes_.back().size;
   member_data_bytes_ = 0;
   ++volumes_.back().member_headers;
-  const MemberHeaderBytes bytes = EncodeMemberHeader(header);
-  return Append(bytes.data(), bytes.size(), error);
+  return Append(*bytes);
 }
 
-bool ArchiveWriter::WriteData(const std::uint8_t* data, std::size_t size, std::string& error) {
-  member_data_bytes_ += size;
-  if (member_data_bytes_ > UINT32_MAX) {
-    error = "a member's compressed data exceeds 4 GiB";
-    return false;
+tools::Status ArchiveWriter::WriteData(std::span<const std::uint8_t> data) {
+  member_data_bytes_ += data.size();
+  if (member_data_bytes_ > UINT32_MAX) return tools::Status::Fail("a member's compressed data exceeds 4 GiB");
+  while (!data.empty()) {
+    if (RoomLeft() == 0) {
+      if (tools::Status status = StartVolume(); !status.ok()) return status;
+    }
+    const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), RoomLeft()));
+    if (tools::Status status = Append(data.first(part)); !status.ok()) return status;
+    data = data.subspan(part);
   }
-  while (size != 0) {
-    if (RoomLeft() == 0 && !StartVolume(error)) return false;
-    const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(size, RoomLeft()));
-    if (!Append(data, part, error)) return false;
-    data += part;
-    size -= part;
-  }
-  return true;
+  return {};
 }
 
-bool ArchiveWriter::EndMember(std::string& error) {
-  const auto size = static_cast<std::uint32_t>(member_data_bytes_);
-  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
-                                 static_cast<std::uint8_t>(size >> 16),
-                                 static_cast<std::uint8_t>(size >> 24)};
-  return PatchAt(volumes_[member_volume_], member_offset_ + kMemberCompressedSizeOffset, bytes, sizeof bytes,
-                 error);
+tools::Status ArchiveWriter::EndMember() {
+  std::array<std::uint8_t, 4> size{};
+  formats::StoreU32(size, 0, static_cast<std::uint32_t>(member_data_bytes_));
+  return volumes_[member_volume_].file->WriteAt(member_offset_ + formats::kShrinkCompressedSizeOffset, size);
 }
 
-bool ArchiveWriter::Commit(std::string& error) {
+tools::Status ArchiveWriter::Commit() {
   for (std::size_t i = 1; i < volumes_.size(); ++i) {
-    const std::uint16_t count = volumes_[i].member_headers;
-    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8)};
-    if (!PatchAt(volumes_[i], kVolumeMemberCountOffset, bytes, sizeof bytes, error)) return false;
+    std::array<std::uint8_t, 2> count{};
+    formats::StoreU16(count, 0, volumes_[i].member_headers);
+    if (tools::Status status = volumes_[i].file->WriteAt(formats::kShrinkMemberCountOffset, count);
+        !status.ok()) {
+      return status;
+    }
   }
   for (Volume& volume : volumes_) {
-    if (::fsync(volume.fd) != 0 || ::close(volume.fd) != 0) {
-      volume.fd = -1;
-      error = SystemError("cannot write", volume.final_path);
-      return false;
-    }
-    volume.fd = -1;
+    if (tools::Status status = volume.file->Close(); !status.ok()) return status;
   }
   // The continuations first, so that the first volume never names a volume that is not there.
   for (std::size_t i = volumes_.size(); i-- > 0;) {
-    if (::rename(volumes_[i].temporary_path.c_str(), volumes_[i].final_path.c_str()) != 0) {
-      error = SystemError("cannot create", volumes_[i].final_path);
+    if (tools::Status status = volumes_[i].file->Rename(); !status.ok()) {
       // No part of a set stays behind.
+      std::error_code ignored;
       for (std::size_t renamed = i + 1; renamed < volumes_.size(); ++renamed) {
-        ::unlink(volumes_[renamed].final_path.c_str());
+        fs::remove(volumes_[renamed].file->final_path(), ignored);
       }
-      return false;
+      return status;
     }
-    volumes_[i].temporary_path.clear();
   }
-  const fs::path folder = first_volume_.has_parent_path() ? first_volume_.parent_path() : fs::path(".");
-  const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (directory >= 0) {
-    ::fsync(directory);
-    ::close(directory);
-  }
-  committed_ = true;
-  return true;
+  if (tools::Status status = tools::SyncFolder(tools::FolderOf(first_volume_)); !status.ok()) return status;
+  return {};
 }
 
 }  // namespace shr

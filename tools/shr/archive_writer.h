@@ -2,56 +2,55 @@
 
 // Writes a shrink archive, in one volume or split into volumes of a given size, so that nothing
 // appears under the final names until the whole set is written: every volume goes to a temporary
-// file in the archive's folder, and Commit renames them all into place. A writer that is
-// destroyed without a successful Commit removes its temporaries.
+// file in the archive's folder (tools/common/replace_file.h), and Commit syncs them and renames them
+// all into place. A writer that is destroyed without a successful Commit removes its temporaries.
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "tools/shr/shrink_layout.h"
+#include "formats/shrink_archive.h"
+#include "tools/common/replace_file.h"
+#include "tools/common/status.h"
 
 namespace shr {
 
 // The smallest volume that holds its header, a member header and a byte of data.
-inline constexpr std::uint64_t kMinVolumeBytes = kVolumeHeaderBytes + kMemberHeaderBytes + 1;
+inline constexpr std::uint64_t kMinVolumeBytes =
+    formats::kShrinkVolumeHeaderBytes + formats::kShrinkMemberHeaderBytes + 1;
 
 class ArchiveWriter {
  public:
   // volume_bytes 0: one volume of any size. Otherwise at least kMinVolumeBytes, and the first
   // volume's file name must be a DOS name (its continuations are named after it).
   ArchiveWriter(std::filesystem::path first_volume, std::uint16_t member_count, std::uint64_t volume_bytes);
-  ~ArchiveWriter();
   ArchiveWriter(const ArchiveWriter&) = delete;
   ArchiveWriter& operator=(const ArchiveWriter&) = delete;
 
-  // Each returns false with a message in `error` (the set is then abandoned).
-  bool Open(std::string& error);
+  // Each fails with a message (the set is then abandoned).
+  tools::Status Open();
   // The header's compressed size is filled in by EndMember.
-  bool BeginMember(const MemberHeader& header, std::string& error);
-  bool WriteData(const std::uint8_t* data, std::size_t size, std::string& error);
-  bool EndMember(std::string& error);
-  bool Commit(std::string& error);
+  tools::Status BeginMember(const formats::ShrinkMember& header);
+  tools::Status WriteData(std::span<const std::uint8_t> data);
+  tools::Status EndMember();
+  tools::Status Commit();
 
   // The final paths of the volumes written so far.
   std::vector<std::filesystem::path> volume_paths() const;
 
  private:
   struct Volume {
-    std::filesystem::path final_path;
-    std::filesystem::path temporary_path;
-    int fd = -1;
+    std::unique_ptr<tools::ReplaceFile> file;
     std::uint64_t size = 0;
     std::uint16_t member_headers = 0;
   };
 
-  bool StartVolume(std::string& error);
-  bool Append(const std::uint8_t* data, std::size_t size, std::string& error);
-  bool PatchAt(Volume& volume, std::uint64_t offset, const std::uint8_t* data, std::size_t size,
-               std::string& error);
+  tools::Status StartVolume();
+  tools::Status Append(std::span<const std::uint8_t> bytes);
   std::uint64_t RoomLeft() const;
-  void Abandon();
 
   std::filesystem::path first_volume_;
   std::uint16_t member_count_;
@@ -61,7 +60,6 @@ class ArchiveWriter {
   std::size_t member_volume_ = 0;
   std::uint64_t member_offset_ = 0;
   std::uint64_t member_data_bytes_ = 0;
-  bool committed_ = false;
 };
 
 }  // namespace shr

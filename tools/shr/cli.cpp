@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "tools/common/arguments.h"
 #include "tools/shr/archive_writer.h"
 
 namespace shr {
@@ -28,29 +29,8 @@ constexpr std::string_view kUsage =
     "  -d, --directory DIR     extract into DIR (default: the current folder)\n"
     "  -f, --force             replace files that exist\n";
 
-// Walks the arguments, options ("--name value", "--name=value", "-x value") and the rest.
-class Arguments {
- public:
-  explicit Arguments(std::span<const std::string> arguments) : arguments_(arguments) {}
-  bool done() const { return next_ >= arguments_.size(); }
-  const std::string& Peek() const { return arguments_[next_]; }
-  std::string Take() { return arguments_[next_++]; }
-  // The value of the option just taken; none if it is missing.
-  std::optional<std::string> Value(const std::string& option) {
-    if (const auto equals = option.find('='); equals != std::string::npos) return option.substr(equals + 1);
-    if (done()) return std::nullopt;
-    return Take();
-  }
-
- private:
-  std::span<const std::string> arguments_;
-  std::size_t next_ = 0;
-};
-
-bool IsOption(const std::string& argument, std::string_view short_name, std::string_view long_name) {
-  if (!short_name.empty() && argument == short_name) return true;
-  return argument == long_name || argument.starts_with(std::string(long_name) + "=");
-}
+using tools::Arguments;
+using tools::IsOption;
 
 std::optional<std::uint64_t> ParseSize(const std::string& text) {
   std::uint64_t value = 0;

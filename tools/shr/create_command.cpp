@@ -30,51 +30,39 @@ struct Input {
 };
 
 // The files that the paths name, directories walked in name order, with their member names.
-bool CollectInputs(const CreateOptions& options, std::vector<Input>& inputs, std::string& error) {
+tools::Status CollectInputs(const CreateOptions& options, std::vector<Input>& inputs) {
   std::map<std::string, fs::path> names;
   const auto add = [&](const fs::path& relative) {
     std::string why;
     const auto name = MemberNameFor(relative, why);
-    if (!name) {
-      error = "'" + relative.string() + "' " + why;
-      return false;
-    }
+    if (!name) return tools::Status::Fail("'" + relative.string() + "' " + why);
     const fs::path host_path = options.base / relative;
     std::error_code failure;
     const std::uint64_t size = fs::file_size(host_path, failure);
-    if (failure) {
-      error = "cannot read '" + host_path.string() + "': " + failure.message();
-      return false;
-    }
+    if (failure) return tools::Status::Fail("cannot read '" + host_path.string() + "': " + failure.message());
     if (size > kMaxFileBytes) {
-      error = "'" + host_path.string() + "' is larger than a DOS file can be";
-      return false;
+      return tools::Status::Fail("'" + host_path.string() + "' is larger than a DOS file can be");
     }
     const auto [existing, added] = names.emplace(*name, relative);
     if (!added) {
-      error =
-          "'" + relative.string() + "' and '" + existing->second.string() + "' would both be member " + *name;
-      return false;
+      return tools::Status::Fail("'" + relative.string() + "' and '" + existing->second.string() +
+                                 "' would both be member " + *name);
     }
     inputs.push_back({host_path, *name, size});
-    return true;
+    return tools::Status{};
   };
 
   for (const fs::path& input : options.inputs) {
     const fs::path host_path = options.base / input;
     std::error_code failure;
     const fs::file_status status = fs::status(host_path, failure);
-    if (failure) {
-      error = "cannot read '" + host_path.string() + "': " + failure.message();
-      return false;
-    }
+    if (failure) return tools::Status::Fail("cannot read '" + host_path.string() + "': " + failure.message());
     if (fs::is_regular_file(status)) {
-      if (!add(input)) return false;
+      if (tools::Status added = add(input); !added.ok()) return added;
       continue;
     }
     if (!fs::is_directory(status)) {
-      error = "'" + host_path.string() + "' is neither a file nor a folder";
-      return false;
+      return tools::Status::Fail("'" + host_path.string() + "' is neither a file nor a folder");
     }
     std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(host_path, failure); !failure && it != fs::end(it);
@@ -82,29 +70,27 @@ bool CollectInputs(const CreateOptions& options, std::vector<Input>& inputs, std
       if (it->is_regular_file()) files.push_back(input / fs::relative(it->path(), host_path));
     }
     if (failure) {
-      error = "cannot read the folder '" + host_path.string() + "': " + failure.message();
-      return false;
+      return tools::Status::Fail("cannot read the folder '" + host_path.string() + "': " + failure.message());
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-      if (!add(file)) return false;
+      if (tools::Status added = add(file); !added.ok()) return added;
     }
   }
   if (inputs.size() > UINT16_MAX) {
-    error = "an archive holds at most " + std::to_string(UINT16_MAX) + " members";
-    return false;
+    return tools::Status::Fail("an archive holds at most " + std::to_string(UINT16_MAX) + " members");
   }
-  return true;
+  return {};
 }
 
-std::optional<MemberHeader> HeaderFor(const Input& input, std::string& error) {
+std::optional<formats::ShrinkMember> HeaderFor(const Input& input, std::string& error) {
   const auto attributes = host::ReadAttributes(input.host_path.string());
   const auto stamp = host::ReadStamp(input.host_path.string());
   if (!attributes || !stamp) {
     error = "cannot read '" + input.host_path.string() + "'";
     return std::nullopt;
   }
-  MemberHeader header;
+  formats::ShrinkMember header;
   header.name = input.member_name;
   header.attributes = *attributes & kFileAttributes;
   header.date = stamp->date;
@@ -112,56 +98,60 @@ std::optional<MemberHeader> HeaderFor(const Input& input, std::string& error) {
   return header;
 }
 
+// Writes every input as a member of the set and commits it; packed_bytes counts the members' data.
+tools::Status WriteMembers(const CreateOptions& options, const std::vector<Input>& inputs,
+                           ArchiveWriter& writer, tools::ProgressBar& progress, std::uint64_t& packed_bytes) {
+  auto work = std::make_unique<codec::ImplodeWorkArea>();
+  if (tools::Status status = writer.Open(); !status.ok()) return status;
+  std::uint64_t done_bytes = 0;
+  for (const Input& input : inputs) {
+    std::string error;
+    const auto header = HeaderFor(input, error);
+    if (!header) return tools::Status::Fail(error);
+    if (tools::Status status = writer.BeginMember(*header); !status.ok()) return status;
+    if (input.size != 0) {
+      codec::LiteralMode mode =
+          options.mode == ModeChoice::kAscii ? codec::LiteralMode::kAscii : codec::LiteralMode::kBinary;
+      if (options.mode == ModeChoice::kAuto) {
+        const auto chosen = ChooseLiteralMode(input.host_path, error);
+        if (!chosen) return tools::Status::Fail(error);
+        mode = *chosen;
+      }
+      std::uint64_t read_bytes = 0;
+      if (tools::Status status = PackFile(input.host_path, {mode, options.dictionary, *work}, writer,
+                                          progress, done_bytes, read_bytes);
+          !status.ok()) {
+        return status;
+      }
+      if (read_bytes != input.size) {
+        return tools::Status::Fail("'" + input.host_path.string() + "' changed while it was read");
+      }
+      packed_bytes += work->stream_bytes();
+    }
+    done_bytes += input.size;
+    if (tools::Status status = writer.EndMember(); !status.ok()) return status;
+  }
+  return writer.Commit();
+}
+
 }  // namespace
 
 int Create(const CreateOptions& options, const Console& console) {
-  std::string error;
   std::vector<Input> inputs;
-  if (!CollectInputs(options, inputs, error)) {
-    console.err << "shr: " << error << "\nshr: no archive was written\n";
+  if (tools::Status status = CollectInputs(options, inputs); !status.ok()) {
+    console.err << "shr: " << status.error << "\nshr: no archive was written\n";
     return 1;
   }
   std::uint64_t total_bytes = 0;
   for (const Input& input : inputs) total_bytes += input.size;
 
   ArchiveWriter writer(options.archive, static_cast<std::uint16_t>(inputs.size()), options.volume_bytes);
-  auto work = std::make_unique<codec::ImplodeWorkArea>();
-  ProgressBar progress(console.err, console.progress, total_bytes);
-  std::uint64_t done_bytes = 0;
+  tools::ProgressBar progress(console.err, console.progress, total_bytes);
   std::uint64_t packed_bytes = 0;
-  bool ok = writer.Open(error);
-  for (std::size_t i = 0; ok && i < inputs.size(); ++i) {
-    const Input& input = inputs[i];
-    const auto header = HeaderFor(input, error);
-    ok = header && writer.BeginMember(*header, error);
-    if (!ok) break;
-    if (input.size != 0) {
-      codec::LiteralMode mode =
-          options.mode == ModeChoice::kAscii ? codec::LiteralMode::kAscii : codec::LiteralMode::kBinary;
-      if (options.mode == ModeChoice::kAuto) {
-        const auto chosen = ChooseLiteralMode(input.host_path, error);
-        ok = chosen.has_value();
-        if (!ok) break;
-        mode = *chosen;
-      }
-      std::uint64_t read_bytes = 0;
-      ok = PackFile(input.host_path, {mode, options.dictionary, *work}, writer, progress, done_bytes,
-                    read_bytes, error);
-      if (!ok) break;
-      if (read_bytes != input.size) {
-        error = "'" + input.host_path.string() + "' changed while it was read";
-        ok = false;
-        break;
-      }
-      packed_bytes += work->stream_bytes();
-    }
-    done_bytes += input.size;
-    ok = writer.EndMember(error);
-  }
-  ok = ok && writer.Commit(error);
+  const tools::Status written = WriteMembers(options, inputs, writer, progress, packed_bytes);
   progress.Clear();
-  if (!ok) {
-    console.err << "shr: " << error << "\nshr: no archive was written\n";
+  if (!written.ok()) {
+    console.err << "shr: " << written.error << "\nshr: no archive was written\n";
     return 1;
   }
   const auto volumes = writer.volume_paths();

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "formats/shrink_archive.h"
 #include "platform/dos/host_files.h"
-#include "tools/shr/shrink_layout.h"
 
 namespace shr {
 
@@ -33,27 +33,23 @@ std::optional<std::string> MemberNameFor(const std::filesystem::path& relative, 
     why = "names no file";
     return std::nullopt;
   }
-  if (name.size() >= kMemberNameField) {
-    why = "is longer than the " + std::to_string(kMemberNameField - 1) + " characters a member name may have";
+  if (name.size() >= formats::kShrinkMemberNameBytes) {
+    why = "is longer than the " + std::to_string(formats::kShrinkMemberNameBytes - 1) +
+          " characters a member name may have";
     return std::nullopt;
   }
   return name;
 }
 
 std::optional<std::filesystem::path> ExtractionPathFor(std::string_view member_name) {
-  if (member_name.empty() || member_name.front() == '\\' || member_name.front() == '/') return std::nullopt;
-  if (member_name.find(':') != std::string_view::npos) return std::nullopt;
-  if (member_name.back() == '\\' || member_name.back() == '/') return std::nullopt;
+  if (!formats::IsSafeMemberName(member_name)) return std::nullopt;
   std::filesystem::path path;
   std::size_t start = 0;
   while (start <= member_name.size()) {
     const std::size_t end = std::min(member_name.find_first_of("\\/", start), member_name.size());
-    const std::string_view part = member_name.substr(start, end - start);
-    if (part == "..") return std::nullopt;
-    if (!part.empty() && part != ".") path /= std::string(part);
+    path /= std::string(member_name.substr(start, end - start));
     start = end + 1;
   }
-  if (path.empty()) return std::nullopt;
   return path;
 }
 

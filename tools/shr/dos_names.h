@@ -16,9 +16,8 @@ namespace shr {
 // nothing, or is too long for the header.
 std::optional<std::string> MemberNameFor(const std::filesystem::path& relative, std::string& why);
 
-// The relative host path that a member name stands for, normalised: "\" and "/" both separate,
-// empty and "." parts are dropped. None when the name would not stay below the extraction
-// directory: empty, absolute, drive-qualified (a ":" anywhere), holding "..", or naming a folder.
+// The relative host path that a member name stands for, "\" and "/" both separating its levels.
+// None when formats::IsSafeMemberName refuses it, as the installer does.
 std::optional<std::filesystem::path> ExtractionPathFor(std::string_view member_name);
 
 // The name of volume `number` (2 for the first continuation, up to 99) of a set whose first volume

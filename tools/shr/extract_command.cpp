@@ -1,17 +1,13 @@
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/dos/host_files.h"
+#include "tools/common/replace_file.h"
 #include "tools/shr/archive_reader.h"
 #include "tools/shr/commands.h"
 #include "tools/shr/dos_names.h"
 #include "tools/shr/member_data.h"
-#include "tools/shr/temporary_file.h"
 
 namespace shr {
 
@@ -20,17 +16,16 @@ namespace host = platform::dos::host;
 
 namespace {
 
-// Decoded output into a temporary file; the first failed write is kept.
+// Decoded output into the file being replaced; the first failed write is kept.
 struct FileSink {
-  int fd;
-  std::string error;
+  tools::ReplaceFile& file;
+  tools::Status status;
 };
 
 bool WriteFile(const std::uint8_t* buffer, std::size_t size, void* context) {
   auto& sink = *static_cast<FileSink*>(context);
-  if (WriteAll(sink.fd, buffer, size)) return true;
-  sink.error = std::strerror(errno);
-  return false;
+  sink.status = sink.file.Write({buffer, size});
+  return sink.status.ok();
 }
 
 // The folder for `relative` below `root`, created part by part. None, with the reason, when a
@@ -68,8 +63,8 @@ class Extraction {
 
  private:
   // Extracts the member just read, or reads over it; false when it was not extracted.
-  bool ExtractMember(const MemberHeader& header, ProgressBar& progress);
-  void Complain(ProgressBar& progress, const std::string& text) {
+  bool ExtractMember(const formats::ShrinkMember& header, tools::ProgressBar& progress);
+  void Complain(tools::ProgressBar& progress, const std::string& text) {
     progress.Clear();
     console_.err << "shr: " << text << "\n";
   }
@@ -81,7 +76,7 @@ class Extraction {
   bool attributes_lost_ = false;
 };
 
-bool Extraction::ExtractMember(const MemberHeader& header, ProgressBar& progress) {
+bool Extraction::ExtractMember(const formats::ShrinkMember& header, tools::ProgressBar& progress) {
   const auto relative = ExtractionPathFor(header.name);
   if (!relative) {
     Complain(progress,
@@ -102,42 +97,39 @@ bool Extraction::ExtractMember(const MemberHeader& header, ProgressBar& progress
   }
 
   // The member lands under a temporary name and takes the real one only once it is whole.
-  fs::path temporary;
-  const int fd = CreateTemporaryBeside(target, temporary);
-  if (fd < 0) {
-    Complain(progress, "cannot create a file in '" + folder->string() + "': " + std::strerror(errno));
+  tools::Status created;
+  const auto file = tools::ReplaceFile::Create(target, created);
+  if (!file) {
+    Complain(progress, created.error);
     return false;
   }
-  FileSink sink{fd, {}};
+  FileSink sink{*file, {}};
   const Unpacked unpacked = UnpackMember(reader_, header, {WriteFile, &sink}, *work_, progress);
-  const bool closed = ::close(fd) == 0;
-  bool done = unpacked.good && sink.error.empty() && closed;
-  if (!unpacked.good && !unpacked.damage.empty()) {
-    Complain(progress, "member \"" + header.name + "\" not extracted: " + unpacked.damage);
-  } else if (!done) {
-    Complain(progress, "cannot write '" + target.string() +
-                           "': " + (sink.error.empty() ? std::strerror(errno) : sink.error));
+  if (!unpacked.good || !sink.status.ok()) {
+    Complain(progress, unpacked.damage.empty()
+                           ? sink.status.error
+                           : "member \"" + header.name + "\" not extracted: " + unpacked.damage);
+    return false;
   }
-  if (done) {
-    const auto attributes = static_cast<std::uint8_t>(header.attributes);
-    if (!host::WriteStamp(temporary.string(), {header.date, header.time})) {
-      Complain(progress, "cannot set the date of '" + target.string() + "'");
-    }
-    const host::AttributeWrite written = host::StoreAttributes(temporary.string(), attributes);
-    if (written == host::AttributeWrite::kUnsupported && !attributes_lost_) {
-      attributes_lost_ = true;
-      Complain(progress, "warning: the file system of '" + options_.directory.string() +
-                             "' keeps no DOS attributes (user.DOSATTRIB); only read-only is kept");
-    } else if (written == host::AttributeWrite::kFailed) {
-      Complain(progress, "cannot set the attributes of '" + target.string() + "'");
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-      Complain(progress, "cannot create '" + target.string() + "': " + std::strerror(errno));
-      done = false;
-    }
+  // Date and attributes go on before the sync, so that they are as durable as the data.
+  const std::string temporary = file->temporary_path().string();
+  if (!host::WriteStamp(temporary, {header.date, header.time})) {
+    Complain(progress, "cannot set the date of '" + target.string() + "'");
   }
-  if (!done) ::unlink(temporary.c_str());
-  return done;
+  const host::AttributeWrite written =
+      host::StoreAttributes(temporary, static_cast<std::uint8_t>(header.attributes));
+  if (written == host::AttributeWrite::kUnsupported && !attributes_lost_) {
+    attributes_lost_ = true;
+    Complain(progress, "warning: the file system of '" + options_.directory.string() +
+                           "' keeps no DOS attributes (user.DOSATTRIB); only read-only is kept");
+  } else if (written == host::AttributeWrite::kFailed) {
+    Complain(progress, "cannot set the attributes of '" + target.string() + "'");
+  }
+  if (const tools::Status committed = file->Commit(); !committed.ok()) {
+    Complain(progress, committed.error);
+    return false;
+  }
+  return true;
 }
 
 int Extraction::Run() {
@@ -156,7 +148,7 @@ int Extraction::Run() {
   std::uint64_t total = 0;
   for (const fs::path& volume : ArchiveReader::VolumeChain(options_.archive))
     total += fs::file_size(volume, failure);
-  ProgressBar progress(console_.err, console_.progress, total);
+  tools::ProgressBar progress(console_.err, console_.progress, total);
   unsigned extracted = 0;
   unsigned failed = 0;
   while (const auto header = reader_.NextMember(error)) {

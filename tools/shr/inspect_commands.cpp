@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "tools/common/dos_listing.h"
+#include "tools/common/status.h"
 #include "tools/shr/archive_reader.h"
 #include "tools/shr/commands.h"
 #include "tools/shr/member_data.h"
@@ -27,24 +29,23 @@ std::uint64_t SetBytes(const fs::path& archive) {
 }
 
 struct MemberReport {
-  MemberHeader header;
+  formats::ShrinkMember header;
   Unpacked unpacked;
 };
 
-// Reads every member; calls `report` for each. Returns false, with the message in `error`, when
-// the set itself cannot be read on (the members reported so far stand).
+// Reads every member; calls `report` for each. Fails when the set itself cannot be read on (the
+// members reported so far stand).
 template <typename Report>
-bool ForEachMember(ArchiveReader& reader, const Console& console, Report report, std::string& error) {
+tools::Status ForEachMember(ArchiveReader& reader, const Console& console, Report report) {
   auto work = std::make_unique<codec::ExplodeWorkArea>();
-  ProgressBar bar(console.err, console.progress, SetBytes(reader.volumes().front()));
-  for (;;) {
-    const auto header = reader.NextMember(error);
-    if (!header) break;
+  tools::ProgressBar bar(console.err, console.progress, SetBytes(reader.volumes().front()));
+  std::string error;
+  while (const auto header = reader.NextMember(error)) {
     const Unpacked unpacked = UnpackMember(reader, *header, {Discard, nullptr}, *work, bar);
     bar.Clear();
     report(MemberReport{*header, unpacked});
   }
-  return error.empty();
+  return tools::Status{error};
 }
 
 int OpenOrFail(ArchiveReader& reader, const Console& console) {
@@ -69,62 +70,54 @@ int List(const fs::path& archive, const Console& console) {
   std::uint64_t total_size = 0;
   std::uint64_t total_packed = 0;
   unsigned damaged = 0;
-  std::string error;
-  const bool complete = ForEachMember(
-      reader, console,
-      [&](const MemberReport& member) {
-        const std::uint64_t packed = member.header.compressed_size;
-        total_packed += packed;
-        std::string size = "?";
-        std::string percent = "?";
-        if (member.unpacked.good) {
-          total_size += member.unpacked.output_bytes;
-          size = std::to_string(member.unpacked.output_bytes);
-          percent = PackedPercent(packed, member.unpacked.output_bytes);
-        } else {
-          ++damaged;
-        }
-        console.out << Padded(size, 10) << " " << Padded(std::to_string(packed), 10) << " "
-                    << Padded(percent, 8) << "  " << DateAndTime(member.header.date, member.header.time)
-                    << "  " << AttributeLetters(member.header.attributes) << "  " << member.header.name
-                    << "\n";
-      },
-      error);
+  const tools::Status read = ForEachMember(reader, console, [&](const MemberReport& member) {
+    const std::uint64_t packed = member.header.compressed_size;
+    total_packed += packed;
+    std::string size = "?";
+    std::string percent = "?";
+    if (member.unpacked.good) {
+      total_size += member.unpacked.output_bytes;
+      size = std::to_string(member.unpacked.output_bytes);
+      percent = PackedPercent(packed, member.unpacked.output_bytes);
+    } else {
+      ++damaged;
+    }
+    console.out << Padded(size, 10) << " " << Padded(std::to_string(packed), 10) << " " << Padded(percent, 8)
+                << "  " << tools::DosDate(member.header.date) << " " << tools::DosTime(member.header.time)
+                << "  " << tools::AttributeLetters(member.header.attributes) << "  " << member.header.name
+                << "\n";
+  });
   console.out << "---------- ---------- --------\n"
               << Padded(std::to_string(total_size), 10) << " " << Padded(std::to_string(total_packed), 10)
               << " " << Padded(PackedPercent(total_packed, total_size), 8) << "  " << reader.members_read()
               << " members in " << reader.volumes().size()
               << (reader.volumes().size() == 1 ? " volume" : " volumes") << "\n";
-  if (!complete) console.err << "shr: " << error << "\n";
+  if (!read.ok()) console.err << "shr: " << read.error << "\n";
   if (damaged != 0)
     console.err << "shr: " << damaged << " damaged members (sizes shown as ?); see shr test\n";
-  return complete && damaged == 0 ? 0 : 1;
+  return read.ok() && damaged == 0 ? 0 : 1;
 }
 
 int Test(const fs::path& archive, const Console& console) {
   ArchiveReader reader(archive);
   if (OpenOrFail(reader, console) != 0) return 1;
   unsigned damaged = 0;
-  std::string error;
-  const bool complete = ForEachMember(
-      reader, console,
-      [&](const MemberReport& member) {
-        if (member.unpacked.good) {
-          console.out << "ok       " << member.header.name << "\n";
-        } else {
-          ++damaged;
-          console.out << "DAMAGED  " << member.header.name << ": " << member.unpacked.damage << "\n";
-        }
-      },
-      error);
-  if (!complete) {
-    console.out << "DAMAGED  " << archive.string() << ": " << error << "\n";
+  const tools::Status read = ForEachMember(reader, console, [&](const MemberReport& member) {
+    if (member.unpacked.good) {
+      console.out << "ok       " << member.header.name << "\n";
+    } else {
+      ++damaged;
+      console.out << "DAMAGED  " << member.header.name << ": " << member.unpacked.damage << "\n";
+    }
+  });
+  if (!read.ok()) {
+    console.out << "DAMAGED  " << archive.string() << ": " << read.error << "\n";
   } else if (reader.members_read() != reader.member_count()) {
     console.out << "DAMAGED  " << archive.string() << ": it holds " << reader.members_read()
                 << " members, its header says " << reader.member_count() << "\n";
     ++damaged;
   }
-  if (complete && damaged == 0) {
+  if (read.ok() && damaged == 0) {
     console.out << "All " << reader.members_read() << " members are good.\n";
     return 0;
   }

@@ -13,11 +13,11 @@ namespace {
 constexpr std::size_t kModeSampleBytes = 1 << 20;
 
 struct FileSource {
-  FileSource(std::FILE* f, ArchiveWriter& w, ProgressBar& p, std::uint64_t base, const std::string& l)
+  FileSource(std::FILE* f, ArchiveWriter& w, tools::ProgressBar& p, std::uint64_t base, const std::string& l)
       : file(f), writer(w), progress(p), progress_base(base), label(l) {}
   std::FILE* file;
   ArchiveWriter& writer;
-  ProgressBar& progress;
+  tools::ProgressBar& progress;
   std::uint64_t progress_base;
   const std::string& label;
   std::uint64_t bytes = 0;
@@ -36,13 +36,15 @@ std::size_t ReadFile(std::uint8_t* buffer, std::size_t size, void* context) {
 
 bool WriteArchive(const std::uint8_t* buffer, std::size_t size, void* context) {
   auto& source = *static_cast<FileSource*>(context);
-  return source.writer.WriteData(buffer, size, source.write_error);
+  const tools::Status status = source.writer.WriteData({buffer, size});
+  source.write_error = status.error;
+  return status.ok();
 }
 
 // The decoder has one context for both directions.
 struct MemberStreams {
   ArchiveReader& reader;
-  ProgressBar& progress;
+  tools::ProgressBar& progress;
   const std::string& label;
   const Sink& sink;
 };
@@ -98,32 +100,25 @@ std::optional<codec::LiteralMode> ChooseLiteralMode(const fs::path& path, std::s
   return ascii_bits < 8 * bytes ? codec::LiteralMode::kAscii : codec::LiteralMode::kBinary;
 }
 
-bool PackFile(const fs::path& path, const Packing& packing, ArchiveWriter& writer, ProgressBar& progress,
-              std::uint64_t progress_base, std::uint64_t& input_bytes, std::string& error) {
+tools::Status PackFile(const fs::path& path, const Packing& packing, ArchiveWriter& writer,
+                       tools::ProgressBar& progress, std::uint64_t progress_base,
+                       std::uint64_t& input_bytes) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = "cannot read '" + path.string() + "': " + std::strerror(errno);
-    return false;
-  }
+  if (file == nullptr)
+    return tools::Status::Fail("cannot read '" + path.string() + "': " + std::strerror(errno));
   const std::string label = path.filename().string();
   FileSource source{file, writer, progress, progress_base, label};
   const codec::ImplodeResult result =
       codec::Implode(ReadFile, WriteArchive, packing.work, &source, packing.mode, packing.dictionary);
   std::fclose(file);
   input_bytes = source.bytes;
-  if (source.read_failed) {
-    error = "cannot read '" + path.string() + "'";
-    return false;
-  }
-  if (result != codec::ImplodeResult::kOk) {
-    error = source.write_error;
-    return false;
-  }
-  return true;
+  if (source.read_failed) return tools::Status::Fail("cannot read '" + path.string() + "'");
+  if (result != codec::ImplodeResult::kOk) return tools::Status::Fail(source.write_error);
+  return {};
 }
 
-Unpacked UnpackMember(ArchiveReader& reader, const MemberHeader& header, const Sink& sink,
-                      codec::ExplodeWorkArea& work, ProgressBar& progress) {
+Unpacked UnpackMember(ArchiveReader& reader, const formats::ShrinkMember& header, const Sink& sink,
+                      codec::ExplodeWorkArea& work, tools::ProgressBar& progress) {
   Unpacked unpacked;
   // An empty file has no data at all.
   if (header.compressed_size == 0) {

@@ -1,45 +1,19 @@
 // The payload reader on an arbitrary program file: opening, reading, line reading and seeking
 // entries must not crash, hang or read outside the file, whatever the trailer and the chain say.
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string>
 
+#include "fuzz/support/scratch_folder.h"
 #include "install/installer.h"
 #include "install/payload.h"
 #include "platform/machine/machine.h"
 
 namespace {
 
-// One folder for the whole fuzzing run, served as drive A:, removed at exit.
-struct DriveFolder {
-  std::string path;
-  DriveFolder() {
-    path = "/tmp/payload-fuzz-XXXXXX";
-    if (mkdtemp(path.data()) == nullptr) std::abort();
-  }
-  ~DriveFolder() {
-    unlink((path + "/SETUP.EXE").c_str());
-    unlink((path + "/DISK.TXT").c_str());
-    rmdir(path.c_str());
-  }
-};
-
-const std::string& DriveFolderPath() {
-  static const DriveFolder folder;
-  return folder.path;
-}
-
-void WriteHostFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-  std::fclose(file);
-}
+using fuzz_support::WriteHostFile;
 
 void Exercise(install::Installer& installer, install::SourceFile& file, std::uint8_t selector) {
   std::uint8_t buffer[9000];
@@ -64,10 +38,11 @@ void Exercise(install::Installer& installer, install::SourceFile& file, std::uin
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& folder = DriveFolderPath();
-  WriteHostFile(folder + "/SETUP.EXE", data, size);
+  // Served as drive A:.
+  const std::string& folder = fuzz_support::ScratchFolder("payload-fuzz");
+  WriteHostFile(folder + "/SETUP.EXE", {data, size});
   static const std::uint8_t kDisk[] = "on disk\r\n";
-  WriteHostFile(folder + "/DISK.TXT", kDisk, sizeof kDisk - 1);
+  WriteHostFile(folder + "/DISK.TXT", std::span(kDisk, sizeof kDisk - 1));
 
   platform::MachineConfig config;
   config.drives = {{'A', {{folder, ""}}, true}};

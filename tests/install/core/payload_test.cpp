@@ -55,6 +55,17 @@ TEST_F(PayloadTest, ANameNotInThePayloadIsOpenedOnDisk) {
   EXPECT_EQ(Open("A:\\MISSING.TXT"), nullptr);
 }
 
+// A lookup keeps only the base name and extension, so an entry stored with a directory part, or
+// with no name, is never what a name stands for: not even for a name that ends in "\".
+TEST_F(PayloadTest, EntriesWhoseNamesAreNoPlainFileNameAreNeverFound) {
+  WriteDistribution(
+      {Entry("", "nameless"), Entry("SUB\\SETUP.CFG", "with a folder"), Entry("SETUP.CFG", "plain")});
+  EXPECT_EQ(Open("A:\\"), nullptr);
+  const auto found = Open("A:\\SUB\\SETUP.CFG");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(ReadAll(*found), "plain");
+}
+
 TEST_F(PayloadTest, TheFirstOfTwoEqualNamesWins) {
   WriteDistribution({Entry("SAME.TXT", "first"), Entry("same.txt", "second")});
   const auto file = Open("Same.Txt");

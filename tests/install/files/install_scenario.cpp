@@ -86,7 +86,7 @@ void Scenario::MakeDistribution(std::string_view script, const std::vector<DosFi
   ASSERT_NE(drive_a, config.drives.end());
   const std::string output = drive_a->disks.front().host_directory + "/INSTALL.EXE";
   mkdist::SilentProgress progress;
-  const mkdist::Status status = mkdist::WriteDistribution(output, image, entries, progress);
+  const tools::Status status = mkdist::WriteDistribution(output, image, entries, progress);
   ASSERT_TRUE(status.ok()) << status.error;
 }
 

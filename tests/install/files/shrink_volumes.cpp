@@ -18,25 +18,25 @@ std::vector<DosFile> ShrinkVolumes(std::string_view first_volume, const std::vec
   shr::ArchiveWriter writer(std::filesystem::path(folder.path()) / std::string(first_volume),
                             static_cast<std::uint16_t>(members.size()), volume_bytes);
   auto work = std::make_unique<codec::ImplodeWorkArea>();
-  std::string error;
-  bool ok = writer.Open(error);
+  tools::Status status = writer.Open();
   for (const ArchiveMember& member : members) {
-    shr::MemberHeader header;
+    formats::ShrinkMember header;
     header.name = member.name;
     header.attributes = member.attributes;
     header.date = member.stamp.date;
     header.time = member.stamp.time;
-    ok = ok && writer.BeginMember(header, error);
-    if (ok && !member.bytes.empty()) {
+    if (status.ok()) status = writer.BeginMember(header);
+    if (status.ok() && !member.bytes.empty()) {
       const std::vector<std::uint8_t> data = codec::ImplodeBuffer(
           std::span(reinterpret_cast<const std::uint8_t*>(member.bytes.data()), member.bytes.size()),
           codec::LiteralMode::kBinary, codec::DictionarySize::k4096, *work);
-      ok = writer.WriteData(data.data(), data.size(), error);
+      status = writer.WriteData(data);
     }
-    ok = ok && writer.EndMember(error);
+    if (status.ok()) status = writer.EndMember();
   }
-  ok = ok && writer.Commit(error);
-  EXPECT_TRUE(ok) << "writing " << first_volume << ": " << error;
+  if (status.ok()) status = writer.Commit();
+  const bool ok = status.ok();
+  EXPECT_TRUE(ok) << "writing " << first_volume << ": " << status.error;
 
   std::vector<DosFile> volumes;
   for (const std::filesystem::path& path :

@@ -51,7 +51,10 @@ class FolderCacheTest : public ::testing::Test {
   }
 
   // Marks a listing, so that a reading afresh shows as the mark gone.
-  static void Mark(FolderListing* listing) { listing->generated.emplace().generation = 4242; }
+  static void Mark(FolderListing* listing) {
+    listing->generated = FolderListing::GeneratedNames{};
+    listing->generated->generation = 4242;
+  }
   static bool IsMarked(const FolderListing* listing) {
     return listing->generated && listing->generated->generation == 4242;
   }

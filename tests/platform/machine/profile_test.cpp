@@ -196,11 +196,28 @@ TEST(Profile, FaultsNameWhereAndWhat) {
       {"[programs.zip]\nargs = []", "/prof/m.toml:1: programs.zip: needs an executable"},
       {"[programs.zip]\nexecutable = \"zip\"\nargs = [1]",
        "/prof/m.toml:3: programs.zip.args: must be a text"},
-      {"[[faults]]\nkind = \"not-ready\"", "/prof/m.toml:1: faults[1]: needs a drive"},
+      {"[[faults]]\nkind = \"not-ready\"", "/prof/m.toml:1: faults[1]: needs a drive or a hard_disk"},
       {"[[faults]]\ndrive = \"A\"\nkind = \"on-fire\"",
        "/prof/m.toml:3: faults[1].kind: must be one of not-ready, write-protected, data-error, "
        "general-failure"},
       {"faults = 1", "/prof/m.toml:1: faults: must be a list of faults"},
+      {"[[faults]]\nhard_disk = 2\nkind = \"sector-write\"",
+       "/prof/m.toml:2: faults[1].hard_disk: must be a whole number from 0 to 1"},
+      {"[[faults]]\nhard_disk = 0", "/prof/m.toml:1: faults[1]: needs a kind"},
+      {"[[faults]]\nhard_disk = 0\nkind = \"not-ready\"",
+       "/prof/m.toml:3: faults[1].kind: must be one of sector-write"},
+      {"cpu.mode = \"unreal\"", "/prof/m.toml:1: cpu.mode: must be one of real, protected, v86"},
+      {"rom.version = \"1.1\"", "/prof/m.toml:1: rom.version: must be 4 character"},
+      {"rom.id_word = 65536", "/prof/m.toml:1: rom.id_word: must be a whole number from 0 to 65535"},
+      {"cmos.image = \"\"", "/prof/m.toml:1: cmos.image: must name a host file"},
+      {"bios.hard_disk_count = 3",
+       "/prof/m.toml:1: bios.hard_disk_count: must be a whole number from 0 to 2"},
+      {"floppy.a = \"2.88m\"", "/prof/m.toml:1: floppy.a: must be one of none, 360k, 720k, 1.2m, 1.44m"},
+      {"[hard_disks.2]\nimage = \"d\"", "/prof/m.toml:1: hard_disks.2: must be 0 or 1"},
+      {"[hard_disks.0]\nimage = \"d\"\ncylinders = 10",
+       "/prof/m.toml:1: hard_disks.0: needs image, cylinders, heads and sectors"},
+      {"[hard_disks.0]\nsectors = 64",
+       "/prof/m.toml:2: hard_disks.0.sectors: must be a whole number from 1 to 63"},
   };
   for (const auto& c : kCases) EXPECT_EQ(Parse(c.text).error, c.error) << c.text;
 }
@@ -239,6 +256,50 @@ TEST(Profile, ImagesAreDisksWithAPartition) {
        "/prof/m.toml:2: drives.C.disks[1]: partition belongs to image"},
   };
   for (const auto& c : kFaults) EXPECT_EQ(Parse(c.text).error, c.error) << c.text;
+}
+
+TEST(Profile, TheMachineKeysOfSetup) {
+  const ProfileResult parsed = Parse(R"(
+cpu.mode = "v86"
+[cmos]
+image = "at.nvr"
+[rom]
+image = "/roms/f000.bin"
+id_word = 0xFC01
+version = "2.03"
+[bios]
+hard_disk_count = 1
+[floppy]
+a = "720k"
+b = "1.2m"
+[hard_disks.1]
+image = "disks/d.img"
+cylinders = 615
+heads = 4
+sectors = 17
+[[faults]]
+hard_disk = 1
+kind = "sector-write"
+calls = 3
+)");
+  ASSERT_EQ(parsed.error, "");
+  const MachineConfig& config = parsed.profile.config;
+  EXPECT_EQ(config.cpu_mode, hardware::CpuMode::kVirtual8086);
+  EXPECT_EQ(config.cmos_image, "/prof/at.nvr");
+  EXPECT_EQ(config.rom.image_path, "/roms/f000.bin");
+  EXPECT_EQ(config.rom.id_word, 0xFC01);
+  EXPECT_EQ(config.rom.version, "2.03");
+  EXPECT_EQ(config.disks.hard_disk_count, 1);
+  EXPECT_EQ(config.disks.diskette_a, disk::DisketteType::k720K);
+  EXPECT_EQ(config.disks.diskette_b, disk::DisketteType::k1200K);
+  EXPECT_FALSE(config.disks.hard_disks[0].has_value());
+  ASSERT_TRUE(config.disks.hard_disks[1].has_value());
+  EXPECT_EQ(config.disks.hard_disks[1]->image, "/prof/disks/d.img");
+  EXPECT_EQ(config.disks.hard_disks[1]->cylinders, 615);
+  ASSERT_EQ(config.disks.faults.size(), 1u);
+  EXPECT_EQ(config.disks.faults[0].hard_disk, 1);
+  EXPECT_EQ(config.disks.faults[0].calls, 3);
+  EXPECT_TRUE(config.faults.empty());
 }
 
 TEST(Profile, SyntaxErrorsNameTheLine) {

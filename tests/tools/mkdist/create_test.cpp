@@ -40,7 +40,7 @@ class CreateTest : public ::testing::Test {
     readme_ = temp_.WriteFile("in/readme.txt", "read me\r\n");
   }
 
-  mkdist::Status Create(std::vector<InputFile> inputs) {
+  tools::Status Create(std::vector<InputFile> inputs) {
     CreateOptions options;
     options.output_path = temp_.Join("out/DIST.EXE");
     options.image_path = image_;

@@ -52,7 +52,7 @@ class ExtractTest : public ::testing::Test {
     return entry;
   }
 
-  mkdist::Status Extract(std::vector<std::string> names = {}) {
+  tools::Status Extract(std::vector<std::string> names = {}) {
     mkdist::ExtractOptions options;
     options.distribution_path = distribution_;
     options.into_directory = temp_.Join("out");

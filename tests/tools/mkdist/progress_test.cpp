@@ -1,4 +1,4 @@
-// Terminal progress: shown for long work only, redrawn when the percentage moves, cleared at the end.
+// Terminal progress: shown for long work only, on one line, erased at the end.
 
 #include "tools/mkdist/progress.h"
 
@@ -19,18 +19,16 @@ TEST(TerminalProgressTest, ShortWorkShowsNothing) {
   EXPECT_EQ(output.Text(), "");
 }
 
-TEST(TerminalProgressTest, LongWorkShowsPercentagesOnOneLine) {
+TEST(TerminalProgressTest, LongWorkShowsTheBarOnOneLineAndErasesIt) {
   mkdist_test::CapturedFile output;
   mkdist::TerminalProgress progress(output.file());
   const std::uint64_t total = 8u << 20;
   progress.Update("writing DATA.SHR", total / 2, total);
-  progress.Update("writing DATA.SHR", total / 2 + 1, total);  // same percentage: no redraw
-  progress.Update("writing DATA.SHR", total, total);
   progress.Finish();
-  EXPECT_EQ(output.Text(),
-            "\r\033[Kmkdist: writing DATA.SHR  50% (4 of 8 MB)"
-            "\r\033[Kmkdist: writing DATA.SHR 100% (8 of 8 MB)"
-            "\r\033[K");
+  const std::string text = output.Text();
+  EXPECT_NE(text.find("\r[###############...............]  50% writing DATA.SHR"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.size() - 81), "\r" + std::string(79, ' ') + "\r");
 }
 
 }  // namespace

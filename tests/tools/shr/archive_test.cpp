@@ -33,16 +33,15 @@ std::vector<Member> SomeMembers() {
 std::vector<fs::path> WriteSet(const fs::path& first, const std::vector<Member>& members,
                                std::uint64_t volume_bytes) {
   shr::ArchiveWriter writer(first, static_cast<std::uint16_t>(members.size()), volume_bytes);
-  std::string error;
-  EXPECT_TRUE(writer.Open(error)) << error;
+  EXPECT_EQ(writer.Open().error, "");
   for (const Member& member : members) {
-    shr::MemberHeader header;
+    formats::ShrinkMember header;
     header.name = member.name;
-    EXPECT_TRUE(writer.BeginMember(header, error)) << error;
-    EXPECT_TRUE(writer.WriteData(member.data.data(), member.data.size(), error)) << error;
-    EXPECT_TRUE(writer.EndMember(error)) << error;
+    EXPECT_EQ(writer.BeginMember(header).error, "");
+    EXPECT_EQ(writer.WriteData({member.data.data(), member.data.size()}).error, "");
+    EXPECT_EQ(writer.EndMember().error, "");
   }
-  EXPECT_TRUE(writer.Commit(error)) << error;
+  EXPECT_EQ(writer.Commit().error, "");
   return writer.volume_paths();
 }
 
@@ -75,16 +74,16 @@ TEST(ArchiveTest, SplitsIntoVolumesOfTheSizeWithoutCuttingAHeader) {
       EXPECT_LE(bytes.size(), volume_bytes) << "volume " << v << " of sets of " << volume_bytes;
       // Every volume but the last is full, except where a member header would not fit.
       if (v + 1 < volumes.size()) {
-        EXPECT_GT(bytes.size() + shr::kMemberHeaderBytes, volume_bytes);
+        EXPECT_GT(bytes.size() + formats::kShrinkMemberHeaderBytes, volume_bytes);
       }
-      shr::VolumeHeaderBytes header;
+      formats::ShrinkVolumeHeaderBytes header;
       std::copy_n(bytes.begin(), header.size(), header.begin());
-      const auto decoded = shr::DecodeVolumeHeader(header);
-      ASSERT_TRUE(decoded);
-      EXPECT_EQ(decoded->kind, v == 0 ? shr::VolumeKind::kFirst : shr::VolumeKind::kContinuation);
-      EXPECT_EQ(decoded->next_volume, v + 1 < volumes.size() ? volumes[v + 1].filename().string() : "");
+      const auto decoded = formats::DecodeShrinkArchive(header);
+      EXPECT_TRUE(decoded.IsVolume(v == 0 ? formats::ShrinkVolumeKind::kFirst
+                                          : formats::ShrinkVolumeKind::kContinuation));
+      EXPECT_EQ(decoded.next_volume, v + 1 < volumes.size() ? volumes[v + 1].filename().string() : "");
       if (v == 0) {
-        EXPECT_EQ(decoded->member_count, members.size());
+        EXPECT_EQ(decoded.member_count, members.size());
       }
     }
     std::string error;
@@ -102,11 +101,10 @@ TEST(ArchiveTest, AnUncommittedSetLeavesNothing) {
   test_support::TempDir dir;
   {
     shr::ArchiveWriter writer(dir.Join("SET.SHR"), 1, 300);
-    std::string error;
-    ASSERT_TRUE(writer.Open(error));
-    ASSERT_TRUE(writer.BeginMember({"A.DAT"}, error));
+    ASSERT_EQ(writer.Open().error, "");
+    ASSERT_EQ(writer.BeginMember({"A.DAT"}).error, "");
     const Bytes data(1000, 7);
-    ASSERT_TRUE(writer.WriteData(data.data(), data.size(), error));
+    ASSERT_EQ(writer.WriteData({data.data(), data.size()}).error, "");
   }
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
@@ -132,6 +130,13 @@ TEST(ArchiveTest, DamagedSetsAreReported) {
          file.put(0x74);
        },
        "not a continuation volume"},
+      // A next-volume name with a directory part would be looked for outside the set's folder.
+      {"next volume in another folder",
+       [](const std::vector<fs::path>& volumes) {
+         std::fstream file(volumes[0], std::ios::binary | std::ios::in | std::ios::out);
+         file.write("..\\SET.S02", 10);
+       },
+       "does not name a file beside"},
   };
   for (const auto& c : kCases) {
     test_support::TempDir dir;

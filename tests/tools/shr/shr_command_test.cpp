@@ -158,13 +158,12 @@ TEST_F(ShrCommandTest, ExtractRefusesMembersThatWouldLeaveTheFolder) {
   const std::string archive = dir_.Join("EVIL.SHR");
   {
     shr::ArchiveWriter writer(archive, 4, 0);
-    std::string error;
-    ASSERT_TRUE(writer.Open(error));
+    ASSERT_EQ(writer.Open().error, "");
     for (const char* name : {"..\\ESCAPED.TXT", "SUB\\..\\..\\ESCAPED.TXT", "C:\\ESCAPED.TXT", "GOOD.TXT"}) {
-      ASSERT_TRUE(writer.BeginMember({name}, error));
-      ASSERT_TRUE(writer.EndMember(error));
+      ASSERT_EQ(writer.BeginMember({name}).error, "");
+      ASSERT_EQ(writer.EndMember().error, "");
     }
-    ASSERT_TRUE(writer.Commit(error)) << error;
+    ASSERT_EQ(writer.Commit().error, "");
   }
   fs::create_directory(dir_.Join("target"));
   const ShrRun extract = Shr({"extract", "-d", dir_.Join("target/inner"), archive});
