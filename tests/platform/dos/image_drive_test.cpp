@@ -47,6 +47,14 @@ class ImageDriveTest : public DosTest {
     if (!test_support::FatPeersInstalled()) GTEST_SKIP() << "dosfstools and mtools are not installed";
   }
 
+  // A fresh image made by mkfs.fat, mounted as A:.
+  std::string FreshImage(unsigned kilobytes) {
+    const std::string image = host_.Join("disk.img");
+    MakeFatImage(image, kilobytes);
+    MountImage('A', image);
+    return image;
+  }
+
   void MountImage(char letter, const std::string& image, bool read_only = false, unsigned partition = 0) {
     DiskConfig disk{image, ""};
     disk.partition = partition;
@@ -203,9 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, PeerImageTest,
                          [](const ::testing::TestParamInfo<PeerFormat>& info) { return info.param.name; });
 
 TEST_F(ImageDriveTest, FreeSpaceComesFromTheFat) {
-  const std::string image = host_.Join("disk.img");
-  MakeFatImage(image, 1440);
-  MountImage('A', image);
+  FreshImage(1440);
   const FreeSpace before = dos_.GetFreeSpace(1).value;
   EXPECT_EQ(before.bytes_per_sector, 512);
   EXPECT_EQ(before.sectors_per_cluster, 1);
@@ -291,9 +297,7 @@ TEST_F(ImageDriveTest, ImagesOfAMultiDiskDriveSwapWithTheirLabels) {
 }
 
 TEST_F(ImageDriveTest, AFullImageTakesFewerBytesAndStaysClean) {
-  const std::string image = host_.Join("disk.img");
-  MakeFatImage(image, 360);
-  MountImage('A', image);
+  const std::string image = FreshImage(360);
   const Result<Handle> handle = dos_.Create("A:\\HUGE.BIN");
   ASSERT_TRUE(handle);
   const std::string bytes = Pattern(400 * 1024, 5);
@@ -338,9 +342,7 @@ TEST_F(ImageDriveTest, WriteProtectedImageRaisesTheCriticalError) {
 }
 
 TEST_F(ImageDriveTest, HandlesOfOneFileShareItsEntry) {
-  const std::string image = host_.Join("disk.img");
-  MakeFatImage(image, 1440);
-  MountImage('A', image);
+  const std::string image = FreshImage(1440);
   const Result<Handle> writer = dos_.Create("A:\\LOG.TXT");
   ASSERT_TRUE(writer);
   const Result<Handle> reader = dos_.Open("A:\\LOG.TXT", OpenMode::kRead);
@@ -367,9 +369,7 @@ TEST_F(ImageDriveTest, HandlesOfOneFileShareItsEntry) {
 }
 
 TEST_F(ImageDriveTest, ReplaceFileGivesTheTargetTheNewChainInOneStep) {
-  const std::string image = host_.Join("disk.img");
-  MakeFatImage(image, 1440);
-  MountImage('A', image);
+  const std::string image = FreshImage(1440);
   WriteDosFile("A:\\CONFIG.SYS", Pattern(5000, 1));
   WriteDosFile("A:\\CONFIG.NEW", "FILES=30\r\n");
   const std::uint16_t free_before = dos_.GetFreeSpace(1).value.free_clusters;
@@ -429,9 +429,7 @@ TEST_F(ImageDriveTest, AFileLeftOpenIsClosedWhenTheRunEnds) {
 }
 
 TEST_F(ImageDriveTest, AnImageIsWrittenByOneRunAtATime) {
-  const std::string image = host_.Join("disk.img");
-  MakeFatImage(image, 1440);
-  MountImage('A', image);
+  const std::string image = FreshImage(1440);
   WriteDosFile("A:\\MINE.TXT", "mine");
   time::Clock other_clock(interrupts_, time::TimeMode::kVirtual, testing::kPowerOn);
   cpu::InterruptTable other_interrupts;
