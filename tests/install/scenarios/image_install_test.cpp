@@ -27,6 +27,14 @@ constexpr std::uint64_t kPartitionStart = 1024 * 1024;  // sector 2048
 constexpr unsigned kPartitionKilobytes = 40 * 1024;     // over 32 MB: type 06h
 constexpr int kKillPoints = 24;
 
+// A file of the sample's sources, and one the build made from them.
+std::string Sample(const std::string& relative) {
+  return std::string(SAMPLES_DIR) + "/" + relative;
+}
+std::string Built(const std::string& name) {
+  return std::string(SAMPLE_ARCHIVES) + "/" + name;
+}
+
 class ImageInstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,7 +52,7 @@ class ImageInstallTest : public ::testing::Test {
     mkdist::SilentProgress progress;
     const auto status = mkdist::CreateDistribution(options, progress);
     EXPECT_TRUE(status.ok()) << status.error;
-    const std::string image = temp_.Join("floppy.img");
+    std::string image = temp_.Join("floppy.img");
     MakeFatImage(image, 1440, {"-n", "SAMPLE"});
     EXPECT_EQ(Mtools("mcopy", image, {options.output_path, "::/SAMPLE.EXE"}).status, 0);
     for (const std::string& file : beside) EXPECT_EQ(Mtools("mcopy", image, {file, "::/"}).status, 0);
@@ -53,7 +61,7 @@ class ImageInstallTest : public ::testing::Test {
 
   // A hard disk with a partition table and one FAT16 partition.
   std::string HardDisk() {
-    const std::string image = temp_.Join("hd.img");
+    std::string image = temp_.Join("hd.img");
     {
       std::ofstream file(image, std::ios::binary);
       file.seekp(static_cast<std::streamoff>(kPartitionStart + kPartitionKilobytes * 1024ull - 1));
@@ -93,10 +101,9 @@ class ImageInstallTest : public ::testing::Test {
 
 TEST_F(ImageInstallTest, TheSampleInstallsFromAFloppyImageIntoAPartitionedHardDisk) {
   const std::string floppy =
-      Floppy({SAMPLES_DIR "/SAMPLE.CFG", SAMPLE_ARCHIVES "/PROGRAM.SHR", SAMPLE_ARCHIVES "/EXAMPLES.SHR",
-              SAMPLES_DIR "/files/LETTER.TXT", SAMPLES_DIR "/files/QUICK.TXT",
-              SAMPLES_DIR "/files/DISPLAY.VGA", SAMPLES_DIR "/files/DISPLAY.EGA"},
-             {SAMPLE_ARCHIVES "/INTRO.PCX"});
+      Floppy({Sample("SAMPLE.CFG"), Built("PROGRAM.SHR"), Built("EXAMPLES.SHR"), Sample("files/LETTER.TXT"),
+              Sample("files/QUICK.TXT"), Sample("files/DISPLAY.VGA"), Sample("files/DISPLAY.EGA")},
+             {Built("INTRO.PCX")});
   const std::string disk = HardDisk();
   // The introduction picture (read from the floppy image), then the sample's seven screens.
   ASSERT_EQ(Run(floppy, disk, "<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>"), 0)
@@ -105,10 +112,10 @@ TEST_F(ImageInstallTest, TheSampleInstallsFromAFloppyImageIntoAPartitionedHardDi
   const std::string out = temp_.MakeDir("out");
   const auto copied = Mtools("mcopy", disk + "@@1M", {"-s", "-n", "::/SAMPLE", out});
   ASSERT_EQ(copied.status, 0) << copied.err;
-  EXPECT_EQ(ReadHostFile(out + "/SAMPLE/HELLO.TXT"), ReadHostFile(SAMPLES_DIR "/program/HELLO.TXT"));
-  EXPECT_EQ(ReadHostFile(out + "/SAMPLE/EXAMPLES/DEMO.BAT"), ReadHostFile(SAMPLES_DIR "/examples/DEMO.BAT"));
-  EXPECT_EQ(ReadHostFile(out + "/SAMPLE/DOCS/LETTER.TXT"), ReadHostFile(SAMPLES_DIR "/files/LETTER.TXT"));
-  EXPECT_EQ(ReadHostFile(out + "/SAMPLE/DISPLAY.VGA"), ReadHostFile(SAMPLES_DIR "/files/DISPLAY.VGA"));
+  EXPECT_EQ(ReadHostFile(out + "/SAMPLE/HELLO.TXT"), ReadHostFile(Sample("program/HELLO.TXT")));
+  EXPECT_EQ(ReadHostFile(out + "/SAMPLE/EXAMPLES/DEMO.BAT"), ReadHostFile(Sample("examples/DEMO.BAT")));
+  EXPECT_EQ(ReadHostFile(out + "/SAMPLE/DOCS/LETTER.TXT"), ReadHostFile(Sample("files/LETTER.TXT")));
+  EXPECT_EQ(ReadHostFile(out + "/SAMPLE/DISPLAY.VGA"), ReadHostFile(Sample("files/DISPLAY.VGA")));
   EXPECT_FALSE(std::filesystem::exists(out + "/SAMPLE/DISPLAY.EGA"));
   EXPECT_NE(ReadHostFile(out + "/SAMPLE/INSTALL.LOG").find("FILE: C:\\SAMPLE\\HELLO.TXT\r\n"),
             std::string::npos);

@@ -49,7 +49,7 @@ class ImageDriveTest : public DosTest {
 
   // A fresh image made by mkfs.fat, mounted as A:.
   std::string FreshImage(unsigned kilobytes) {
-    const std::string image = host_.Join("disk.img");
+    std::string image = host_.Join("disk.img");
     MakeFatImage(image, kilobytes);
     MountImage('A', image);
     return image;
@@ -63,7 +63,7 @@ class ImageDriveTest : public DosTest {
 
   // A host file for mcopy, with the test's stamp.
   std::string HostSource(const std::string& relative, const std::string& bytes) {
-    const std::string path = host_.WriteFile(relative, bytes);
+    std::string path = host_.WriteFile(relative, bytes);
     const std::time_t when = host::FromPacked(kStamp);
     const struct utimbuf times { when, when };
     utime(path.c_str(), &times);
@@ -199,7 +199,7 @@ TEST_P(PeerImageTest, WritesWhatFsckAndMtoolsAccept) {
   EXPECT_EQ(found.size(), expected.size());
   EXPECT_TRUE(found == expected);
   const test_support::ChildResult attributes = Mtools("mattrib", image, {"::/APP/FIRST.DAT"});
-  EXPECT_NE(attributes.out.find("R"), std::string::npos) << attributes.out;
+  EXPECT_NE(attributes.out.find('R'), std::string::npos) << attributes.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PeerImageTest,
