@@ -117,10 +117,7 @@ void Screen::SelectPage(std::uint8_t page) {
 }
 
 void Screen::HideCursor() {
-  platform::cpu::Registers regs;
-  regs.ax = 0x0100;
-  regs.cx = kHiddenCursorShape;
-  Video(regs);
+  SetCursorShape(kHiddenCursorShape);
 }
 
 void Screen::SetCursorPos(int column, int row) {
@@ -131,10 +128,30 @@ void Screen::SetCursorPos(int column, int row) {
 }
 
 int Screen::CursorColumn() {
+  return Cursor().column;
+}
+
+CursorState Screen::Cursor() {
   platform::cpu::Registers regs;
   regs.ax = 0x0300;
   Video(regs);
-  return regs.dl();
+  return {regs.dl(), regs.dh(), regs.cx};
+}
+
+void Screen::RestoreCursor(const CursorState& cursor) {
+  SetCursorShape(cursor.shape);
+  SetCursorPos(cursor.column, cursor.row);
+}
+
+void Screen::ShowCursor(std::uint8_t start_line, std::uint8_t end_line) {
+  SetCursorShape(static_cast<std::uint16_t>(start_line << 8 | end_line));
+}
+
+void Screen::SetCursorShape(std::uint16_t shape) {
+  platform::cpu::Registers regs;
+  regs.ax = 0x0100;
+  regs.cx = shape;
+  Video(regs);
 }
 
 void Screen::FillCells(int column, int row, int count, std::uint8_t character, std::uint8_t attribute) {

@@ -29,6 +29,13 @@ inline constexpr std::uint8_t kDiamond = 4;
 
 enum class BoxLine : std::uint8_t { kSingle, kDouble };
 
+// Where the cursor is and its shape (start line in the high byte, end line in the low byte).
+struct CursorState {
+  int column = 0;
+  int row = 0;
+  std::uint16_t shape = 0;
+};
+
 // An argument of MiniPrintf: a number for %d and %x, a character for %c, a text for %s.
 using PrintArgument = std::variant<unsigned, char, std::string_view>;
 
@@ -45,6 +52,10 @@ class Screen {
   void SetCursorPos(int column, int row);
   // Service 03h.
   int CursorColumn();
+  CursorState Cursor();
+  // Shape and position (services 01h and 02h).
+  void RestoreCursor(const CursorState& cursor);
+  void ShowCursor(std::uint8_t start_line, std::uint8_t end_line);
 
   // Sets the cursor and writes character with attribute count times (service 09h).
   void FillCells(int column, int row, int count, std::uint8_t character, std::uint8_t attribute);
@@ -67,6 +78,7 @@ class Screen {
 
  private:
   void Video(platform::cpu::Registers& regs);
+  void SetCursorShape(std::uint16_t shape);
 
   platform::cpu::InterruptTable& interrupts_;
 };

@@ -96,8 +96,8 @@ void RunSetup(platform::Machine& machine, const HardDiskModuleFactory& hard_disk
   CmosImage image;
   LoadSettings(image, machine.hardware(), machine.interrupts(), hard_disk);
 
-  // Ctrl-Break does nothing while setup runs. (The live clock's timer-tick hook comes with the
-  // clock page.)
+  // Ctrl-Break does nothing while setup runs. (The main menu hooks the timer tick for the live
+  // clock while it is up.)
   platform::cpu::InterruptTable& interrupts = machine.interrupts();
   const platform::cpu::InterruptHandler old_break = interrupts.Get(kCtrlBreakVector);
   interrupts.Set(kCtrlBreakVector, [](platform::cpu::Registers&) {});
@@ -112,7 +112,8 @@ void RunSetup(platform::Machine& machine, const HardDiskModuleFactory& hard_disk
   screen.Clear(0, 24, 77, 24);
 
   const DefaultSources defaults{machine.hardware(), machine.memory(), machine.disks(), hard_disk};
-  MenuContext context{image, screen, machine.keyboard(), defaults};
+  MenuContext context{image,      screen,        machine.keyboard(), defaults,
+                      interrupts, machine.dos(), old_mode,           [&machine] { machine.Restart(); }};
   main_menu(context);
 
   interrupts.Set(kCtrlBreakVector, old_break);

@@ -30,12 +30,19 @@ enum class MachineCheck : std::uint8_t { kPassed, kWrongMachine, kWrongRomVersio
 MachineCheck CheckMachine(const platform::memory::Memory& memory,
                           const platform::hardware::Hardware& hardware);
 
-// What the main menu needs from the run: the settings, the screen, the keys and the defaults.
+// What the main menu needs from the run: the settings, the screen, the keys and the defaults; for
+// the clock, the interrupts (time of day, timer tick), DOS (its clock and national formats) and
+// the video mode found at start (the entry cursor's shape); and the restart that follows a save.
 struct MenuContext {
   CmosImage& image;
   Screen& screen;
   platform::keyboard::Keyboard& keyboard;
   const DefaultSources& defaults;
+  platform::cpu::InterruptTable& interrupts;
+  platform::dos::Dos& dos;
+  std::uint8_t start_video_mode;
+  // The jump to the processor's reset entry after a save; does not return.
+  std::function<void()> restart;
 };
 using MainMenuRun = std::function<void(MenuContext& context)>;
 // Builds the hard-disk module for the run, over the machine's disks, memory, ports and screen.

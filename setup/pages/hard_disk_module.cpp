@@ -5,6 +5,7 @@
 
 #include "setup/cmos_access.h"
 #include "setup/keys.h"
+#include "setup/pages/hard_disk_display.h"
 #include "setup/rom_addresses.h"
 
 namespace setup::pages {
@@ -69,12 +70,25 @@ std::uint8_t HardDiskModule::Run(HardDiskOperation operation) {
       return Save();
     case HardDiskOperation::kDefaults:
       return Defaults();
-    case HardDiskOperation::kPage:
     case HardDiskOperation::kSummary:
+      for (int index = 0; index < 2; ++index) {
+        const std::uint8_t type = drives_[index].working_type;
+        DrawDriveBox(services_.screen, index, type, TableOf(index, type), BoxLine::kSingle);
+      }
+      break;
     case HardDiskOperation::kInformation:
+      DrawInformationBox(services_.screen, drives_[0].committed_type, drives_[1].committed_type);
+      break;
+    case HardDiskOperation::kPage:
       break;
   }
   return 0;
+}
+
+DiskParameterTable HardDiskModule::TableOf(int index, std::uint8_t type) const {
+  if (type == 0) return {};
+  if (type == kUserDefinedType) return drives_[index].working_table;
+  return RomTable(type);
 }
 
 std::uint8_t HardDiskModule::Start() {

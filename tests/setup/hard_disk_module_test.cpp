@@ -150,7 +150,6 @@ TEST_F(HardDiskModuleTest, ASecondDriveTheBiosDoesNotCountIsReadAndWritten) {
   EXPECT_EQ(start_result_, setup::kHardDiskGood);
   EXPECT_EQ(module_->drive(1).validation, 0);
   EXPECT_EQ(machine_->memory().BiosData(platform::memory::kHardDiskCount), 1);  // given back
-  std::string damaged = second;
   EXPECT_EQ(module_->Run(HardDiskOperation::kSave), 0);
   EXPECT_EQ(SectorOf(Image(1), 2).substr(2, 22), "MIRDA DRIVE TYPE 002  ");
   EXPECT_EQ(machine_->memory().BiosData(platform::memory::kHardDiskCount), 1);

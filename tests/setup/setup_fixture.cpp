@@ -58,6 +58,12 @@ std::string SectorOf(const std::string& image, int sector) {
   return image.substr(static_cast<std::size_t>(sector - 1) * 512, 512);
 }
 
+std::string HelpRow(const test_support::HeadlessFrame& frame) {
+  std::string row = frame.Text(1, 24, test_support::HeadlessFrame::kColumns);
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
 SetupRun RunSetupHeadless(const test_support::TempDir& dir, const std::string& profile,
                           const std::string& keys) {
   const std::string profile_path = dir.WriteFile("machine.toml", profile);
@@ -71,6 +77,21 @@ SetupRun RunSetupHeadless(const test_support::TempDir& dir, const std::string& p
       });
   run.frames = test_support::ParseFrames(test_support::ReadHostFile(frames_path));
   return run;
+}
+
+std::string CmosProfile(const std::string& more) {
+  return "[drives.C]\npath = \"c\"\ncreate = true\n[cmos]\nimage = \"cmos.bin\"\n" + more;
+}
+
+CmosRun RunOnCmos(const Registers& registers, const std::string& keys, const std::string& more_profile) {
+  test_support::TempDir dir;
+  const std::vector<std::uint8_t> cmos = CmosContents(registers, true);
+  CmosRun result;
+  result.before = std::string(cmos.begin(), cmos.end());
+  dir.WriteFile("cmos.bin", result.before);
+  result.run = RunSetupHeadless(dir, CmosProfile(more_profile), keys);
+  result.after = dir.ReadFile("cmos.bin");
+  return result;
 }
 
 }  // namespace setup_test

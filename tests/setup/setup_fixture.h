@@ -41,8 +41,21 @@ struct SetupRun {
   std::vector<test_support::HeadlessFrame> frames;
 };
 
+// The help line (row 24, 1-based) without its trailing blanks.
+std::string HelpRow(const test_support::HeadlessFrame& frame);
+
 // Runs setup headless in-process on the profile text (written into dir) with the key script.
 SetupRun RunSetupHeadless(const test_support::TempDir& dir, const std::string& profile,
                           const std::string& keys);
+
+// A machine with drive C and the CMOS image "cmos.bin" beside the profile; more TOML appended.
+std::string CmosProfile(const std::string& more = "");
+
+struct CmosRun {
+  SetupRun run;
+  std::string before, after;  // the CMOS image
+};
+// Runs setup headless on a CMOS image of the registers (checksum valid) and the CmosProfile.
+CmosRun RunOnCmos(const Registers& registers, const std::string& keys, const std::string& more_profile = "");
 
 }  // namespace setup_test

@@ -13,13 +13,7 @@ namespace {
 
 using test_support::HeadlessFrame;
 
-const char kProfile[] = R"toml(
-[drives.C]
-path = "c"
-create = true
-[cmos]
-image = "cmos.bin"
-)toml";
+const std::string kProfile = setup_test::CmosProfile();
 
 std::string Bytes(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
@@ -97,8 +91,9 @@ TEST(SetupRun, TheMainMenuShowsItsEightEntriesAndMovesTheSelection) {
 }
 
 TEST(SetupRun, LeavingWithStarOrEscKeepsTheImageByteForByte) {
-  // Enter takes the defaults and "*" leaves; Esc closes the list and Esc leaves.
-  for (const char* keys : {"<Enter>*", "<Down><Esc><Esc>"}) {
+  // Enter takes the defaults and "*" leaves; Esc closes the list, Esc opens the exit page and its
+  // second choice leaves without saving.
+  for (const char* keys : {"<Enter>*", "<Down><Esc><Esc><Down><Enter>"}) {
     SCOPED_TRACE(keys);
     test_support::TempDir dir;
     // A checksum problem: the defaults are taken, but nothing is saved.
