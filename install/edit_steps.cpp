@@ -6,10 +6,10 @@
 #include "install/edits/edit_ports.h"
 #include "install/edits/file_edits.h"
 #include "install/edits/install_log.h"
+#include "install/files/ensure_directory.h"
 #include "install/installer.h"
 #include "install/script/variables.h"
 #include "install/ui/dialogs.h"
-#include "install/ui/ensure_directory.h"
 #include "install/ui/screen.h"
 
 namespace install {
@@ -17,12 +17,15 @@ namespace install {
 namespace {
 
 EditPorts PortsOf(Installer& installer) {
-  return {installer.machine.dos(),
-          [&installer](std::string& text) { SubstituteVariables(installer, text); },
-          [&installer](std::string_view record) { AppendLogRecord(installer, record); },
-          installer.settings.default_dir.directory,
-          [&installer](std::string_view message) { MessageBox(installer, message, MessageKind::kContinue); },
-          [&installer](std::string_view path) { return EnsureDirectory(installer, path, "") == 0; }};
+  return {
+      installer.machine.dos(),
+      [&installer](std::string& text) { SubstituteVariables(installer.script_run, text); },
+      [&installer](std::string_view record) { AppendLogRecord(installer.log, record); },
+      installer.settings.default_dir.directory,
+      [&installer](std::string_view message) {
+        MessageBox(installer.screen, message, MessageKind::kContinue);
+      },
+      [&installer](std::string_view path) { return EnsureDirectory(installer.files_run, path, "") == 0; }};
 }
 
 // The edits put back the drive they found but not the installer's note of it.
@@ -35,7 +38,7 @@ void ForgetCurrentDrive(Installer& installer) {
 void SubstituteStoredEditLines(Installer& installer) {
   InstallSettings& settings = installer.settings;
   for (std::vector<std::string>* lines : {&settings.autoexec.added_lines, &settings.config.added_lines}) {
-    for (std::string& line : *lines) SubstituteVariables(installer, line);
+    for (std::string& line : *lines) SubstituteVariables(installer.script_run, line);
   }
 }
 
@@ -50,7 +53,7 @@ void RunEditSteps(Installer& installer) {
   EditPorts ports = PortsOf(installer);
   if (settings.autoexec.mode != EditMode::kNoEdit) {
     EditAutoexecBat(ports, settings.autoexec, [&installer] { return AskKeepAutoexecBat(installer); });
-    PaintBackground(installer, 11, 10, 60, 6);
+    PaintBackground(installer.screen, 11, 10, 60, 6);
   }
   if (settings.config.mode != EditMode::kNoEdit) {
     EditConfigSys(ports, settings.config, [&installer] { return AskKeepConfigSys(installer); });
@@ -61,11 +64,13 @@ void RunEditSteps(Installer& installer) {
 }
 
 bool AskKeepConfigSys(Installer& installer) {
-  return QuestionBox(installer, kConfigQuestionBox, installer.settings.prompts[PromptId::kConfigPrompt]);
+  return QuestionBox(installer.screen, kConfigQuestionBox,
+                     installer.settings.prompts[PromptId::kConfigPrompt]);
 }
 
 bool AskKeepAutoexecBat(Installer& installer) {
-  return QuestionBox(installer, kAutoExecQuestionBox, installer.settings.prompts[PromptId::kAutoExecPrompt]);
+  return QuestionBox(installer.screen, kAutoExecQuestionBox,
+                     installer.settings.prompts[PromptId::kAutoExecPrompt]);
 }
 
 }  // namespace install

@@ -8,16 +8,17 @@
 #include "install/checks/processor.h"
 #include "install/checks/reboot.h"
 #include "install/checks/refusals.h"
+#include "install/destinations.h"
 #include "install/edit_steps.h"
 #include "install/edits/install_log.h"
 #include "install/files/commands.h"
 #include "install/files/installation_pass.h"
 #include "install/installer.h"
 #include "install/payload.h"
+#include "install/readme.h"
 #include "install/script/script_reader.h"
 #include "install/script/variables.h"
 #include "install/startup.h"
-#include "install/ui/destination.h"
 #include "install/ui/exits.h"
 #include "install/ui/group_selection.h"
 #include "install/ui/keys.h"
@@ -44,9 +45,9 @@ class PayloadCloser {
 void ExitCheck(Installer& installer) {
   const TextBlock& message = installer.script.exit_message;
   if (message.lines.empty()) return;
-  ShowBottomLine(installer, installer.settings.prompts[PromptId::kPressKeyQuitPrompt]);
-  ShowTextBlock(installer, message, Escape::kReturned);
-  PlainExit(installer);
+  ShowBottomLine(installer.screen, installer.settings.prompts[PromptId::kPressKeyQuitPrompt]);
+  ShowTextBlock(installer.screen, message, Escape::kReturned);
+  PlainExit(installer.screen);
 }
 
 // The item number (0-99) that has the ordinal; -1 when none has.
@@ -62,14 +63,14 @@ void RunGroupSelection(Installer& installer) {
   const ScriptState& script = installer.script;
   const GroupEntry& main_group = script.groups[0];
   if (main_group.lines.empty()) return;
-  SelectGroup(installer, 0);
+  SelectGroup(installer.screen, installer.script.groups[0], installer.script.items.selected);
   for (std::size_t item = 0; item < main_group.items.size(); ++item) {
     const std::size_t ordinal = main_group.first_ordinal + item;
     if (script.items.selected[ordinal] == 0) continue;
     const int number = ItemNumber(script.items, ordinal);
     for (std::size_t k = 1; k < script.group_count; ++k) {
       if (script.groups[k].number == number && !script.groups[k].lines.empty()) {
-        SelectGroup(installer, k);
+        SelectGroup(installer.screen, installer.script.groups[k], installer.script.items.selected);
       }
     }
   }
@@ -89,7 +90,7 @@ void LogUninstallTexts(Installer& installer) {
       {"UNINSTALLTITLEPROMPT", &settings.uninstall_title_text},
   };
   for (const auto& [keyword, text] : records) {
-    AppendLogRecord(installer, std::string(keyword) + ": \"" + *text + "\"");
+    AppendLogRecord(installer.log, std::string(keyword) + ": \"" + *text + "\"");
   }
 }
 
@@ -97,7 +98,7 @@ void LogUninstallTexts(Installer& installer) {
 std::unique_ptr<SourceFile> OpenReadme(Installer& installer) {
   std::string& name = installer.settings.readme_name;
   if (name.find('\\') != std::string::npos) {
-    SubstituteVariables(installer, name);
+    SubstituteVariables(installer.script_run, name);
     return OpenSource(installer, name);
   }
   if (name.empty()) return nullptr;
@@ -116,10 +117,10 @@ void ReleaseScriptRecords(Installer& installer) {
 }
 
 void AskForReboot(Installer& installer) {
-  PaintBackground(installer, 1, 1, platform::video::kColumns, platform::video::kRows);
-  DrawTitleBar(installer);
-  ShowBottomLine(installer, "");
-  if (AskReboot(installer)) RestartMachine(installer);
+  PaintBackground(installer.screen, 1, 1, platform::video::kColumns, platform::video::kRows);
+  DrawTitleBar(installer.screen);
+  ShowBottomLine(installer.screen, "");
+  if (AskReboot(installer.screen)) RestartMachine(installer.machine.video());
 }
 
 }  // namespace
@@ -144,15 +145,16 @@ int RunMainSequence(Installer& installer) {
   ScriptState& script = installer.script;
 
   ExitCheck(installer);
-  if (DetectProcessor(installer) < settings.min_cpu) ProcessorRefusal(installer);
+  if (DetectProcessor(installer.machine.hardware()) < settings.min_cpu)
+    ProcessorRefusal(installer.screen, settings.min_cpu);
   if (!script.first_screen.lines.empty()) {
-    ShowTextBlock(installer, script.first_screen, Escape::kAsksToQuit);
+    ShowTextBlock(installer.screen, script.first_screen, Escape::kAsksToQuit);
   }
   for (AskSlot& ask : settings.asks) {
-    if (!ask.prompt.empty()) AskText(installer, ask.answer, ask.prompt);
+    if (!ask.prompt.empty()) AskText(installer.screen, ask.answer, ask.prompt);
   }
   RunGroupSelection(installer);
-  RunDeferredPass(installer, ExitCheck);
+  RunDeferredPass(installer.script_run, [&installer] { ExitCheck(installer); });
   ExitCheck(installer);
 
   AskDestinations(installer);
@@ -161,34 +163,37 @@ int RunMainSequence(Installer& installer) {
   if (!destination.empty() && destination.back() == '\\') destination.pop_back();
   SubstituteStoredEditLines(installer);
   const std::uint64_t space_needed = DiskSpaceNeeded(installer);
-  if (space_needed != 0 && space_needed > installer.ui.destination_free_bytes) {
-    DiskSpaceRefusal(installer);
+  if (space_needed != 0 && space_needed > installer.destination_free_bytes) {
+    DiskSpaceRefusal(installer.screen);
   }
-  installer.ui.progress.byte_total = ProgressTotal(installer, space_needed);
+  installer.progress.byte_total = ProgressTotal(installer, space_needed);
   ExitCheck(installer);
 
   EnterDestination(installer);
   LogUninstallTexts(installer);
   if (!settings.renames.empty()) RunRenameStep(installer);
-  InstallationPass(installer);
+  InstallationPass(installer.files_run);
   EnterDestination(installer);
-  ShowBottomLine(installer, settings.prompts[PromptId::kEscPrompt]);
+  ShowBottomLine(installer.screen, settings.prompts[PromptId::kEscPrompt]);
   RunEditSteps(installer);
   std::unique_ptr<SourceFile> readme = OpenReadme(installer);
-  PaintBackground(installer, 1, 2, platform::video::kColumns, platform::video::kRows - 2);
+  PaintBackground(installer.screen, 1, 2, platform::video::kColumns, platform::video::kRows - 2);
   if (!script.last_screen.lines.empty()) {
-    ShowBottomLine(installer, settings.prompts[PromptId::kEnterkeyPrompt]);
-    ShowTextBlock(installer, script.last_screen, Escape::kAsksToQuit);
+    ShowBottomLine(installer.screen, settings.prompts[PromptId::kEnterkeyPrompt]);
+    ShowTextBlock(installer.screen, script.last_screen, Escape::kAsksToQuit);
   }
-  if (readme) ShowReadme(installer, std::move(readme));
+  if (readme) {
+    ShowReadme(installer.screen, settings.readme_name,
+               [&] { return ReadReadme(installer, std::move(readme)); });
+  }
 
   RestoreScreen(installer);
   ReleaseScriptRecords(installer);
-  if (!settings.exit_commands.empty()) RunExitCommands(installer);
+  if (!settings.exit_commands.empty()) RunExitCommands(installer.files_run);
   if (settings.reboot_wanted) AskForReboot(installer);
   EnterDestination(installer);
-  HideInstallLog(installer);
-  return RunCommand(installer, "cls");
+  HideInstallLog(installer.log);
+  return RunCommand(installer.files_run, "cls");
 }
 
 int RunInstall(platform::Machine& machine, const std::vector<std::string>& argv) {

@@ -21,8 +21,10 @@ std::uint64_t DiskSpaceNeeded(const Installer& installer);
 // SELF-EXTRACT, else the PROGRESSBAR amount when given, else the space needed (at most 4 GB - 1).
 std::uint32_t ProgressTotal(const Installer& installer, std::uint64_t space_needed);
 
-// Steps 20-52; returns the status of the final "cls". The abnormal ends leave through
-// platform::ProgramExit.
+// Everything after the start-up: the first screen, the group selection and the questions, the
+// destinations and the disk-space check, the installation pass, the last screen and the README,
+// the exit commands and the reboot question; returns the status of the final "cls". The abnormal ends leave
+// through platform::ProgramExit.
 int RunMainSequence(Installer& installer);
 
 // One run of install on machine: argv[0] is the program's DOS path, then its arguments. The

@@ -163,10 +163,6 @@ std::string CutToSourcePath(std::string_view path) {
 
 }  // namespace
 
-SourceFile::~SourceFile() {
-  if (handle != -1) dos.Close(handle);
-}
-
 void RememberProgramPath(Installer& installer, std::string_view path) {
   PayloadState& payload = installer.payload;
   payload.program_path = std::string(path.substr(0, kProgramPathSize - 1));
@@ -307,14 +303,6 @@ std::int32_t TellSource(Installer& installer, SourceFile& file) {
 
 void CloseSource(Installer& /*installer*/, std::unique_ptr<SourceFile> file) {
   file.reset();
-}
-
-platform::dos::PackedDateTime SourceDateTime(const SourceFile& file) {
-  return {file.date, file.time};
-}
-
-std::uint32_t SourceSize(const SourceFile& file) {
-  return file.size;
 }
 
 void ClosePayload(Installer& installer) {

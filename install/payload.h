@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "formats/payload.h"
+#include "install/files/source_file.h"
 #include "platform/dos/types.h"
 
 namespace platform::dos {
@@ -43,30 +44,6 @@ struct PayloadState {
   bool directory_read = false;
 };
 
-// One open source: a payload entry (handle -1) or a disk file. Reads go through a small read-ahead
-// buffer; positions, clipping at the entry's end and interleaving behave as unbuffered reads would.
-struct SourceFile {
-  explicit SourceFile(platform::dos::Dos& dos_in) : dos(dos_in) {}
-  ~SourceFile();  // closes the disk handle
-  SourceFile(const SourceFile&) = delete;
-  SourceFile& operator=(const SourceFile&) = delete;
-
-  platform::dos::Dos& dos;
-  platform::dos::Handle handle = -1;  // disk file; -1 for a payload entry
-  std::uint32_t data_start = 0;       // payload entry: offset of its data in the program file
-  std::uint32_t position = 0;         // payload entry: read position within its data
-  std::uint32_t size = 0;             // entry size or disk file length
-  std::uint16_t date = 0;             // DOS packed date
-  std::uint16_t time = 0;             // DOS packed time
-  std::uint16_t attributes = 0;       // DOS file attributes
-
-  // Read-ahead: bytes [buffer_start, buffer_start + buffer.size()) of the entry or file; for a disk
-  // file the DOS position sits at the buffer's end and buffer_used bytes of it have been handed out.
-  std::vector<std::uint8_t> buffer;
-  std::uint32_t buffer_start = 0;
-  std::size_t buffer_used = 0;
-};
-
 // Stores the program's own path (the first element of the argument vector); opens nothing.
 void RememberProgramPath(Installer& installer, std::string_view path);
 
@@ -92,9 +69,6 @@ std::int32_t TellSource(Installer& installer, SourceFile& file);
 
 // Closes the disk handle (if any) and frees the record; accepts none.
 void CloseSource(Installer& installer, std::unique_ptr<SourceFile> file);
-
-platform::dos::PackedDateTime SourceDateTime(const SourceFile& file);
-std::uint32_t SourceSize(const SourceFile& file);
 
 // Closes the program file for good when a payload is known: the program path is emptied, so it is
 // never reopened, and payload entries still open fail their reads with -1.

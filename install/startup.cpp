@@ -7,9 +7,9 @@
 #include "install/files/disk_errors.h"
 #include "install/installer.h"
 #include "install/payload.h"
-#include "install/script/script_reader.h"
 #include "install/script/tokens.h"
 #include "install/script/variables.h"
+#include "install/script_source.h"
 #include "install/startup_arguments.h"
 #include "install/ui/color_scheme.h"
 #include "install/ui/screen.h"
@@ -38,15 +38,15 @@ void RunStartCommand(Installer& installer) {
     installer.machine.dos().SetCurrentDrive(static_cast<std::uint8_t>(UpperAscii(source_drive) - 'A'));
   }
   std::string command = installer.settings.start_command;
-  SubstituteVariables(installer, command);
-  RunCommand(installer, "cls");
-  RunCommand(installer, command);
+  SubstituteVariables(installer.script_run, command);
+  RunCommand(installer.files_run, "cls");
+  RunCommand(installer.files_run, command);
 }
 
 // The picture is named relative to the source directory and may hold variables.
 void ShowIntroScreen(Installer& installer) {
   std::string name = installer.settings.intro_picture;
-  SubstituteVariables(installer, name);
+  SubstituteVariables(installer.script_run, name);
   platform::Machine& machine = installer.machine;
   const PictureDevices devices{machine.video(), machine.dos(), machine.keyboard(), machine.clock(),
                                [&machine] { machine.Idle(); }};
@@ -91,12 +91,12 @@ void StartUp(Installer& installer, const std::vector<std::string>& argv) {
   StartupState& startup = installer.startup;
   const std::string program_path = argv.empty() ? std::string() : argv[0];
 
-  // Step 1: the settings start from InstallSettings' defaults (DEFAULTDIR asks drive and
-  // directory, DIR2 and DIR3 are not used, the keys are y and n).
+  // The settings start from InstallSettings' defaults (DEFAULTDIR asks drive and directory, DIR2
+  // and DIR3 are not used, the keys are y and n).
   RememberProgramPath(installer, program_path);
   const auto version = installer.machine.dos().GetVersion();
   startup.dos_version = version.major + version.minor / 100.0;
-  InstallCriticalErrorHook(installer);
+  InstallCriticalErrorHook(installer.files_run);
   startup.source_directory = FitField(DirectoryOf(program_path), kStartupTextSize);
   startup.saved_cursor_shape = installer.machine.text().CursorShape();
   std::string script_path = BaseNameOf(program_path) + ".cfg";
@@ -107,7 +107,7 @@ void StartUp(Installer& installer, const std::vector<std::string>& argv) {
     RestoreScreen(installer);
     ReportNotFound(installer, script_path);
   }
-  startup.interface_active = true;
+  installer.exits.set_interface_active(true);
   DirectorySetting& destination = installer.settings.default_dir;
   if (destination.directory.empty()) {
     destination.directory = DefaultDestination(CurrentDirectory(installer), startup.source_drive);
@@ -115,10 +115,12 @@ void StartUp(Installer& installer, const std::vector<std::string>& argv) {
   const bool exit_pending = !installer.script.exit_message.lines.empty();
   if (!installer.settings.start_command.empty() && !exit_pending) RunStartCommand(installer);
   if (!installer.settings.intro_picture.empty() && !exit_pending) ShowIntroScreen(installer);
-  PrepareColours(installer);
+  PrepareColours(installer.settings.colors, installer.machine.text().QueryVideoConfig().monochrome
+                                                ? Monitor::kMonochrome
+                                                : Monitor::kColour);
   PrepareScreen(installer);
-  PaintBackground(installer, 1, 1, platform::video::kColumns, platform::video::kRows);
-  DrawTitleBar(installer);
+  PaintBackground(installer.screen, 1, 1, platform::video::kColumns, platform::video::kRows);
+  DrawTitleBar(installer.screen);
 }
 
 }  // namespace install

@@ -27,7 +27,9 @@ void PrepareScreen(Installer& installer);
 // Undoes PrepareScreen for the end of the run: the saved cursor shape back, blinking on.
 void RestoreScreen(Installer& installer);
 
-// Steps 1-19 of the run. argv[0] is the program's own DOS path, the rest its arguments. Ends the
+// The start of the run: the program path and arguments, the critical-error hook, the script read
+// and applied, the destination's default, the start command and the first drawing of the screen.
+// argv[0] is the program's own DOS path, the rest its arguments. Ends the
 // run (platform::ProgramExit, status 1) when the script cannot be found.
 void StartUp(Installer& installer, const std::vector<std::string>& argv);
 

@@ -1,13 +1,13 @@
 #include "install/checks/processor.h"
 
-#include "install/installer.h"
+#include "platform/hardware/hardware.h"
 
 namespace install {
 
-std::uint16_t DetectProcessor(Installer& installer) {
+std::uint16_t DetectProcessor(const platform::hardware::Hardware& hardware) {
   // The machine reports the class that the flag-register test tells apart on real processors
   // (bits 12-15 of FLAGS, the alignment-check bit of EFLAGS).
-  switch (installer.machine.hardware().processor()) {
+  switch (hardware.processor()) {
     case platform::hardware::Processor::k8086:
       return 88;
     case platform::hardware::Processor::k286:

@@ -1,8 +1,9 @@
 #include "install/checks/reboot.h"
 
-#include "install/installer.h"
 #include "install/ui/dialogs.h"
+#include "install/ui/screen.h"
 #include "platform/exit.h"
+#include "platform/video/video.h"
 
 namespace install {
 namespace {
@@ -13,14 +14,14 @@ constexpr int kRestartStatus = 0;
 
 }  // namespace
 
-bool AskReboot(Installer& installer) {
-  const std::string& question = installer.settings.prompts[PromptId::kRebootPrompt];
+bool AskReboot(Screen& screen) {
+  const std::string& question = screen.look().prompts[PromptId::kRebootPrompt];
   QuestionBoxLayout layout{21, 10, 7, question.size() > kQuestionWidth ? 1 : 2, 4, false};
-  return QuestionBox(installer, layout, question);
+  return QuestionBox(screen, layout, question);
 }
 
-void RestartMachine(Installer& installer) {
-  installer.machine.video().SetMode(kTextMode);
+void RestartMachine(platform::video::Video& video) {
+  video.SetMode(kTextMode);
   throw platform::ProgramExit{kRestartStatus};
 }
 

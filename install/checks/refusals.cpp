@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "install/installer.h"
 #include "install/ui/dialogs.h"
 #include "install/ui/exits.h"
 #include "install/ui/keys.h"
@@ -11,26 +10,25 @@
 namespace install {
 namespace {
 
-[[noreturn]] void WaitAndQuit(Installer& installer) {
-  ShowBottomLine(installer, installer.settings.prompts[PromptId::kPressKeyQuitPrompt]);
-  ReadKey(installer, Escape::kReturned);
-  PlainExit(installer);
+[[noreturn]] void WaitAndQuit(Screen& screen) {
+  ShowBottomLine(screen, screen.look().prompts[PromptId::kPressKeyQuitPrompt]);
+  ReadKey(screen, Escape::kReturned);
+  PlainExit(screen);
 }
 
 }  // namespace
 
-void ProcessorRefusal(Installer& installer) {
-  OpenWindow(installer, FrameStyle::kSingle, 16, 10, 50, 6, installer.settings.colors.window);
-  const std::string message =
-      installer.settings.prompts[PromptId::kCpuPrompt] + " 80" + std::to_string(installer.settings.min_cpu);
-  WriteTwoLines(installer, 2, 2, message, 46);
-  WaitAndQuit(installer);
+void ProcessorRefusal(Screen& screen, std::uint16_t min_cpu) {
+  OpenWindow(screen, FrameStyle::kSingle, 16, 10, 50, 6, screen.look().colors.window);
+  const std::string message = screen.look().prompts[PromptId::kCpuPrompt] + " 80" + std::to_string(min_cpu);
+  WriteTwoLines(screen, 2, 2, message, 46);
+  WaitAndQuit(screen);
 }
 
-void DiskSpaceRefusal(Installer& installer) {
-  OpenWindow(installer, FrameStyle::kSingle, 12, 10, 58, 6, installer.settings.colors.window);
-  WriteTwoLines(installer, 3, 2, installer.settings.prompts[PromptId::kNoSpacePrompt], 54);
-  WaitAndQuit(installer);
+void DiskSpaceRefusal(Screen& screen) {
+  OpenWindow(screen, FrameStyle::kSingle, 12, 10, 58, 6, screen.look().colors.window);
+  WriteTwoLines(screen, 3, 2, screen.look().prompts[PromptId::kNoSpacePrompt], 54);
+  WaitAndQuit(screen);
 }
 
 }  // namespace install

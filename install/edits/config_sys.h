@@ -9,7 +9,7 @@
 #include <string>
 
 #include "install/edits/edit_ports.h"
-#include "install/edits/edit_settings.h"
+#include "install/script/edit_settings.h"
 #include "install/edits/startup_file.h"
 
 namespace install {

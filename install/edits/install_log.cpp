@@ -1,20 +1,18 @@
 #include "install/edits/install_log.h"
 
-#include "install/installer.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/stream.h"
 
 namespace install {
 
-void StartInstallLog(Installer& installer) {
-  const std::string& destination = installer.settings.default_dir.directory;
-  installer.log.path = destination + "\\install.log";
-  AppendLogRecord(installer, "DEFAULTDIR: " + destination);
+void StartInstallLog(InstallLog& log, std::string_view destination) {
+  log.path = std::string(destination) + "\\install.log";
+  AppendLogRecord(log, "DEFAULTDIR: " + std::string(destination));
 }
 
-bool AppendLogRecord(Installer& installer, std::string_view record) {
-  if (!installer.settings.uninstall_enabled) return false;
-  InstallLog& log = installer.log;
-  platform::dos::Dos& dos = installer.machine.dos();
+bool AppendLogRecord(InstallLog& log, std::string_view record) {
+  if (!log.uninstall_enabled) return false;
+  platform::dos::Dos& dos = log.dos;
   // A text stream turns every line feed into CR LF; appending writes at the file's end each time.
   if (!log.file && !log.path.empty()) log.file = platform::dos::Stream::Open(dos, log.path, "a");
   if (!log.file) {
@@ -44,14 +42,14 @@ bool AppendLogRecord(Installer& installer, std::string_view record) {
   return true;
 }
 
-void CloseInstallLog(Installer& installer) {
-  installer.log.file.reset();
+void CloseInstallLog(InstallLog& log) {
+  log.file.reset();
 }
 
-void HideInstallLog(Installer& installer) {
-  CloseInstallLog(installer);
-  if (!installer.settings.uninstall_enabled || !installer.log.written) return;
-  installer.machine.dos().SetAttributes(installer.log.path, platform::dos::attr::kHidden);
+void HideInstallLog(InstallLog& log) {
+  CloseInstallLog(log);
+  if (!log.uninstall_enabled || !log.written) return;
+  log.dos.SetAttributes(log.path, platform::dos::attr::kHidden);
 }
 
 }  // namespace install

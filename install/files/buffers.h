@@ -11,16 +11,16 @@
 
 namespace install {
 
-struct Installer;
+struct FilesRun;
 
 // Conventional memory taken by DOS, the command interpreter and the installer's own image and data.
 inline constexpr std::size_t kResidentBytes = 200 * 1024;
 
-std::size_t FreeHeapBytes(const Installer& installer);
+std::size_t FreeHeapBytes(const FilesRun& run);
 
 // A buffer of preferred bytes, or of the largest free block when less is free; none when the free
 // block is smaller than minimum.
-std::optional<std::vector<std::uint8_t>> AllocateBuffer(const Installer& installer, std::size_t preferred,
+std::optional<std::vector<std::uint8_t>> AllocateBuffer(const FilesRun& run, std::size_t preferred,
                                                         std::size_t minimum);
 
 }  // namespace install

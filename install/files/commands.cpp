@@ -3,8 +3,8 @@
 #include <string>
 
 #include "install/edits/install_log.h"
+#include "install/files/files_run.h"
 #include "install/files/installation_pass.h"
-#include "install/installer.h"
 #include "install/script/variables.h"
 
 namespace install {
@@ -14,19 +14,19 @@ constexpr std::size_t kExitCommandBytes = 200;
 
 }  // namespace
 
-int RunCommand(Installer& installer, std::string_view line) {
+int RunCommand(FilesRun& run, std::string_view line) {
   // The program may do anything to the destination's files, the log among them.
-  CloseInstallLog(installer);
-  ForgetPreparedDestination(installer);
-  return installer.machine.System(line);
+  CloseInstallLog(run.log);
+  ForgetPreparedDestination(run);
+  return run.system(line);
 }
 
-void RunExitCommands(Installer& installer) {
-  RunCommand(installer, "cls");
-  for (const std::string& command : installer.settings.exit_commands) {
+void RunExitCommands(FilesRun& run) {
+  RunCommand(run, "cls");
+  for (const std::string& command : run.settings.exit_commands) {
     std::string line = command.substr(0, kExitCommandBytes - 1);
-    SubstituteVariables(installer, line);
-    RunCommand(installer, line);
+    SubstituteVariables(run.script_run, line);
+    RunCommand(run, line);
   }
 }
 

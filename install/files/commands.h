@@ -6,13 +6,13 @@
 
 namespace install {
 
-struct Installer;
+struct FilesRun;
 
 // Runs "COMSPEC /c line" and waits for it; the status is the interpreter's (callers do not look
 // at it). A command that cannot be started only shows the interpreter's message.
-int RunCommand(Installer& installer, std::string_view line);
+int RunCommand(FilesRun& run, std::string_view line);
 
 // "cls", then each RUNATEXIT command in script order with its variables substituted.
-void RunExitCommands(Installer& installer);
+void RunExitCommands(FilesRun& run);
 
 }  // namespace install

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "install/installer.h"
+#include "install/files/files_run.h"
+#include "platform/cpu/interrupts.h"
 #include "platform/video/control_characters.h"
 
 namespace install {
@@ -98,28 +99,28 @@ bool WriteToWindow(const InterruptTable& interrupts, ConsoleHooks& hooks, std::u
   }
 }
 
-void DosHook(Installer& installer, Registers& regs) {
-  ConsoleHooks& hooks = installer.files.console_hooks;
+void DosHook(FilesRun& run, Registers& regs) {
+  ConsoleHooks& hooks = run.files.console_hooks;
   switch (regs.ah()) {
     case 0x02:
-      ConsoleWrite(installer, regs.dl());
+      ConsoleWrite(run, regs.dl());
       regs.carry = false;
       return;
     case 0x06:
       if (regs.dl() == 0xFF) break;  // an input request
-      ConsoleWrite(installer, regs.dl());
+      ConsoleWrite(run, regs.dl());
       return;
     case 0x09:
       for (const std::uint8_t character : regs.buffer) {
         if (character == '$') break;
-        ConsoleWrite(installer, character);
+        ConsoleWrite(run, character);
       }
       return;
     case 0x40:
       if (regs.bx != platform::dos::kStdOut && regs.bx != platform::dos::kStdErr) break;
       {
         const std::size_t count = std::min<std::size_t>(regs.cx, regs.buffer.size());
-        for (std::size_t i = 0; i < count; ++i) ConsoleWrite(installer, regs.buffer[i]);
+        for (std::size_t i = 0; i < count; ++i) ConsoleWrite(run, regs.buffer[i]);
       }
       regs.ax = regs.cx;
       regs.carry = false;
@@ -130,21 +131,21 @@ void DosHook(Installer& installer, Registers& regs) {
   if (hooks.old_dos_vector) hooks.old_dos_vector(regs);
 }
 
-void VideoHook(Installer& installer, Registers& regs) {
-  ConsoleHooks& hooks = installer.files.console_hooks;
+void VideoHook(FilesRun& run, Registers& regs) {
+  ConsoleHooks& hooks = run.files.console_hooks;
   if (!hooks.busy) {
     switch (regs.ah()) {
       case 0x02:
         if (!hooks.column_zero_newline) break;
         if (regs.dl() == 0) {
-          ConsoleWrite(installer, kLineFeed);
-          ConsoleWrite(installer, kCarriageReturn);
+          ConsoleWrite(run, kLineFeed);
+          ConsoleWrite(run, kCarriageReturn);
         }
         regs.carry = false;
         return;
       case 0x09:
       case 0x0E:
-        ConsoleWrite(installer, regs.al());
+        ConsoleWrite(run, regs.al());
         regs.carry = false;
         return;
       default:
@@ -156,11 +157,11 @@ void VideoHook(Installer& installer, Registers& regs) {
 
 }  // namespace
 
-void InstallConsoleHooks(Installer& installer, std::uint8_t attribute, std::uint8_t left, std::uint8_t top,
+void InstallConsoleHooks(FilesRun& run, std::uint8_t attribute, std::uint8_t left, std::uint8_t top,
                          std::uint8_t right, std::uint8_t bottom) {
-  ConsoleHooks& hooks = installer.files.console_hooks;
-  InterruptTable& interrupts = installer.machine.interrupts();
-  if (hooks.installed) RemoveConsoleHooks(installer);
+  ConsoleHooks& hooks = run.files.console_hooks;
+  InterruptTable& interrupts = run.interrupts;
+  if (hooks.installed) RemoveConsoleHooks(run);
   hooks.attribute = attribute;
   hooks.left = left;
   hooks.top = top;
@@ -171,18 +172,18 @@ void InstallConsoleHooks(Installer& installer, std::uint8_t attribute, std::uint
   hooks.busy = false;
   hooks.old_dos_vector = interrupts.Get(kDosVector);
   hooks.old_video_vector = interrupts.Get(kVideoVector);
-  interrupts.Set(kVideoVector, [&installer](Registers& regs) { VideoHook(installer, regs); });
-  interrupts.Set(kDosVector, [&installer](Registers& regs) { DosHook(installer, regs); });
+  interrupts.Set(kVideoVector, [&run](Registers& regs) { VideoHook(run, regs); });
+  interrupts.Set(kDosVector, [&run](Registers& regs) { DosHook(run, regs); });
   hooks.installed = true;
   hooks.busy = true;
   BiosSetCursor(interrupts, left, top);
   hooks.busy = false;
 }
 
-void RemoveConsoleHooks(Installer& installer) {
-  ConsoleHooks& hooks = installer.files.console_hooks;
+void RemoveConsoleHooks(FilesRun& run) {
+  ConsoleHooks& hooks = run.files.console_hooks;
   if (!hooks.installed) return;
-  InterruptTable& interrupts = installer.machine.interrupts();
+  InterruptTable& interrupts = run.interrupts;
   interrupts.Set(kDosVector, std::move(hooks.old_dos_vector));
   interrupts.Set(kVideoVector, std::move(hooks.old_video_vector));
   hooks.old_dos_vector = nullptr;
@@ -190,18 +191,18 @@ void RemoveConsoleHooks(Installer& installer) {
   hooks.installed = false;
 }
 
-void SetColumnZeroNewline(Installer& installer, bool flag) {
-  installer.files.console_hooks.column_zero_newline = flag;
+void SetColumnZeroNewline(FilesRun& run, bool flag) {
+  run.files.console_hooks.column_zero_newline = flag;
 }
 
-ConsoleCursor GetConsoleCursor(const Installer& installer) {
-  const ConsoleHooks& hooks = installer.files.console_hooks;
+ConsoleCursor GetConsoleCursor(const FilesRun& run) {
+  const ConsoleHooks& hooks = run.files.console_hooks;
   return {hooks.cursor_column, hooks.cursor_row};
 }
 
-void ConsoleWrite(Installer& installer, std::uint8_t character) {
-  ConsoleHooks& hooks = installer.files.console_hooks;
-  const InterruptTable& interrupts = installer.machine.interrupts();
+void ConsoleWrite(FilesRun& run, std::uint8_t character) {
+  ConsoleHooks& hooks = run.files.console_hooks;
+  const InterruptTable& interrupts = run.interrupts;
   const bool was_busy = hooks.busy;
   hooks.busy = true;
   if (WriteToWindow(interrupts, hooks, character)) {

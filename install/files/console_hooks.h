@@ -10,7 +10,7 @@
 
 namespace install {
 
-struct Installer;
+struct FilesRun;
 
 // Reached from inside the interrupt handlers; positions are 0-based BIOS coordinates.
 struct ConsoleHooks {
@@ -29,23 +29,23 @@ struct ConsoleHooks {
 };
 
 // Stores the window and attribute, saves vectors 21h and 10h, points them at the hooks and puts
-// the BIOS cursor at (left, top). The caller sets installer.files.console_hooks_active.
-void InstallConsoleHooks(Installer& installer, std::uint8_t attribute, std::uint8_t left, std::uint8_t top,
+// the BIOS cursor at (left, top). The caller registers their removal with the exits.
+void InstallConsoleHooks(FilesRun& run, std::uint8_t attribute, std::uint8_t left, std::uint8_t top,
                          std::uint8_t right, std::uint8_t bottom);
 // Puts the saved vectors back; does nothing when the hooks are not installed.
-void RemoveConsoleHooks(Installer& installer);
-void SetColumnZeroNewline(Installer& installer, bool flag);
+void RemoveConsoleHooks(FilesRun& run);
+void SetColumnZeroNewline(FilesRun& run, bool flag);
 
 struct ConsoleCursor {
   std::uint8_t column = 0;
   std::uint8_t row = 0;
 };
-ConsoleCursor GetConsoleCursor(const Installer& installer);
+ConsoleCursor GetConsoleCursor(const FilesRun& run);
 
 // One character into the window: BEL is ignored; BS, TAB, LF and CR move the hooks' cursor within
 // the window; anything else is written with the attribute, wrapping at the right edge and
 // scrolling the window (only the window) at the bottom. Video BIOS calls go through interrupt
 // 10h with busy set.
-void ConsoleWrite(Installer& installer, std::uint8_t character);
+void ConsoleWrite(FilesRun& run, std::uint8_t character);
 
 }  // namespace install

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string_view>
 
-#include "install/payload.h"
+#include "install/files/source_file.h"
 
 namespace install {
 
-struct Installer;
+struct FilesRun;
 
 // The copy buffer's size when that much memory is free (less is taken when not).
 inline constexpr std::size_t kCopyBufferBytes = 32768;
@@ -21,10 +21,10 @@ inline constexpr std::size_t kCopyBufferBytes = 32768;
 // ("Malloc failed !"), the destination cannot be created ("File creation error"), the source
 // cannot be opened or read, or the destination disk refuses or runs out of room; a partial
 // destination is deleted then.
-void CopyFile(Installer& installer, std::string_view destination_path, std::string_view source_path,
+void CopyFile(FilesRun& run, std::string_view destination_path, std::string_view source_path,
               std::uint16_t attributes, bool no_display);
 // The same with the source already open (at its start); source_path names it in messages.
-void CopyFile(Installer& installer, std::string_view destination_path, std::unique_ptr<SourceFile> source,
+void CopyFile(FilesRun& run, std::string_view destination_path, std::unique_ptr<SourceFile> source,
               std::string_view source_path, std::uint16_t attributes, bool no_display);
 
 }  // namespace install

@@ -3,13 +3,13 @@
 #include <array>
 #include <string>
 
+#include "install/files/files_run.h"
 #include "install/files/installation_pass.h"
-#include "install/installer.h"
 #include "install/ui/exits.h"
 #include "install/ui/screen.h"
-#include "install/ui/screen_state.h"
 #include "install/ui/timing.h"
-#include "platform/dos/dos.h"
+#include "platform/cpu/interrupts.h"
+#include "platform/keyboard/keyboard.h"
 
 namespace install {
 namespace {
@@ -59,8 +59,8 @@ bool Failed(std::int32_t status, FailureConvention convention) {
 
 // One key as a single plain read; an extended key is no answer (its scan code must not pass for
 // a letter once bit 20h is set).
-char ReadAnswer(Installer& installer) {
-  const platform::keyboard::Key key = installer.machine.keyboard().ReadKey();
+char ReadAnswer(FilesRun& run) {
+  const platform::keyboard::Key key = run.keyboard.ReadKey();
   if (key.ascii == 0x00 || key.ascii == 0xE0) return '\0';
   return static_cast<char>(key.ascii | 0x20);
 }
@@ -72,20 +72,19 @@ std::string_view DiskErrorText(std::uint8_t code) {
   return "Unknown disk error";
 }
 
-void InstallCriticalErrorHook(Installer& installer) {
+void InstallCriticalErrorHook(FilesRun& run) {
   // The record is shared: the vector outlives the run's installer on the machine.
-  installer.machine.interrupts().Set(kCriticalErrorVector,
-                                     [record = installer.files.disk_error](platform::cpu::Registers& regs) {
-                                       record->code = static_cast<std::uint8_t>(regs.di & 0xFF);
-                                       record->drive = regs.al();
-                                       record->flags = regs.ah();
-                                       record->pending = true;
-                                       regs.set_al(platform::dos::critical::kFail);
-                                     });
+  run.interrupts.Set(kCriticalErrorVector, [record = run.files.disk_error](platform::cpu::Registers& regs) {
+    record->code = static_cast<std::uint8_t>(regs.di & 0xFF);
+    record->drive = regs.al();
+    record->flags = regs.ah();
+    record->pending = true;
+    regs.set_al(platform::dos::critical::kFail);
+  });
 }
 
-int RetryOnDiskError(Installer& installer, std::int32_t status, FailureConvention convention) {
-  DiskErrorRecord& record = *installer.files.disk_error;
+int RetryOnDiskError(FilesRun& run, std::int32_t status, FailureConvention convention) {
+  DiskErrorRecord& record = *run.files.disk_error;
   if (!Failed(status, convention) || !record.pending) return 0;
 
   std::string message(DiskErrorText(record.code));
@@ -93,23 +92,23 @@ int RetryOnDiskError(Installer& installer, std::int32_t status, FailureConventio
   message += static_cast<char>('A' + record.drive);
   message += ". Abort, Retry ?";
 
-  ForgetPreparedDestination(installer);  // the disk may be changed before the answer
-  SaveScreenState(installer);
+  ForgetPreparedDestination(run);  // the disk may be changed before the answer
+  run.screen.SaveState();
   const int width = static_cast<int>(message.size()) + 2;
   const int column = (80 - width) / 2 + 1;
   char answer = '\0';
   for (;;) {
-    OpenWindow(installer, FrameStyle::kNone, column, kErrorWindowRow, width, kErrorWindowHeight,
-               installer.settings.colors.error);
-    WriteAt(installer, 2, 2, message);
-    answer = ReadAnswer(installer);
-    PaintBackground(installer, column, kErrorWindowRow, width, kErrorWindowHeight);
+    OpenWindow(run.screen, FrameStyle::kNone, column, kErrorWindowRow, width, kErrorWindowHeight,
+               run.settings.colors.error);
+    WriteAt(run.screen, 2, 2, message);
+    answer = ReadAnswer(run);
+    PaintBackground(run.screen, column, kErrorWindowRow, width, kErrorWindowHeight);
     if (answer == 'a' || answer == 'r') break;
-    Pause(installer);
+    Pause(run.screen);
   }
-  RestoreScreenState(installer);
+  run.screen.RestoreState();
   record.pending = false;
-  if (answer == 'a') PlainExit(installer);
+  if (answer == 'a') PlainExit(run.screen);
   return 1;
 }
 

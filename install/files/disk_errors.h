@@ -9,7 +9,7 @@
 
 namespace install {
 
-struct Installer;
+struct FilesRun;
 
 // Written by the critical-error hook, read and cleared by RetryOnDiskError. An error stays pending
 // until the Abort/Retry window has shown it, whichever failed call comes next.
@@ -30,13 +30,13 @@ enum class FailureConvention : std::uint8_t {
 // The text shown for a DOS critical-error code (codes without a DOS text get a descriptive one).
 std::string_view DiskErrorText(std::uint8_t code);
 
-// Points interrupt 24h at the hook that records into installer.files.disk_error and answers
+// Points interrupt 24h at the hook that records into run.files.disk_error and answers
 // "fail". Installed once at start-up; never removed.
-void InstallCriticalErrorHook(Installer& installer);
+void InstallCriticalErrorHook(FilesRun& run);
 
 // 1 = repeat the call. 0 when the call did not fail under its convention, or failed without a
 // pending critical error. Otherwise shows "<text> error reading|writing drive X. Abort, Retry ?"
 // until 'a' or 'r' is typed: 'r' answers 1, 'a' ends the installer through PlainExit.
-int RetryOnDiskError(Installer& installer, std::int32_t status, FailureConvention convention);
+int RetryOnDiskError(FilesRun& run, std::int32_t status, FailureConvention convention);
 
 }  // namespace install

@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "install/files/disk_errors.h"
+#include "install/files/files_run.h"
 #include "install/files/installation_pass.h"
-#include "install/installer.h"
 #include "install/script/tokens.h"
 #include "install/ui/keys.h"
 #include "install/ui/progress.h"
 #include "install/ui/screen.h"
 #include "install/ui/timing.h"
 #include "platform/dos/dos.h"
+#include "platform/video/text_output.h"
 
 namespace install {
 namespace {
@@ -25,8 +26,8 @@ struct DiskView {
   std::int16_t pop_id = -1;
 };
 
-DiskView DiskAt(const Installer& installer, std::size_t index) {
-  const std::vector<FileEntry>& entries = installer.files.entries;
+DiskView DiskAt(const FilesRun& run, std::size_t index) {
+  const std::vector<FileEntry>& entries = run.files.entries;
   if (index >= entries.size() || entries[index].kind != EntryKind::kDisk) {
     return {std::string(kDefaultDiskDescription), std::nullopt, -1};
   }
@@ -34,22 +35,22 @@ DiskView DiskAt(const Installer& installer, std::size_t index) {
   return {entry.name.empty() ? std::string(kDefaultDiskDescription) : entry.name, entry.label, entry.pop_id};
 }
 
-void ShowPopAgain(Installer& installer, std::int16_t pop_id) {
+void ShowPopAgain(FilesRun& run, std::int16_t pop_id) {
   if (pop_id < 0) return;
-  ShowPopMessage(installer, pop_id);
-  ShowInstalling(installer, "");
+  ShowPopMessage(run.screen, run.progress, CompletePopMessages(run.script), pop_id);
+  ShowInstalling(run.screen, run.progress, "");
 }
 
 // The source drive's volume label check, with the disk-error window for a drive that cannot be
 // read.
-bool SourceDiskHasLabel(Installer& installer, std::string_view expected) {
-  char drive = installer.startup.source_drive;
-  if (drive == '\0') drive = static_cast<char>('A' + installer.machine.dos().GetCurrentDrive());
+bool SourceDiskHasLabel(FilesRun& run, std::string_view expected) {
+  char drive = run.startup.source_drive;
+  if (drive == '\0') drive = static_cast<char>('A' + run.dos.GetCurrentDrive());
   const std::string pattern = std::string(1, drive) + ":\\*.*";
   platform::dos::Result<platform::dos::FindData> found;
   do {
-    found = installer.machine.dos().FindFirst(pattern, platform::dos::attr::kVolumeLabel);
-  } while (RetryOnDiskError(installer, found.ok() ? 0 : static_cast<std::int32_t>(found.error),
+    found = run.dos.FindFirst(pattern, platform::dos::attr::kVolumeLabel);
+  } while (RetryOnDiskError(run, found.ok() ? 0 : static_cast<std::int32_t>(found.error),
                             FailureConvention::kNonZero));
   if (!found.ok() || !(found.value.attributes & platform::dos::attr::kVolumeLabel)) return false;
   return VolumeLabelMatches(found.value.name, expected);
@@ -75,25 +76,25 @@ std::string DiskPromptLine(std::string_view prompt, std::string_view value) {
   return std::string(prompt) + " " + std::string(kEllipsis) + std::string(value.substr(value.size() - tail));
 }
 
-void PromptForDisk(Installer& installer, std::size_t index, std::optional<std::string_view> missing_name) {
-  ForgetPreparedDestination(installer);
-  platform::video::TextOutput& text = installer.machine.text();
+void PromptForDisk(FilesRun& run, std::size_t index, std::optional<std::string_view> missing_name) {
+  ForgetPreparedDestination(run);
+  platform::video::TextOutput& text = run.text;
   const int saved_text_color = text.TextColor();
   const int saved_background = text.Background();
-  const DiskView disk = DiskAt(installer, index);
-  ShowPopAgain(installer, disk.pop_id);
+  const DiskView disk = DiskAt(run, index);
+  ShowPopAgain(run, disk.pop_id);
 
-  installer.payload.payload_disabled = true;
-  ClosePayload(installer);
+  run.sources.DisablePayload();
+  run.sources.ClosePayload();
 
-  const PromptTexts& prompts = installer.settings.prompts;
+  const PromptTexts& prompts = run.settings.prompts;
   const std::string insert_line = DiskPromptLine(prompts[PromptId::kInsertDiskPrompt], disk.description);
   const std::string missing_line =
       missing_name ? DiskPromptLine(prompts[PromptId::kFileNotFoundPrompt], *missing_name) : std::string();
 
   for (;;) {
     const platform::video::TextWindow saved_window = text.Window();
-    ShowBottomLine(installer, prompts[PromptId::kEscPrompt]);
+    ShowBottomLine(run.screen, prompts[PromptId::kEscPrompt]);
 
     int height = 3;
     int width = static_cast<int>(insert_line.size()) + 2;
@@ -102,38 +103,37 @@ void PromptForDisk(Installer& installer, std::size_t index, std::optional<std::s
       width = static_cast<int>(std::max(insert_line.size(), missing_line.size())) + 2;
     }
     const int column = (80 - width) / 2 + 1;
-    OpenWindow(installer, FrameStyle::kNone, column, kPromptRow, width, height,
-               installer.settings.colors.prompt);
+    OpenWindow(run.screen, FrameStyle::kNone, column, kPromptRow, width, height, run.settings.colors.prompt);
     if (missing_name) {
       const int longer = width - 2;
       const auto at = [longer](const std::string& line) {
         return (longer - static_cast<int>(line.size())) / 2 + 2;
       };
-      WriteAt(installer, at(missing_line), 2, missing_line);
-      WriteAt(installer, at(insert_line), 3, insert_line);
+      WriteAt(run.screen, at(missing_line), 2, missing_line);
+      WriteAt(run.screen, at(insert_line), 3, insert_line);
     } else {
-      WriteAt(installer, 2, 2, insert_line);
+      WriteAt(run.screen, 2, 2, insert_line);
     }
 
-    Beep(installer);
-    ReadKey(installer, Escape::kAsksToQuit);
+    Beep(run.screen);
+    ReadKey(run.screen, Escape::kAsksToQuit);
 
-    PaintBackground(installer, column, kPromptRow, width, height);
-    RequestProgressRedraw(installer);
-    AddProgress(installer, 0);
-    ShowBottomLine(installer, "");
+    PaintBackground(run.screen, column, kPromptRow, width, height);
+    RequestProgressRedraw(run.progress);
+    AddProgress(run.screen, run.progress, 0);
+    ShowBottomLine(run.screen, "");
     text.SetWindow(saved_window.left, saved_window.top, saved_window.right, saved_window.bottom);
 
-    if (!disk.label || SourceDiskHasLabel(installer, *disk.label)) break;
+    if (!disk.label || SourceDiskHasLabel(run, *disk.label)) break;
   }
 
   text.SetTextColor(saved_text_color);
   text.SetBackground(saved_background);
-  ShowPopAgain(installer, disk.pop_id);
+  ShowPopAgain(run, disk.pop_id);
 }
 
-void NextDisk(Installer& installer, bool advance) {
-  FileInstallState& files = installer.files;
+void NextDisk(FilesRun& run, bool advance) {
+  FileInstallState& files = run.files;
   if (advance) {
     ++files.pass_position;
     files.current_disk_entry = static_cast<int>(files.pass_position);
@@ -143,7 +143,7 @@ void NextDisk(Installer& installer, bool advance) {
     ++files.current_disk_entry;
     ++files.pass_position;
   }
-  PromptForDisk(installer, static_cast<std::size_t>(files.current_disk_entry), std::nullopt);
+  PromptForDisk(run, static_cast<std::size_t>(files.current_disk_entry), std::nullopt);
 }
 
 }  // namespace install

@@ -10,7 +10,7 @@
 
 namespace install {
 
-struct Installer;
+struct FilesRun;
 
 // Lines of a disk prompt longer than this are shortened so that the window fits the screen.
 inline constexpr std::size_t kPromptLineChars = 78;
@@ -20,12 +20,12 @@ inline constexpr std::size_t kPromptLineChars = 78;
 // label) when index is outside the list or not a disk entry; waits for a key and, when the entry
 // has a volume label, asks again until the source drive holds a disk with that label. Esc asks
 // the quit question. Closes the payload for the rest of the run.
-void PromptForDisk(Installer& installer, std::size_t index, std::optional<std::string_view> missing_name);
+void PromptForDisk(FilesRun& run, std::size_t index, std::optional<std::string_view> missing_name);
 
 // A shrink archive continues on the next disk: with advance, the pass moves one entry on and that
 // entry becomes the current disk entry; file entries up to the next disk entry are passed over
 // (the pass does not install them); then the disk is prompted for.
-void NextDisk(Installer& installer, bool advance);
+void NextDisk(FilesRun& run, bool advance);
 
 // Whether the volume name found (DOS's 8.3 form, "INSTALLD.ISK") is the expected label: when it
 // is longer than the label its last "." is removed; then the two compare ignoring case.

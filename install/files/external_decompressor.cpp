@@ -2,10 +2,10 @@
 
 #include "install/files/commands.h"
 #include "install/files/console_hooks.h"
-#include "install/installer.h"
+#include "install/files/files_run.h"
 #include "install/ui/progress.h"
 #include "install/ui/screen.h"
-#include "install/ui/screen_state.h"
+#include "platform/video/text_output.h"
 
 namespace install {
 namespace {
@@ -31,23 +31,23 @@ std::string_view PkwarePolicy(OverwriteMode overwrite) {
 // running out) must not leave the vectors pointing at this run's hooks.
 class ConsoleHooksScope {
  public:
-  ConsoleHooksScope(Installer& installer, std::uint8_t attribute) : installer_(installer) {
-    SetColumnZeroNewline(installer_, true);
-    InstallConsoleHooks(installer_, attribute, kInteriorLeft, kInteriorTop, kInteriorRight, kInteriorBottom);
-    installer_.files.console_hooks_active = true;
+  ConsoleHooksScope(FilesRun& run, std::uint8_t attribute) : run_(run) {
+    SetColumnZeroNewline(run_, true);
+    InstallConsoleHooks(run_, attribute, kInteriorLeft, kInteriorTop, kInteriorRight, kInteriorBottom);
+    // An exit from the screen while the child runs removes the hooks before it shows its message.
+    cleanup_ = run_.exits.Register([&run = run_] { RemoveConsoleHooks(run); });
   }
   ~ConsoleHooksScope() {
-    if (installer_.files.console_hooks_active) {
-      RemoveConsoleHooks(installer_);
-      installer_.files.console_hooks_active = false;
-    }
-    SetColumnZeroNewline(installer_, false);
+    run_.exits.Unregister(cleanup_);
+    RemoveConsoleHooks(run_);
+    SetColumnZeroNewline(run_, false);
   }
   ConsoleHooksScope(const ConsoleHooksScope&) = delete;
   ConsoleHooksScope& operator=(const ConsoleHooksScope&) = delete;
 
  private:
-  Installer& installer_;
+  FilesRun& run_;
+  std::size_t cleanup_ = 0;
 };
 
 }  // namespace
@@ -65,23 +65,24 @@ std::string DecompressorCommandLine(Compression compression, EntryCompression ki
   return "pkunzip " + std::string(source) + options;
 }
 
-void RunDecompressor(Installer& installer, const FileEntry& entry, std::string_view base,
-                     std::string_view source, std::string_view destination) {
-  const std::string line = DecompressorCommandLine(installer.settings.compression, entry.compression,
+void RunDecompressor(FilesRun& run, const FileEntry& entry, std::string_view base, std::string_view source,
+                     std::string_view destination) {
+  const std::string line = DecompressorCommandLine(run.settings.compression, entry.compression,
                                                    entry.overwrite, source, destination);
-  ShowInstalling(installer, base);
-  SaveScreenState(installer);
-  const ColorPair colours = installer.settings.colors.window;
-  OpenWindow(installer, FrameStyle::kSingle, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight, colours);
+  ShowInstalling(run.screen, run.progress, base);
+  run.screen.SaveState();
+  const ColorPair colours = run.settings.colors.window;
+  OpenWindow(run.screen, FrameStyle::kSingle, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight,
+             colours);
   const auto attribute = static_cast<std::uint8_t>(colours.background * 16 + colours.foreground % 16);
   {
-    const ConsoleHooksScope hooks(installer, attribute);
-    installer.machine.text().GotoXY(1, 1);
-    RunCommand(installer, line);
+    const ConsoleHooksScope hooks(run, attribute);
+    run.text.GotoXY(1, 1);
+    RunCommand(run, line);
   }
-  PaintBackground(installer, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight);
-  RestoreScreenState(installer);
-  RequestProgressRedraw(installer);
+  PaintBackground(run.screen, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight);
+  run.screen.RestoreState();
+  RequestProgressRedraw(run.progress);
 }
 
 }  // namespace install

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "install/files/file_entry.h"
+#include "install/script/file_entry.h"
 #include "install/script/settings.h"
 
 namespace install {
 
-struct Installer;
+struct FilesRun;
 
 // The command line for source (the archive's full path) into destination (a directory; the line
 // gives it a trailing "\").
@@ -21,7 +21,7 @@ std::string DecompressorCommandLine(Compression compression, EntryCompression ki
 // Shows base as the file being installed, opens the output window (screen columns 5-76, rows
 // 17-23), runs the command line with the console hooks on the window's interior, then removes the
 // hooks and the window. The program's exit status is not examined.
-void RunDecompressor(Installer& installer, const FileEntry& entry, std::string_view base,
-                     std::string_view source, std::string_view destination);
+void RunDecompressor(FilesRun& run, const FileEntry& entry, std::string_view base, std::string_view source,
+                     std::string_view destination);
 
 }  // namespace install

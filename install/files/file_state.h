@@ -13,7 +13,7 @@
 
 #include "install/files/console_hooks.h"
 #include "install/files/disk_errors.h"
-#include "install/files/file_entry.h"
+#include "install/script/file_entry.h"
 
 namespace install {
 
@@ -41,9 +41,6 @@ struct FileInstallState {
   // Shared with the critical-error hook, which stays in the vector table after the run.
   std::shared_ptr<DiskErrorRecord> disk_error = std::make_shared<DiskErrorRecord>();
   ConsoleHooks console_hooks;
-  // Set right after InstallConsoleHooks, cleared after RemoveConsoleHooks; the exits remove the
-  // hooks while it is set.
-  bool console_hooks_active = false;
 };
 
 }  // namespace install

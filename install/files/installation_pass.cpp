@@ -7,19 +7,20 @@
 #include "install/files/copy_file.h"
 #include "install/files/disk_errors.h"
 #include "install/files/disk_prompt.h"
+#include "install/files/ensure_directory.h"
 #include "install/files/external_decompressor.h"
-#include "install/files/file_progress.h"
+#include "install/files/files_run.h"
 #include "install/files/overwrite.h"
 #include "install/files/retried_calls.h"
 #include "install/files/shrink_archive.h"
-#include "install/installer.h"
 #include "install/script/tokens.h"
 #include "install/script/variables.h"
-#include "install/ui/ensure_directory.h"
 #include "install/ui/exits.h"
 #include "install/ui/progress.h"
 #include "install/ui/screen.h"
 #include "install/ui/timing.h"
+#include "platform/dos/dos.h"
+#include "platform/video/text_output.h"
 
 namespace install {
 namespace {
@@ -40,8 +41,8 @@ std::string WithTrailingBackslash(std::string_view path) {
   return result;
 }
 
-bool IsContinuationVolume(const Installer& installer, std::string_view name) {
-  const std::vector<std::string>& volumes = installer.files.continuation_volumes;
+bool IsContinuationVolume(const FilesRun& run, std::string_view name) {
+  const std::vector<std::string>& volumes = run.files.continuation_volumes;
   return std::any_of(volumes.begin(), volumes.end(),
                      [name](const std::string& volume) { return EqualsIgnoringCase(volume, name); });
 }
@@ -53,19 +54,19 @@ struct LocatedFile {
 };
 
 // The one file the name opens (in the payload or on disk), or the disk's matches of a pattern.
-std::vector<LocatedFile> LocateFiles(Installer& installer, std::string_view source, std::string_view name) {
+std::vector<LocatedFile> LocateFiles(FilesRun& run, std::string_view source, std::string_view name) {
   std::vector<LocatedFile> found;
   if (!HasWildcard(name)) {
-    if (std::unique_ptr<SourceFile> file = OpenSource(installer, source)) {
+    if (std::unique_ptr<SourceFile> file = run.sources.Open(source)) {
       found.push_back({std::string(name), std::move(file)});
       return found;
     }
   }
-  platform::dos::Dos& dos = installer.machine.dos();
+  platform::dos::Dos& dos = run.dos;
   platform::dos::Result<platform::dos::FindData> match;
   do {
     match = dos.FindFirst(source, 0);
-  } while (RetryOnDiskError(installer, static_cast<std::int32_t>(match.error), FailureConvention::kNonZero));
+  } while (RetryOnDiskError(run, static_cast<std::int32_t>(match.error), FailureConvention::kNonZero));
   if (!match.ok()) return found;
   platform::dos::FindData data = std::move(match.value);
   for (;;) {
@@ -73,13 +74,13 @@ std::vector<LocatedFile> LocateFiles(Installer& installer, std::string_view sour
     platform::dos::Error next;
     do {
       next = dos.FindNext(data);
-    } while (RetryOnDiskError(installer, static_cast<std::int32_t>(next), FailureConvention::kNonZero));
+    } while (RetryOnDiskError(run, static_cast<std::int32_t>(next), FailureConvention::kNonZero));
     if (next != platform::dos::Error::kNone) return found;
   }
 }
 
-std::optional<std::uint32_t> DestinationStamp(Installer& installer, std::string_view path) {
-  platform::dos::Dos& dos = installer.machine.dos();
+std::optional<std::uint32_t> DestinationStamp(FilesRun& run, std::string_view path) {
+  platform::dos::Dos& dos = run.dos;
   const platform::dos::Result<platform::dos::Handle> file = dos.Open(path, platform::dos::OpenMode::kRead);
   if (!file.ok()) return std::nullopt;
   const platform::dos::Result<PackedDateTime> stamp = dos.GetFileDateTime(file.value);
@@ -89,22 +90,22 @@ std::optional<std::uint32_t> DestinationStamp(Installer& installer, std::string_
 }
 
 // A file that is not a shrink archive: the overwrite policy, then the copy.
-void CopyWithPolicy(Installer& installer, const FileEntry& entry, const std::string& base,
+void CopyWithPolicy(FilesRun& run, const FileEntry& entry, const std::string& base,
                     std::string_view source_path, std::unique_ptr<SourceFile> source,
                     const std::string& destination_path) {
   // Replacing whatever is there needs no look at it.
   const std::optional<std::uint32_t> existing =
-      entry.overwrite == OverwriteMode::kYes ? std::nullopt : DestinationStamp(installer, destination_path);
+      entry.overwrite == OverwriteMode::kYes ? std::nullopt : DestinationStamp(run, destination_path);
   bool copy = !existing || entry.overwrite == OverwriteMode::kYes;
   if (!copy) {
     switch (entry.overwrite) {
       case OverwriteMode::kAsk:
-        copy = AskOverwrite(installer, base);
+        copy = AskOverwrite(run.screen, run.startup.saved_cursor_shape, base);
         break;
       case OverwriteMode::kNew: {
         const PackedDateTime stamp = SourceDateTime(*source);
         copy = *existing < (static_cast<std::uint32_t>(stamp.date) << 16 | stamp.time);
-        if (!copy) ShowInstalling(installer, destination_path);
+        if (!copy) ShowInstalling(run.screen, run.progress, destination_path);
         break;
       }
       case OverwriteMode::kNo:
@@ -113,47 +114,47 @@ void CopyWithPolicy(Installer& installer, const FileEntry& entry, const std::str
     }
   }
   if (copy) {
-    CopyFile(installer, destination_path, std::move(source), source_path, entry.attributes, entry.no_display);
+    CopyFile(run, destination_path, std::move(source), source_path, entry.attributes, entry.no_display);
   } else {
-    CloseSource(installer, std::move(source));
-    SkipFile(installer, base, destination_path);
+    run.sources.Close(std::move(source));
+    SkipFile(run, base, destination_path);
   }
 }
 
 // One file of the entry: expanded by the outside program, remembered as the start of a
 // multi-volume archive, extracted, or copied. The source is opened once for all of it.
-void InstallFromSource(Installer& installer, std::size_t entry_index, LocatedFile located,
+void InstallFromSource(FilesRun& run, std::size_t entry_index, LocatedFile located,
                        std::string_view destination, std::optional<std::string>& multi_volume_start) {
-  const FileEntry& entry = installer.files.entries[entry_index];
-  const std::string source_path = SourceName(installer, entry_index, located.base);
+  const FileEntry& entry = run.files.entries[entry_index];
+  const std::string source_path = SourceName(run, entry_index, located.base);
   std::unique_ptr<SourceFile> source = std::move(located.source);
   if (entry.compression != EntryCompression::kNone) {
-    CloseSource(installer, std::move(source));
-    RunDecompressor(installer, entry, located.base, source_path, destination);
+    run.sources.Close(std::move(source));
+    RunDecompressor(run, entry, located.base, source_path, destination);
     return;
   }
-  if (!source) source = OpenSourceRetried(installer, source_path);
-  if (!source) FatalExit(installer, " Cannot read file " + source_path + " ");
-  const std::optional<ShrinkArchive> header = ReadVolumeHeader(installer, *source);
+  if (!source) source = OpenSourceRetried(run, source_path);
+  if (!source) FatalExit(run.screen, " Cannot read file " + source_path + " ");
+  const std::optional<ShrinkArchive> header = ReadVolumeHeader(run, *source);
   if (IsMultiVolumeStart(header)) {
     // Extracted after the list: crossing to the next disk would end a search still in progress.
-    CloseSource(installer, std::move(source));
+    run.sources.Close(std::move(source));
     multi_volume_start = located.base;
     return;
   }
   const std::string destination_path = WithTrailingBackslash(destination) + located.base;
   if (header && header->IsVolume(formats::ShrinkVolumeKind::kFirst)) {
-    ExtractOpenArchive(installer, destination_path, std::move(source), *header, source_path, entry.overwrite,
+    ExtractOpenArchive(run, destination_path, std::move(source), *header, source_path, entry.overwrite,
                        entry.attributes, entry.no_display);
     return;
   }
-  SeekSource(installer, *source, 0, platform::dos::SeekOrigin::kStart);
-  CopyWithPolicy(installer, entry, located.base, source_path, std::move(source), destination_path);
+  run.sources.Seek(*source, 0, platform::dos::SeekOrigin::kStart);
+  CopyWithPolicy(run, entry, located.base, source_path, std::move(source), destination_path);
 }
 
 // The destination directory of an entry's directory part (empty: DEFAULTDIR), created as needed.
-std::optional<std::string> PrepareDestination(Installer& installer, std::string_view directory_part) {
-  const std::string& default_dir = installer.settings.default_dir.directory;
+std::optional<std::string> PrepareDestination(FilesRun& run, std::string_view directory_part) {
+  const std::string& default_dir = run.settings.default_dir.directory;
   if (directory_part.empty()) return default_dir;
   std::string destination(directory_part);
   std::string start;
@@ -166,78 +167,78 @@ std::optional<std::string> PrepareDestination(Installer& installer, std::string_
     destination = default_dir + "\\" + destination;
     start = default_dir;
   }
-  if (EnsureDirectory(installer, destination, start) != 0) return std::nullopt;
+  if (EnsureDirectory(run, destination, start) != 0) return std::nullopt;
 
-  platform::dos::Dos& dos = installer.machine.dos();
+  platform::dos::Dos& dos = run.dos;
   if (!default_dir.empty()) {
     const auto drive = static_cast<std::uint8_t>(ToUpper(default_dir.substr(0, 1)).front() - 'A' + 1);
-    if (installer.files.current_drive != drive) {
+    if (run.files.current_drive != drive) {
       dos.SetCurrentDrive(static_cast<std::uint8_t>(drive - 1));
-      installer.files.current_drive = drive;
+      run.files.current_drive = drive;
     }
   }
   dos.ChangeDirectory(!default_dir.empty() && default_dir.back() == ':' ? default_dir + "\\" : default_dir);
   return destination;
 }
 
-void InstallEntry(Installer& installer, std::size_t index) {
-  FileEntry& entry = installer.files.entries[index];
-  SubstituteVariables(installer, entry.name);
+void InstallEntry(FilesRun& run, std::size_t index) {
+  FileEntry& entry = run.files.entries[index];
+  SubstituteVariables(run.script_run, entry.name);
   const std::size_t slash = entry.name.rfind('\\');
   const std::string directory_part =
       slash == std::string::npos ? std::string() : entry.name.substr(0, slash + 1);
   const std::string file_part = slash == std::string::npos ? entry.name : entry.name.substr(slash + 1);
-  if (IsContinuationVolume(installer, file_part)) return;
+  if (IsContinuationVolume(run, file_part)) return;
 
-  std::optional<std::pair<std::string, std::string>>& prepared = installer.files.prepared_destination;
+  std::optional<std::pair<std::string, std::string>>& prepared = run.files.prepared_destination;
   if (!prepared || prepared->first != directory_part) {
     prepared.reset();
-    std::optional<std::string> destination = PrepareDestination(installer, directory_part);
+    std::optional<std::string> destination = PrepareDestination(run, directory_part);
     if (!destination) return;
     prepared.emplace(directory_part, std::move(*destination));
   }
-  if (!file_part.empty()) InstallFile(installer, index, file_part, std::string(prepared->second));
-  if (!ProgressCountsBytes(installer)) AddProgress(installer, 1);
+  if (!file_part.empty()) InstallFile(run, index, file_part, std::string(prepared->second));
+  if (!run.progress.CountsBytes()) AddProgress(run.screen, run.progress, 1);
 }
 
 // A disk entry: the disk is asked for when a selected file entry follows before the next disk
 // entry; the file entries that are not selected are passed over.
-void ReachDisk(Installer& installer, std::size_t index) {
-  FileInstallState& files = installer.files;
+void ReachDisk(FilesRun& run, std::size_t index) {
+  FileInstallState& files = run.files;
   files.current_disk_entry = static_cast<int>(index);
   std::size_t next = index + 1;
   while (next < files.entries.size() && files.entries[next].kind == EntryKind::kFile &&
-         !IsEntrySelected(installer, next)) {
+         !IsEntrySelected(run, next)) {
     ++next;
   }
   files.pass_position = next - 1;
   if (next < files.entries.size() && files.entries[next].kind == EntryKind::kFile) {
-    PromptForDisk(installer, index, std::nullopt);
+    PromptForDisk(run, index, std::nullopt);
   }
 }
 
 }  // namespace
 
-void ForgetPreparedDestination(Installer& installer) {
-  installer.files.prepared_destination.reset();
+void ForgetPreparedDestination(FilesRun& run) {
+  run.files.prepared_destination.reset();
 }
 
-bool IsEntrySelected(const Installer& installer, std::size_t entry_index) {
-  const FileEntry& entry = installer.files.entries[entry_index];
+bool IsEntrySelected(const FilesRun& run, std::size_t entry_index) {
+  const FileEntry& entry = run.files.entries[entry_index];
   if (entry.groups.front() == -1) return true;
-  const auto& selected = installer.script.items.selected;
+  const auto& selected = run.script.items.selected;
   return std::any_of(entry.groups.begin(), entry.groups.end(), [&selected](std::int16_t ordinal) {
     return ordinal >= 0 && static_cast<std::size_t>(ordinal) < selected.size() && selected[ordinal] == 1;
   });
 }
 
-std::string SourceName(Installer& installer, std::size_t entry_index, std::optional<std::string_view> name) {
-  std::string path = installer.startup.source_directory;
-  std::optional<std::string>& source = installer.files.entries[entry_index].source;
+std::string SourceName(FilesRun& run, std::size_t entry_index, std::optional<std::string_view> name) {
+  std::string path = run.startup.source_directory;
+  std::optional<std::string>& source = run.files.entries[entry_index].source;
   if (source) {
-    SubstituteVariables(installer, *source);
+    SubstituteVariables(run.script_run, *source);
     if (!source->empty() && source->front() == '\\') {
-      path = std::string(1, installer.startup.source_drive) + ":" + *source;
+      path = std::string(1, run.startup.source_drive) + ":" + *source;
     } else if (source->size() > 1 && (*source)[1] == ':') {
       path = *source;
     } else {
@@ -248,57 +249,58 @@ std::string SourceName(Installer& installer, std::size_t entry_index, std::optio
   return path.substr(0, kSourceNameBytes - 1);
 }
 
-void InstallFile(Installer& installer, std::size_t entry_index, std::string_view name,
+void InstallFile(FilesRun& run, std::size_t entry_index, std::string_view name,
                  std::string_view destination) {
   std::vector<LocatedFile> files;
   for (;;) {
-    files = LocateFiles(installer, SourceName(installer, entry_index, name), name);
+    files = LocateFiles(run, SourceName(run, entry_index, name), name);
     if (!files.empty()) break;
-    const std::string message =
-        installer.settings.prompts[PromptId::kFileNotFoundPrompt] + " " + std::string(name);
-    if (installer.files.current_disk_entry < 0) FatalExit(installer, message);
-    PromptForDisk(installer, static_cast<std::size_t>(installer.files.current_disk_entry), name);
+    const std::string message = run.settings.prompts[PromptId::kFileNotFoundPrompt] + " " + std::string(name);
+    if (run.files.current_disk_entry < 0) FatalExit(run.screen, message);
+    PromptForDisk(run, static_cast<std::size_t>(run.files.current_disk_entry), name);
   }
 
   std::optional<std::string> multi_volume_start;
   for (LocatedFile& file : files) {
-    InstallFromSource(installer, entry_index, std::move(file), destination, multi_volume_start);
+    InstallFromSource(run, entry_index, std::move(file), destination, multi_volume_start);
   }
   if (multi_volume_start) {
-    const FileEntry& entry = installer.files.entries[entry_index];
-    ExtractArchive(installer, WithTrailingBackslash(destination) + *multi_volume_start,
-                   SourceName(installer, entry_index, *multi_volume_start), entry.overwrite, entry.attributes,
+    const FileEntry& entry = run.files.entries[entry_index];
+    ExtractArchive(run, WithTrailingBackslash(destination) + *multi_volume_start,
+                   SourceName(run, entry_index, *multi_volume_start), entry.overwrite, entry.attributes,
                    entry.no_display);
   }
 }
 
-void InstallationPass(Installer& installer) {
-  FileInstallState& files = installer.files;
+void InstallationPass(FilesRun& run) {
+  FileInstallState& files = run.files;
   if (files.entries.empty()) return;
-  RequestProgressRedraw(installer);
-  DrawProgress(installer, 0, 100);
-  installer.ui.progress.done = 0;
-  installer.machine.text().SetCursorShape(kCursorHidden);
+  RequestProgressRedraw(run.progress);
+  DrawProgress(run.screen, run.progress, 0, 100);
+  run.progress.done = 0;
+  run.progress.entry_total = static_cast<std::uint32_t>(files.entries.size());
+  run.text.SetCursorShape(kCursorHidden);
   files.current_disk_entry = -1;
-  ForgetPreparedDestination(installer);
+  ForgetPreparedDestination(run);
 
   for (files.pass_position = 0; files.pass_position < files.entries.size(); ++files.pass_position) {
     const std::size_t index = files.pass_position;
     const FileEntry& entry = files.entries[index];
-    if (entry.pop_id >= 0) ShowPopMessage(installer, entry.pop_id);
+    if (entry.pop_id >= 0)
+      ShowPopMessage(run.screen, run.progress, CompletePopMessages(run.script), entry.pop_id);
     if (entry.kind == EntryKind::kDisk) {
-      ReachDisk(installer, index);
-    } else if (IsEntrySelected(installer, index)) {
-      InstallEntry(installer, index);
+      ReachDisk(run, index);
+    } else if (IsEntrySelected(run, index)) {
+      InstallEntry(run, index);
     }
   }
 
-  CloseInstallLog(installer);
-  DrawProgress(installer, 100, 100);
-  WaitMilliseconds(installer, kFinalDisplayMs);
-  installer.machine.text().SetCursorShape(kCursorHidden);
-  PaintBackground(installer, kProgressColumn, installer.ui.progress.window_offset + kProgressTop,
-                  kProgressWidth, kProgressHeight);
+  CloseInstallLog(run.log);
+  DrawProgress(run.screen, run.progress, 100, 100);
+  WaitMilliseconds(run.screen, kFinalDisplayMs);
+  run.text.SetCursorShape(kCursorHidden);
+  PaintBackground(run.screen, kProgressColumn, run.progress.window_offset + kProgressTop, kProgressWidth,
+                  kProgressHeight);
 }
 
 }  // namespace install

@@ -11,29 +11,28 @@
 
 namespace install {
 
-struct Installer;
+struct FilesRun;
 
 // The source directory of the run, the entry's SOURCE directory applied to it, and name.
 inline constexpr std::size_t kSourceNameBytes = 100;  // the result is cut to 99 characters
 
 // Runs once, after the destination has been chosen; the current directory is DEFAULTDIR.
-void InstallationPass(Installer& installer);
+void InstallationPass(FilesRun& run);
 
 // One FILE entry's file part (a name or a pattern) into destination. A name found nowhere is
 // asked for on the current disk entry's disk, or ends the run when no disk entry came yet.
-void InstallFile(Installer& installer, std::size_t entry_index, std::string_view name,
-                 std::string_view destination);
+void InstallFile(FilesRun& run, std::size_t entry_index, std::string_view name, std::string_view destination);
 
 // The full source path of name (none: of the directory) for the entry at entry_index. The entry's
 // SOURCE text has its variables substituted in place.
-std::string SourceName(Installer& installer, std::size_t entry_index, std::optional<std::string_view> name);
+std::string SourceName(FilesRun& run, std::size_t entry_index, std::optional<std::string_view> name);
 
 // The next FILE entry looks at its destination directory again, even for the directory part of
 // the one before: called by whatever may change the current directory or the destination's
 // folders (another program, a disk change or a disk-error prompt, an archive's extraction).
-void ForgetPreparedDestination(Installer& installer);
+void ForgetPreparedDestination(FilesRun& run);
 
 // Whether a file entry's GROUP items allow it: no GROUP option, or any of its items selected.
-bool IsEntrySelected(const Installer& installer, std::size_t entry_index);
+bool IsEntrySelected(const FilesRun& run, std::size_t entry_index);
 
 }  // namespace install

@@ -2,12 +2,13 @@
 
 #include <string>
 
-#include "install/files/file_progress.h"
-#include "install/installer.h"
+#include "install/files/files_run.h"
 #include "install/ui/dialogs.h"
 #include "install/ui/keys.h"
 #include "install/ui/progress.h"
 #include "install/ui/screen.h"
+#include "platform/dos/dos.h"
+#include "platform/video/text_output.h"
 
 namespace install {
 namespace {
@@ -18,42 +19,41 @@ constexpr std::size_t kShownPathChars = 39;
 
 }  // namespace
 
-bool AskOverwrite(Installer& installer, std::string_view path) {
-  platform::video::TextOutput& text = installer.machine.text();
-  text.SetCursorShape(installer.startup.saved_cursor_shape);
-  ShowMessage(installer, "%s", "");
+bool AskOverwrite(Screen& screen, std::uint16_t answer_cursor_shape, std::string_view path) {
+  platform::video::TextOutput& text = screen.text();
+  text.SetCursorShape(answer_cursor_shape);
+  ShowMessage(screen, "%s", "");
 
-  const std::string question =
-      installer.settings.prompts[PromptId::kFileExistPrompt].substr(0, kFileExistChars);
-  WriteTwoLines(installer, 2, question.size() > 39 ? 1 : 2, question, kQuestionWidth);
+  const std::string question = screen.look().prompts[PromptId::kFileExistPrompt].substr(0, kFileExistChars);
+  WriteTwoLines(screen, 2, question.size() > 39 ? 1 : 2, question, kQuestionWidth);
   const int answer_column = text.WhereX();
   const int answer_row = text.WhereY();
-  WriteAt(installer, 2, 3, path.size() > kShownPathChars ? ShortenedName(path) : std::string(path));
+  WriteAt(screen, 2, 3, path.size() > kShownPathChars ? ShortenedName(path) : std::string(path));
   text.GotoXY(answer_column, answer_row);
 
-  const char yes = installer.settings.yes_key;
-  const char no = installer.settings.no_key;
+  const char yes = screen.look().yes_key;
+  const char no = screen.look().no_key;
   char answer = '\0';
   do {
-    answer = static_cast<char>(ReadKey(installer, Escape::kAsksToQuit) | key::kLowerCaseBit);
+    answer = static_cast<char>(ReadKey(screen, Escape::kAsksToQuit) | key::kLowerCaseBit);
   } while (answer != yes && answer != no);
-  WriteChar(installer, answer);
+  WriteChar(screen, answer);
 
   text.SetCursorShape(kCursorHidden);
-  WriteTwoLines(installer, 2, 1, "", kQuestionWidth);
+  WriteTwoLines(screen, 2, 1, "", kQuestionWidth);
   return answer == yes;
 }
 
-void SkipFile(Installer& installer, std::string_view name, std::string_view existing_path) {
-  ShowInstalling(installer, name);
-  if (!ProgressCountsBytes(installer)) return;
-  platform::dos::Dos& dos = installer.machine.dos();
+void SkipFile(FilesRun& run, std::string_view name, std::string_view existing_path) {
+  ShowInstalling(run.screen, run.progress, name);
+  if (!run.progress.CountsBytes()) return;
+  platform::dos::Dos& dos = run.dos;
   const platform::dos::Result<platform::dos::Handle> existing =
       dos.Open(existing_path, platform::dos::OpenMode::kRead);
   if (!existing.ok()) return;
   const platform::dos::Result<std::uint32_t> length = dos.Length(existing.value);
   dos.Close(existing.value);
-  if (length.ok()) AddProgress(installer, length.value);
+  if (length.ok()) AddProgress(run.screen, run.progress, length.value);
 }
 
 }  // namespace install

@@ -7,16 +7,16 @@
 #include "install/edits/install_log.h"
 #include "install/files/buffers.h"
 #include "install/files/disk_prompt.h"
-#include "install/files/file_progress.h"
+#include "install/files/ensure_directory.h"
+#include "install/files/files_run.h"
 #include "install/files/installation_pass.h"
 #include "install/files/overwrite.h"
 #include "install/files/retried_calls.h"
-#include "install/installer.h"
 #include "install/ui/dialogs.h"
-#include "install/ui/ensure_directory.h"
 #include "install/ui/exits.h"
 #include "install/ui/progress.h"
 #include "install/ui/timing.h"
+#include "platform/dos/dos.h"
 
 namespace install {
 namespace {
@@ -39,38 +39,37 @@ std::string WithBackslashes(std::string_view name) {
   return result;
 }
 
-bool ReadMemberHeader(Installer& installer, SourceFile& file, ShrinkMember& member) {
+bool ReadMemberHeader(FilesRun& run, SourceFile& file, ShrinkMember& member) {
   formats::ShrinkMemberHeaderBytes bytes{};
-  if (ReadSourceRetried(installer, file, bytes) != static_cast<int>(bytes.size())) return false;
+  if (ReadSourceRetried(run, file, bytes) != static_cast<int>(bytes.size())) return false;
   member = formats::DecodeShrinkMember(bytes);
   return true;
 }
 
-void CloseArchive(Installer& installer, ShrinkExtraction& extraction) {
-  CloseSource(installer, std::move(extraction.archive));
+void CloseArchive(FilesRun& run, ShrinkExtraction& extraction) {
+  run.sources.Close(std::move(extraction.archive));
 }
 
-void CloseOutput(Installer& installer, ShrinkExtraction& extraction) {
+void CloseOutput(FilesRun& run, ShrinkExtraction& extraction) {
   if (extraction.output < 0) return;
-  installer.machine.dos().Close(extraction.output);
+  run.dos.Close(extraction.output);
   extraction.output = -1;
 }
 
 // The read function of the decoder: the member's data, continued from the next volume when this
 // one ends first.
-std::size_t ReadMemberData(Installer& installer, ShrinkExtraction& extraction,
-                           std::span<std::uint8_t> buffer) {
+std::size_t ReadMemberData(FilesRun& run, ShrinkExtraction& extraction, std::span<std::uint8_t> buffer) {
   const std::size_t wanted =
       std::min<std::size_t>(buffer.size(), extraction.member.compressed_size - extraction.data_count);
   std::size_t total = 0;
   bool crossed = false;
   while (total < wanted) {
-    const int got = ReadSourceRetried(installer, *extraction.archive, buffer.subspan(total, wanted - total));
+    const int got = ReadSourceRetried(run, *extraction.archive, buffer.subspan(total, wanted - total));
     if (got < 0 || (got == 0 && crossed)) {
-      AbandonDestination(installer, extraction.output, extraction.output_path, "  Reading disk error !!!\n");
+      AbandonDestination(run, extraction.output, extraction.output_path, "  Reading disk error !!!\n");
     }
     if (got == 0) {
-      if (extraction.volume.next_volume.empty() || NextVolume(installer, extraction) != 0) break;
+      if (extraction.volume.next_volume.empty() || NextVolume(run, extraction) != 0) break;
       crossed = true;
       continue;
     }
@@ -82,45 +81,44 @@ std::size_t ReadMemberData(Installer& installer, ShrinkExtraction& extraction,
 }
 
 // The write function of the decoder.
-void WriteMemberData(Installer& installer, ShrinkExtraction& extraction,
-                     std::span<const std::uint8_t> block) {
-  WriteDestination(installer, extraction.output, block, extraction.output_path);
-  if (ProgressCountsBytes(installer)) AddProgress(installer, static_cast<std::uint32_t>(block.size()));
+void WriteMemberData(FilesRun& run, ShrinkExtraction& extraction, std::span<const std::uint8_t> block) {
+  WriteDestination(run, extraction.output, block, extraction.output_path);
+  if (run.progress.CountsBytes())
+    AddProgress(run.screen, run.progress, static_cast<std::uint32_t>(block.size()));
 }
 
 struct ExplodeContext {
-  Installer& installer;
+  FilesRun& run;
   ShrinkExtraction& extraction;
 };
 
 std::size_t ReadCallback(std::uint8_t* buffer, std::size_t size, void* context) {
-  auto& [installer, extraction] = *static_cast<ExplodeContext*>(context);
-  return ReadMemberData(installer, extraction, std::span(buffer, size));
+  auto& [run, extraction] = *static_cast<ExplodeContext*>(context);
+  return ReadMemberData(run, extraction, std::span(buffer, size));
 }
 
 bool WriteCallback(const std::uint8_t* buffer, std::size_t size, void* context) {
-  auto& [installer, extraction] = *static_cast<ExplodeContext*>(context);
-  WriteMemberData(installer, extraction, std::span(buffer, size));
+  auto& [run, extraction] = *static_cast<ExplodeContext*>(context);
+  WriteMemberData(run, extraction, std::span(buffer, size));
   return true;
 }
 
 // Passes over the member's data, without showing or counting anything.
-int SkipMemberData(Installer& installer, ShrinkExtraction& extraction, bool count_existing) {
+int SkipMemberData(FilesRun& run, ShrinkExtraction& extraction, bool count_existing) {
   std::int64_t remaining = extraction.member.compressed_size;
   for (;;) {
     SourceFile& archive = *extraction.archive;
-    const std::int32_t position = TellSource(installer, archive);
-    const std::int32_t end = SeekSource(installer, archive, 0, SeekOrigin::kEnd);
+    const std::int32_t position = run.sources.Tell(archive);
+    const std::int32_t end = run.sources.Seek(archive, 0, SeekOrigin::kEnd);
     if (position < 0 || end < 0) return kExtractStopped;
     if (end - position >= remaining) {
-      if (count_existing && ProgressCountsBytes(installer))
-        AddProgress(installer, extraction.existing_length);
-      SeekSource(installer, archive, static_cast<std::int32_t>(position + remaining), SeekOrigin::kStart);
+      if (count_existing && run.progress.CountsBytes())
+        AddProgress(run.screen, run.progress, extraction.existing_length);
+      run.sources.Seek(archive, static_cast<std::int32_t>(position + remaining), SeekOrigin::kStart);
       return kExtracted;
     }
     remaining -= end - position;
-    if (extraction.volume.next_volume.empty() || NextVolume(installer, extraction) != 0)
-      return kExtractStopped;
+    if (extraction.volume.next_volume.empty() || NextVolume(run, extraction) != 0) return kExtractStopped;
   }
 }
 
@@ -131,8 +129,8 @@ std::uint32_t Stamp(std::uint16_t date, std::uint16_t time) {
 }
 
 // Whether the member replaces what is at the output path (or goes to a new file there).
-Decision DecideOverwrite(Installer& installer, ShrinkExtraction& extraction, OverwriteMode overwrite) {
-  platform::dos::Dos& dos = installer.machine.dos();
+Decision DecideOverwrite(FilesRun& run, ShrinkExtraction& extraction, OverwriteMode overwrite) {
+  platform::dos::Dos& dos = run.dos;
   if (overwrite == OverwriteMode::kYes) return Decision::kCreate;
   const platform::dos::Result<Handle> existing = dos.Open(extraction.output_path, OpenMode::kRead);
   if (!existing.ok()) return Decision::kCreate;
@@ -140,7 +138,7 @@ Decision DecideOverwrite(Installer& installer, ShrinkExtraction& extraction, Ove
   extraction.existing_length = length.ok() ? length.value : 0;
   bool replace = false;
   if (overwrite == OverwriteMode::kAsk) {
-    replace = AskOverwrite(installer, extraction.output_path);
+    replace = AskOverwrite(run.screen, run.startup.saved_cursor_shape, extraction.output_path);
   } else if (overwrite == OverwriteMode::kNew) {
     const platform::dos::Result<platform::dos::PackedDateTime> stamp = dos.GetFileDateTime(existing.value);
     replace = stamp.ok() && Stamp(stamp.value.date, stamp.value.time) <
@@ -150,82 +148,80 @@ Decision DecideOverwrite(Installer& installer, ShrinkExtraction& extraction, Ove
   return replace ? Decision::kCreate : Decision::kKeep;
 }
 
-void Release(Installer& installer, ShrinkExtraction& extraction) {
-  CloseOutput(installer, extraction);
-  CloseArchive(installer, extraction);
+void Release(FilesRun& run, ShrinkExtraction& extraction) {
+  CloseOutput(run, extraction);
+  CloseArchive(run, extraction);
 }
 
 // One member whose header has been read: 0 to go on with the next member, -1 to stop.
-int ExtractMember(Installer& installer, ShrinkExtraction& extraction, codec::ExplodeWorkArea& work_area,
+int ExtractMember(FilesRun& run, ShrinkExtraction& extraction, codec::ExplodeWorkArea& work_area,
                   OverwriteMode overwrite, std::uint16_t attributes, bool no_display) {
-  platform::dos::Dos& dos = installer.machine.dos();
+  platform::dos::Dos& dos = run.dos;
   const ShrinkMember& member = extraction.member;
   if (!formats::IsSafeMemberName(member.name)) {
-    ShowMessage(installer, "Unsafe name, not installed: %s ", member.name.c_str());
-    WaitMilliseconds(installer, kRefusalShownMs);
-    return SkipMemberData(installer, extraction, false);
+    ShowMessage(run.screen, "Unsafe name, not installed: %s ", member.name.c_str());
+    WaitMilliseconds(run.screen, kRefusalShownMs);
+    return SkipMemberData(run, extraction, false);
   }
   extraction.output_path = extraction.destination_prefix + WithBackslashes(member.name);
   const std::string directory = PrefixOf(extraction.output_path);
-  EnsureDirectory(installer, directory.substr(0, directory.size() - 1), extraction.output_path.substr(0, 3));
+  EnsureDirectory(run, directory.substr(0, directory.size() - 1), extraction.output_path.substr(0, 3));
 
-  if (DecideOverwrite(installer, extraction, overwrite) == Decision::kKeep)
-    return SkipMember(installer, extraction);
+  if (DecideOverwrite(run, extraction, overwrite) == Decision::kKeep) return SkipMember(run, extraction);
   dos.SetAttributes(extraction.output_path, 0);
-  const platform::dos::Result<Handle> created = CreateRetried(installer, extraction.output_path);
+  const platform::dos::Result<Handle> created = CreateRetried(run, extraction.output_path);
   if (!created.ok()) {
-    Release(installer, extraction);
-    FatalExit(installer, " Cannot create file " + extraction.output_path + " ");
+    Release(run, extraction);
+    FatalExit(run.screen, " Cannot create file " + extraction.output_path + " ");
   }
   extraction.output = created.value;
   extraction.data_count = 0;
   if (no_display) {
-    ShowMessage(installer, "%s", installer.settings.prompts[PromptId::kCopyFilePrompt].c_str());
+    ShowMessage(run.screen, "%s", run.settings.prompts[PromptId::kCopyFilePrompt].c_str());
   } else {
-    ShowInstalling(installer, extraction.output_path);
+    ShowInstalling(run.screen, run.progress, extraction.output_path);
   }
 
   if (member.compressed_size != 0) {
-    ExplodeContext context{installer, extraction};
+    ExplodeContext context{run, extraction};
     if (codec::Explode(ReadCallback, WriteCallback, work_area, &context) != codec::ExplodeResult::kOk) {
       return kExtractStopped;
     }
   }
 
   dos.SetFileDateTime(extraction.output, {member.date, member.time});
-  CloseOutput(installer, extraction);
+  CloseOutput(run, extraction);
   dos.SetAttributes(extraction.output_path,
                     static_cast<std::uint8_t>(attributes != 0 ? attributes : member.attributes));
-  AppendLogRecord(installer, "FILE: " + extraction.output_path);
+  AppendLogRecord(run.log, "FILE: " + extraction.output_path);
   return kExtracted;
 }
 
 }  // namespace
 
-std::optional<ShrinkArchive> ReadVolumeHeader(Installer& installer, SourceFile& file) {
+std::optional<ShrinkArchive> ReadVolumeHeader(FilesRun& run, SourceFile& file) {
   formats::ShrinkVolumeHeaderBytes bytes{};
-  if (ReadSourceRetried(installer, file, bytes) != static_cast<int>(bytes.size())) return std::nullopt;
+  if (ReadSourceRetried(run, file, bytes) != static_cast<int>(bytes.size())) return std::nullopt;
   return formats::DecodeShrinkArchive(bytes);
 }
 
-int ExtractArchive(Installer& installer, std::string_view destination_path, std::string_view archive_path,
+int ExtractArchive(FilesRun& run, std::string_view destination_path, std::string_view archive_path,
                    OverwriteMode overwrite, std::uint16_t attributes, bool no_display) {
-  std::unique_ptr<SourceFile> archive = OpenSourceRetried(installer, archive_path);
+  std::unique_ptr<SourceFile> archive = OpenSourceRetried(run, archive_path);
   if (!archive) return kNotAnArchive;
-  const std::optional<ShrinkArchive> header = ReadVolumeHeader(installer, *archive);
+  const std::optional<ShrinkArchive> header = ReadVolumeHeader(run, *archive);
   if (!header || !header->IsVolume(formats::ShrinkVolumeKind::kFirst)) {
-    CloseSource(installer, std::move(archive));
+    run.sources.Close(std::move(archive));
     return kNotAnArchive;
   }
-  return ExtractOpenArchive(installer, destination_path, std::move(archive), *header, archive_path, overwrite,
+  return ExtractOpenArchive(run, destination_path, std::move(archive), *header, archive_path, overwrite,
                             attributes, no_display);
 }
 
-int ExtractOpenArchive(Installer& installer, std::string_view destination_path,
-                       std::unique_ptr<SourceFile> archive, const ShrinkArchive& header,
-                       std::string_view archive_path, OverwriteMode overwrite, std::uint16_t attributes,
-                       bool no_display) {
-  ForgetPreparedDestination(installer);  // the members' folders change the current directory
+int ExtractOpenArchive(FilesRun& run, std::string_view destination_path, std::unique_ptr<SourceFile> archive,
+                       const ShrinkArchive& header, std::string_view archive_path, OverwriteMode overwrite,
+                       std::uint16_t attributes, bool no_display) {
+  ForgetPreparedDestination(run);  // the members' folders change the current directory
   ShrinkExtraction extraction;
   extraction.archive = std::move(archive);
   extraction.archive_path = archive_path;
@@ -234,36 +230,35 @@ int ExtractOpenArchive(Installer& installer, std::string_view destination_path,
   extraction.volume = header;
   extraction.members_to_come = extraction.volume.member_count;
   std::unique_ptr<codec::ExplodeWorkArea> work_area;
-  if (FreeHeapBytes(installer) >= kExplodeWorkAreaBytes)
-    work_area = std::make_unique<codec::ExplodeWorkArea>();
+  if (FreeHeapBytes(run) >= kExplodeWorkAreaBytes) work_area = std::make_unique<codec::ExplodeWorkArea>();
   if (!work_area) {
-    CloseArchive(installer, extraction);
-    FatalExit(installer, "Not enough memory unshrinking files");
+    CloseArchive(run, extraction);
+    FatalExit(run.screen, "Not enough memory unshrinking files");
   }
 
   for (;;) {
-    if (!ReadMemberHeader(installer, *extraction.archive, extraction.member)) {
+    if (!ReadMemberHeader(run, *extraction.archive, extraction.member)) {
       if (extraction.members_to_come == 0) {
-        CloseArchive(installer, extraction);
+        CloseArchive(run, extraction);
         return kExtracted;
       }
       bool read = false;
       if (!extraction.volume.next_volume.empty()) {
-        if (NextVolume(installer, extraction) != 0) {
-          CloseArchive(installer, extraction);
+        if (NextVolume(run, extraction) != 0) {
+          CloseArchive(run, extraction);
           return kExtractStopped;
         }
-        read = ReadMemberHeader(installer, *extraction.archive, extraction.member);
+        read = ReadMemberHeader(run, *extraction.archive, extraction.member);
       }
       if (!read) {
-        ShowMessage(installer, "Reading file error: %s ", extraction.archive_path.c_str());
-        CloseArchive(installer, extraction);
+        ShowMessage(run.screen, "Reading file error: %s ", extraction.archive_path.c_str());
+        CloseArchive(run, extraction);
         return kExtractStopped;
       }
     }
     if (extraction.members_to_come > 0) --extraction.members_to_come;
-    if (ExtractMember(installer, extraction, *work_area, overwrite, attributes, no_display) != kExtracted) {
-      Release(installer, extraction);
+    if (ExtractMember(run, extraction, *work_area, overwrite, attributes, no_display) != kExtracted) {
+      Release(run, extraction);
       return kExtractStopped;
     }
   }
@@ -273,27 +268,27 @@ bool IsMultiVolumeStart(const std::optional<ShrinkArchive>& header) {
   return header && header->IsVolume(formats::ShrinkVolumeKind::kFirst) && !header->next_volume.empty();
 }
 
-int NextVolume(Installer& installer, ShrinkExtraction& extraction) {
+int NextVolume(FilesRun& run, ShrinkExtraction& extraction) {
   const std::string name = extraction.volume.next_volume;
-  installer.files.continuation_volumes.push_back(name.substr(0, kContinuationNameChars));
-  CloseArchive(installer, extraction);
+  run.files.continuation_volumes.push_back(name.substr(0, kContinuationNameChars));
+  CloseArchive(run, extraction);
   const std::string path = extraction.archive_prefix + name;
 
-  NextDisk(installer, true);
-  while (!(extraction.archive = OpenSourceRetried(installer, path))) NextDisk(installer, false);
+  NextDisk(run, true);
+  while (!(extraction.archive = OpenSourceRetried(run, path))) NextDisk(run, false);
 
-  const std::optional<ShrinkArchive> header = ReadVolumeHeader(installer, *extraction.archive);
+  const std::optional<ShrinkArchive> header = ReadVolumeHeader(run, *extraction.archive);
   if (!header || !header->IsVolume(formats::ShrinkVolumeKind::kContinuation)) {
-    CloseArchive(installer, extraction);
-    FatalExit(installer, " Invalid compressed file " + path + " \n");
+    CloseArchive(run, extraction);
+    FatalExit(run.screen, " Invalid compressed file " + path + " \n");
   }
   extraction.volume = *header;
   return 0;
 }
 
-int SkipMember(Installer& installer, ShrinkExtraction& extraction) {
-  ShowInstalling(installer, extraction.member.name);
-  return SkipMemberData(installer, extraction, true);
+int SkipMember(FilesRun& run, ShrinkExtraction& extraction) {
+  ShowInstalling(run.screen, run.progress, extraction.member.name);
+  return SkipMemberData(run, extraction, true);
 }
 
 }  // namespace install

@@ -11,13 +11,13 @@
 
 #include "codec/explode.h"
 #include "formats/shrink_archive.h"
-#include "install/payload.h"
+#include "install/files/source_file.h"
 #include "install/script/settings.h"
 #include "platform/dos/types.h"
 
 namespace install {
 
-struct Installer;
+struct FilesRun;
 
 using formats::ShrinkArchive;
 using formats::ShrinkMember;
@@ -50,17 +50,16 @@ inline constexpr int kNotAnArchive = -2;
 // as it was written), -2 when the file is not a shrink archive (nothing written). A member whose
 // name would leave the destination directory is not written: the progress window says so and the
 // next member follows. Unrecoverable errors end the run through FatalExit.
-int ExtractArchive(Installer& installer, std::string_view destination_path, std::string_view archive_path,
+int ExtractArchive(FilesRun& run, std::string_view destination_path, std::string_view archive_path,
                    OverwriteMode overwrite, std::uint16_t attributes, bool no_display);
 
 // The same for an archive already open, its first volume's header read (checked by the caller).
-int ExtractOpenArchive(Installer& installer, std::string_view destination_path,
-                       std::unique_ptr<SourceFile> archive, const ShrinkArchive& header,
-                       std::string_view archive_path, OverwriteMode overwrite, std::uint16_t attributes,
-                       bool no_display);
+int ExtractOpenArchive(FilesRun& run, std::string_view destination_path, std::unique_ptr<SourceFile> archive,
+                       const ShrinkArchive& header, std::string_view archive_path, OverwriteMode overwrite,
+                       std::uint16_t attributes, bool no_display);
 
 // The 58-byte volume header at the file's read position; none when fewer bytes arrive.
-std::optional<ShrinkArchive> ReadVolumeHeader(Installer& installer, SourceFile& file);
+std::optional<ShrinkArchive> ReadVolumeHeader(FilesRun& run, SourceFile& file);
 
 // The header of a valid first volume whose next-volume name is not empty.
 bool IsMultiVolumeStart(const std::optional<ShrinkArchive>& header);
@@ -68,10 +67,10 @@ bool IsMultiVolumeStart(const std::optional<ShrinkArchive>& header);
 // Records the next volume as a continuation, closes the current one, has the next disk inserted
 // (until the volume opens) and reads its header: 0, or -1 when no further volume can be read. A
 // next volume without the continuation marks ends the run through FatalExit.
-int NextVolume(Installer& installer, ShrinkExtraction& extraction);
+int NextVolume(FilesRun& run, ShrinkExtraction& extraction);
 
 // Passes over the current member's data (into the following volumes as needed); shows the member
 // name and, when the progress counts bytes, adds the existing file's length. 0, or -1.
-int SkipMember(Installer& installer, ShrinkExtraction& extraction);
+int SkipMember(FilesRun& run, ShrinkExtraction& extraction);
 
 }  // namespace install

@@ -4,15 +4,18 @@
 #include <array>
 #include <cstdint>
 
-#include "install/installer.h"
 #include "install/script/script_error.h"
+#include "install/script/script_run.h"
 #include "install/script/tokens.h"
+#include "platform/dos/dos.h"
+#include "platform/hardware/hardware.h"
+#include "platform/video/video.h"
 
 namespace install {
 
 namespace {
 
-using Test = ConditionResult (*)(Installer& installer, std::string_view argument);
+using Test = ConditionResult (*)(ScriptRun& run, std::string_view argument);
 
 struct ConditionName {
   std::string_view name;
@@ -25,9 +28,9 @@ constexpr auto kConditionNames = std::to_array<ConditionName>({
     {"ISFILE", IsFileTest, 0},
     {"LOCATE", LocateTest, 0},
     {"MEMORY", MemoryTest, 0},
-    {"$SYSTEM$", [](Installer& i, std::string_view a) { return SystemTextTest(i, 0, a); }, 0},
-    {"$SYS2$", [](Installer& i, std::string_view a) { return SystemTextTest(i, 1, a); }, 0},
-    {"$SYS3$", [](Installer& i, std::string_view a) { return SystemTextTest(i, 2, a); }, 0},
+    {"$SYSTEM$", [](ScriptRun& i, std::string_view a) { return SystemTextTest(i, 0, a); }, 0},
+    {"$SYS2$", [](ScriptRun& i, std::string_view a) { return SystemTextTest(i, 1, a); }, 0},
+    {"$SYS3$", [](ScriptRun& i, std::string_view a) { return SystemTextTest(i, 2, a); }, 0},
     {"VIDEO", VideoTest, 0},
     {"SEARCH", SearchTest, 0},
     {"GROUP", nullptr, kGroupCondition},
@@ -70,10 +73,10 @@ struct AngleComparison {
   bool greater = false;
   std::string_view figures;
 };
-AngleComparison ReadAngleComparison(Installer& installer, std::string_view argument) {
+AngleComparison ReadAngleComparison(ScriptRun& run, std::string_view argument) {
   argument = WithoutLineEnd(argument);
   const std::size_t at = argument.find_first_of("<>");
-  if (at == std::string_view::npos) ScriptError(installer);
+  if (at == std::string_view::npos) ScriptError(run);
   return {argument[at] == '>', argument.substr(at + 1)};
 }
 
@@ -85,11 +88,11 @@ std::string_view SkipOperatorCharacters(std::string_view text) {
 
 // The kilobytes of one memory kind, as the BIOS, the CMOS, the XMS driver and the expanded memory
 // manager report them.
-std::uint32_t MemoryKilobytes(const Installer& installer, std::string_view kind) {
+std::uint32_t MemoryKilobytes(const ScriptRun& run, std::string_view kind) {
   // DOS loads the installer above its own data and drivers; the emulated DOS has a fixed load
   // segment, so LOWER is the conventional memory above it.
   constexpr std::uint32_t kProgramSegment = 0x0C00;
-  const platform::hardware::MemoryConfig& memory = installer.machine.hardware().memory();
+  const platform::hardware::MemoryConfig& memory = run.hardware.memory();
   if (kind.empty()) {
     return memory.extended_kb != 0 ? memory.extended_kb + 1024u : memory.conventional_kb;
   }
@@ -156,62 +159,65 @@ int CompareSystemTexts(std::string_view left, std::string_view right) {
 
 }  // namespace
 
-Evaluation EvaluateCondition(Installer& installer, std::string_view value) {
+Evaluation EvaluateCondition(ScriptRun& run, std::string_view value) {
   std::string condition(value);
   RemoveBlanks(condition);
   for (const ConditionName& entry : kConditionNames) {
     if (!StartsWithIgnoringCase(condition, entry.name)) continue;
     if (entry.test == nullptr) return {ConditionResult::kDeferred, entry.deferred_kind};
-    return {entry.test(installer, std::string_view(condition).substr(entry.name.size())), 0};
+    return {entry.test(run, std::string_view(condition).substr(entry.name.size())), 0};
   }
   return {};
 }
 
-ConditionResult MemoryTest(Installer& installer, std::string_view argument) {
-  const AngleComparison comparison = ReadAngleComparison(installer, argument);
+ConditionResult MemoryTest(ScriptRun& run, std::string_view argument) {
+  const AngleComparison comparison = ReadAngleComparison(run, argument);
   const Digits number = ReadDigits(comparison.figures);
-  if (number.value == 0) ScriptError(installer);
+  if (number.value == 0) ScriptError(run);
   std::string_view kind;
   if (!number.rest.empty()) {
-    if (number.rest.front() != ',' || !IsMemoryKind(number.rest.substr(1))) ScriptError(installer);
+    if (number.rest.front() != ',' || !IsMemoryKind(number.rest.substr(1))) ScriptError(run);
     kind = number.rest.substr(1);
   }
-  const std::uint32_t amount = MemoryKilobytes(installer, kind);
+  const std::uint32_t amount = MemoryKilobytes(run, kind);
   // Compared at full width: in 16 bits the total of a machine with 64 MB (65535 KB recorded plus
   // 1024) and large expanded amounts would wrap to small numbers.
   return Truth(comparison.greater ? amount >= number.value : amount < number.value);
 }
 
-ConditionResult SystemTextTest(Installer& installer, int index, std::string_view argument) {
+ConditionResult SystemTextTest(ScriptRun& run, int index, std::string_view argument) {
   const std::optional<Operator> op = ParseOperator(argument);
-  if (!op) ScriptError(installer);
+  if (!op) ScriptError(run);
   const bool two_characters = argument.size() > 1 && (argument[1] == '=' || argument[1] == '>');
   std::string word;
   NextWord(word, argument.substr(two_characters ? 2 : 1));
-  const int order = CompareSystemTexts(installer.startup.system_texts[static_cast<std::size_t>(index)], word);
+  const int order = CompareSystemTexts(run.startup.system_texts[static_cast<std::size_t>(index)], word);
   return Truth(Compare(order, *op, 0));
 }
 
-ConditionResult VideoTest(Installer& installer, std::string_view argument) {
-  const AngleComparison comparison = ReadAngleComparison(installer, argument);
+ConditionResult VideoTest(ScriptRun& run, std::string_view argument) {
+  const AngleComparison comparison = ReadAngleComparison(run, argument);
   const Digits colours = ReadDigits(comparison.figures);
-  std::uint32_t width = 0;  // not given: no limit
-  std::uint32_t height = 0;
+  VideoRequirement requirement{comparison.greater, colours.value};
   if (colours.rest.starts_with(',')) {
-    const Digits w = ReadDigits(colours.rest.substr(1));
-    width = w.value;
-    if (w.rest.starts_with(',')) height = ReadDigits(w.rest.substr(1)).value;
+    const Digits width = ReadDigits(colours.rest.substr(1));
+    requirement.width = width.value;
+    if (width.rest.starts_with(',')) requirement.height = ReadDigits(width.rest.substr(1)).value;
   }
-  const int present = PresentVideoClass(installer.machine.video().adapter());
-  if (present < 0) return ConditionResult::kTrue;
-  const int required = RequiredVideoClass(colours.value, width, height);
-  return Truth(comparison.greater ? present >= required : present < required);
+  return VideoDecision(run.video.adapter(), requirement);
 }
 
-ConditionResult DosVersionTest(Installer& installer, std::string_view argument) {
+ConditionResult VideoDecision(platform::video::Adapter adapter, const VideoRequirement& requirement) {
+  const int present = PresentVideoClass(adapter);
+  if (present < 0) return ConditionResult::kTrue;
+  const int required = RequiredVideoClass(requirement.colours, requirement.width, requirement.height);
+  return Truth(requirement.greater ? present >= required : present < required);
+}
+
+ConditionResult DosVersionTest(ScriptRun& run, std::string_view argument) {
   const std::optional<Operator> op = ParseOperator(argument);
-  if (!op) ScriptError(installer);
-  const platform::dos::Version version = installer.machine.dos().GetVersion();
+  if (!op) ScriptError(run);
+  const platform::dos::Version version = run.dos.GetVersion();
   // major * 100 + minor over 100 is the nearest double to the written version (6.22 == 6.22).
   const double dos_version = (version.major * 100 + version.minor) / 100.0;
   std::string word;
@@ -225,33 +231,33 @@ ConditionResult DosVersionTest(Installer& installer, std::string_view argument) 
   return Truth(Compare(dos_version, *op, ParseDecimal(word)));
 }
 
-ConditionResult GroupTest(Installer& installer, std::string_view value) {
+ConditionResult GroupTest(ScriptRun& run, std::string_view value) {
   std::string condition(value);
   RemoveBlanks(condition);
   const std::size_t equals = condition.find('=');
-  if (equals == std::string::npos) ScriptError(installer);
+  if (equals == std::string::npos) ScriptError(run);
   const std::string_view list = WithoutLineEnd(std::string_view(condition).substr(equals + 1));
-  if (list.empty()) ScriptError(installer);
-  const ItemTables& items = installer.script.items;
+  if (list.empty()) ScriptError(run);
+  const ItemTables& items = run.script.items;
   bool selected = false;
   std::size_t start = 0;
   while (start <= list.size()) {
     const std::size_t comma = std::min(list.find(',', start), list.size());
     const std::int32_t number = ParseWholeNumber(list.substr(start, comma - start));
-    if (number < 1 || number > 99) ScriptError(installer);
+    if (number < 1 || number > 99) ScriptError(run);
     const std::int16_t ordinal = items.ordinal_by_number[static_cast<std::size_t>(number)];
-    if (ordinal < 0) ScriptError(installer);
+    if (ordinal < 0) ScriptError(run);
     if (items.selected[static_cast<std::size_t>(ordinal)] != 0) selected = true;
     start = comma + 1;
   }
   return Truth(selected);
 }
 
-ConditionResult AnswerTest(Installer& installer, const std::string& answer, std::string_view value) {
+ConditionResult AnswerTest(ScriptRun& run, const std::string& answer, std::string_view value) {
   std::string name;
   std::string_view rest = NextWord(name, value);
   const std::optional<Operator> op = ParseOperator(rest);
-  if (!op) ScriptError(installer);
+  if (!op) ScriptError(run);
   rest = SkipOperatorCharacters(rest);
   rest.remove_prefix(std::min(rest.find_first_not_of(" \t\n\r,"), rest.size()));
   if (rest.starts_with('"')) {
@@ -261,7 +267,7 @@ ConditionResult AnswerTest(Installer& installer, const std::string& answer, std:
   }
   std::string word;
   rest = NextCondWord(word, rest);
-  if (!EqualsIgnoringCase(word, "range")) ScriptError(installer);
+  if (!EqualsIgnoringCase(word, "range")) ScriptError(run);
   std::string low, high;
   rest = NextCondWord(low, rest);
   NextCondWord(high, rest);

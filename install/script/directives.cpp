@@ -6,11 +6,12 @@
 #include <limits>
 #include <utility>
 
-#include "install/edits/edit_settings.h"
-#include "install/files/file_entry.h"
-#include "install/installer.h"
 #include "install/script/conditions.h"
+#include "install/script/edit_settings.h"
+#include "install/script/file_entry.h"
+#include "install/script/prompt_keywords.h"
 #include "install/script/script_error.h"
+#include "install/script/script_run.h"
 #include "install/script/text_blocks.h"
 #include "install/script/tokens.h"
 #include "install/script/value_readers.h"
@@ -37,30 +38,30 @@ std::string QuotedText(std::string_view value, std::size_t field_bytes) {
   return FitField(text, field_bytes);
 }
 
-void Title(Installer& installer, DirectiveValue value) {
-  installer.settings.title = QuotedText(RequiredValue(installer, value), kTitleBytes);
+void Title(ScriptRun& run, DirectiveValue value) {
+  run.settings.title = QuotedText(RequiredValue(run, value), kTitleBytes);
 }
 
-void UninstallTitle(Installer& installer, DirectiveValue value) {
-  installer.settings.uninstall_title_text = QuotedText(RequiredValue(installer, value), kPromptTextBytes);
+void UninstallTitle(ScriptRun& run, DirectiveValue value) {
+  run.settings.uninstall_title_text = QuotedText(RequiredValue(run, value), kPromptTextBytes);
 }
 
-void UninstallBegin(Installer& installer, DirectiveValue value) {
-  installer.settings.uninstall_begin_text = QuotedText(RequiredValue(installer, value), kPromptTextBytes);
+void UninstallBegin(ScriptRun& run, DirectiveValue value) {
+  run.settings.uninstall_begin_text = QuotedText(RequiredValue(run, value), kPromptTextBytes);
 }
 
-void UninstallEnd(Installer& installer, DirectiveValue value) {
-  installer.settings.uninstall_end_text = QuotedText(RequiredValue(installer, value), kPromptTextBytes);
+void UninstallEnd(ScriptRun& run, DirectiveValue value) {
+  run.settings.uninstall_end_text = QuotedText(RequiredValue(run, value), kPromptTextBytes);
 }
 
-void Uninstall(Installer& installer, DirectiveValue value) {
-  RequiredValue(installer, value);
-  installer.settings.uninstall_enabled = EqualsIgnoringCase(FirstWord(value), "yes");
+void Uninstall(ScriptRun& run, DirectiveValue value) {
+  RequiredValue(run, value);
+  run.settings.uninstall_enabled = EqualsIgnoringCase(FirstWord(value), "yes");
 }
 
-void Directory(Installer& installer, DirectiveValue value, DirectorySetting& setting) {
+void Directory(ScriptRun& run, DirectiveValue value, DirectorySetting& setting) {
   std::string directory;
-  std::string_view rest = ReadQuotedOrWord(directory, RequiredValue(installer, value));
+  std::string_view rest = ReadQuotedOrWord(directory, RequiredValue(run, value));
   directory = ToUpper(directory);
   if (directory.ends_with(':')) directory += '\\';
   setting.directory = FitField(directory, kNameBytes);
@@ -75,92 +76,90 @@ void Directory(Installer& installer, DirectiveValue value, DirectorySetting& set
       setting.ask_mode |= ask_mode::kNoAskDrive;
     } else if (EqualsIgnoringCase(word, "PROMPT")) {
       std::string prompt;
-      rest = ReadQuoted(prompt, ExpectEquals(installer, rest));
+      rest = ReadQuoted(prompt, ExpectEquals(run, rest));
       setting.prompt = FitField(prompt, kPromptTextBytes);
     } else {
-      ScriptError(installer);
+      ScriptError(run);
     }
   }
 }
 
-void ShowReadme(Installer& installer, DirectiveValue value) {
+void ShowReadme(ScriptRun& run, DirectiveValue value) {
   std::string name;
-  ReadQuotedOrWord(name, RequiredValue(installer, value));
-  if (name.empty()) ScriptError(installer);
-  installer.settings.readme_name = FitField(name, kNameBytes);
+  ReadQuotedOrWord(name, RequiredValue(run, value));
+  if (name.empty()) ScriptError(run);
+  run.settings.readme_name = FitField(name, kNameBytes);
 }
 
-void MinCpuType(Installer& installer, DirectiveValue value) {
-  const std::string_view text = RequiredValue(installer, value);
-  if (!text.starts_with("80")) ScriptError(installer);
-  installer.settings.min_cpu =
+void MinCpuType(ScriptRun& run, DirectiveValue value) {
+  const std::string_view text = RequiredValue(run, value);
+  if (!text.starts_with("80")) ScriptError(run);
+  run.settings.min_cpu =
       static_cast<std::uint16_t>(std::clamp<std::int32_t>(ParseWholeNumber(text.substr(2)), 0, 0xFFFF));
 }
 
-std::string RequiredCommand(Installer& installer, DirectiveValue value) {
+std::string RequiredCommand(ScriptRun& run, DirectiveValue value) {
   std::string command;
-  ReadQuoted(command, RequiredValue(installer, value));
-  if (command.empty()) ScriptError(installer);
+  ReadQuoted(command, RequiredValue(run, value));
+  if (command.empty()) ScriptError(run);
   return command;
 }
 
 // Exit commands and DELETE names are list texts of any length; they are cut where they are used.
-void RunAtExit(Installer& installer, DirectiveValue value) {
-  installer.settings.exit_commands.push_back(RequiredCommand(installer, value));
+void RunAtExit(ScriptRun& run, DirectiveValue value) {
+  run.settings.exit_commands.push_back(RequiredCommand(run, value));
 }
 
-void RunAtStart(Installer& installer, DirectiveValue value) {
-  installer.settings.start_command = FitField(RequiredCommand(installer, value), kNameBytes);
+void RunAtStart(ScriptRun& run, DirectiveValue value) {
+  run.settings.start_command = FitField(RequiredCommand(run, value), kNameBytes);
 }
 
-void Autoexec(Installer& installer, DirectiveValue value) {
-  if (!ParseAutoexecValue(installer.settings.autoexec, value.value_or(std::string_view())))
-    ScriptError(installer);
+void Autoexec(ScriptRun& run, DirectiveValue value) {
+  if (!ParseAutoexecValue(run.settings.autoexec, value.value_or(std::string_view()))) ScriptError(run);
 }
 
-void Config(Installer& installer, DirectiveValue value) {
-  if (!ParseConfigValue(installer.settings.config, value.value_or(std::string_view())))
-    ScriptError(installer);
+void Config(ScriptRun& run, DirectiveValue value) {
+  if (!ParseConfigValue(run.settings.config, value.value_or(std::string_view()))) ScriptError(run);
 }
 
-void AddText(Installer& installer, DirectiveValue value) {
-  std::optional<AddTextEntry> entry = ParseAddText(RequiredValue(installer, value));
-  if (!entry) ScriptError(installer);
-  installer.settings.addtexts.push_back(std::move(*entry));
+void AddText(ScriptRun& run, DirectiveValue value) {
+  std::optional<AddTextEntry> entry = ParseAddText(RequiredValue(run, value));
+  if (!entry) ScriptError(run);
+  run.settings.addtexts.push_back(std::move(*entry));
 }
 
-void MinDiskSpace(Installer& installer, DirectiveValue value) {
+void MinDiskSpace(ScriptRun& run, DirectiveValue value) {
   std::string amount_word, number_word;
-  const std::string_view rest = NextWord(amount_word, RequiredValue(installer, value));
+  const std::string_view rest = NextWord(amount_word, RequiredValue(run, value));
   const std::uint32_t amount = ParseAmount(amount_word);
   NextWord(number_word, rest);
   if (!StartsWithDigit(number_word)) {
-    installer.settings.global_disk_amount = amount;
+    run.settings.global_disk_amount = amount;
     return;
   }
   const std::int32_t item = ParseWholeNumber(number_word);
-  if (item >= static_cast<std::int32_t>(kItemNumbers)) ScriptError(installer);
-  installer.script.items.amount_by_number[static_cast<std::size_t>(item)] = amount;
+  if (item >= static_cast<std::int32_t>(kItemNumbers)) ScriptError(run);
+  run.script.items.amount_by_number[static_cast<std::size_t>(item)] = amount;
 }
 
-void ProgressBar(Installer& installer, DirectiveValue value) {
+void ProgressBar(ScriptRun& run, DirectiveValue value) {
   std::string word;
-  NextWord(word, RequiredValue(installer, value));
-  installer.settings.progress_amount = ParseAmount(word);
+  NextWord(word, RequiredValue(run, value));
+  run.settings.progress_amount = ParseAmount(word);
 }
 
-void OverwriteFile(Installer& installer, DirectiveValue value) {
-  RequiredValue(installer, value);
+void OverwriteFile(ScriptRun& run, DirectiveValue value) {
+  RequiredValue(run, value);
   const std::optional<OverwriteMode> mode = OverwriteWord(FirstWord(value));
-  if (!mode) ScriptError(installer);
-  installer.settings.overwrite_mode = *mode;
+  if (!mode) ScriptError(run);
+  run.settings.overwrite_mode = *mode;
 }
 
-void ScreenFillChar(Installer& installer, DirectiveValue value) {
+void ScreenFillChar(ScriptRun& run, DirectiveValue value) {
   std::string fill;
-  const std::string_view rest = ReadQuoted(fill, RequiredValue(installer, value));
+  const std::string_view rest = ReadQuoted(fill, RequiredValue(run, value));
   fill = FitField(fill, kFillTextBytes);
-  if (fill.empty()) ScriptError(installer);
+  if (fill.empty()) ScriptError(run);
   std::string number;
   NextWord(number, rest);
   std::int64_t shift = 0;
@@ -168,110 +167,109 @@ void ScreenFillChar(Installer& installer, DirectiveValue value) {
     const auto length = static_cast<std::int64_t>(fill.size());
     shift = (80 * length - ParseWholeNumber(number)) % length;
   }
-  installer.settings.fill_text = fill;
-  installer.settings.fill_shift = static_cast<std::int16_t>(shift);
+  run.settings.fill_text = fill;
+  run.settings.fill_shift = static_cast<std::int16_t>(shift);
 }
 
-void Copyright(Installer& installer, DirectiveValue value) {
-  if (EqualsIgnoringCase(FirstWord(value), "OFF")) installer.settings.notice_off = true;
+void Copyright(ScriptRun& run, DirectiveValue value) {
+  if (EqualsIgnoringCase(FirstWord(value), "OFF")) run.settings.notice_off = true;
 }
 
-void Border(Installer& installer, DirectiveValue value) {
-  if (EqualsIgnoringCase(FirstWord(value), "OFF")) installer.settings.border_off = true;
+void Border(ScriptRun& run, DirectiveValue value) {
+  if (EqualsIgnoringCase(FirstWord(value), "OFF")) run.settings.border_off = true;
 }
 
-void CompressionDirective(Installer& installer, DirectiveValue value) {
+void CompressionDirective(ScriptRun& run, DirectiveValue value) {
   const std::string word = FirstWord(value);
   if (EqualsIgnoringCase(word, "PKWARE")) {
-    installer.settings.compression = Compression::kPkware;
+    run.settings.compression = Compression::kPkware;
   } else if (EqualsIgnoringCase(word, "LHA")) {
-    installer.settings.compression = Compression::kLha;
+    run.settings.compression = Compression::kLha;
   } else {
-    ScriptError(installer);
+    ScriptError(run);
   }
 }
 
-void If(Installer& installer, DirectiveValue value) {
-  ScriptState& script = installer.script;
-  if (script.if_state != IfState::kCarryOut) ScriptError(installer);
-  const std::string_view condition = RequiredValue(installer, value);
-  const Evaluation evaluation = EvaluateCondition(installer, condition);
+void If(ScriptRun& run, DirectiveValue value) {
+  ScriptState& script = run.script;
+  if (script.if_state != IfState::kCarryOut) ScriptError(run);
+  const std::string_view condition = RequiredValue(run, value);
+  const Evaluation evaluation = EvaluateCondition(run, condition);
   ConditionResult result = evaluation.result;
-  if (result == ConditionResult::kNotACondition) ScriptError(installer);
+  if (result == ConditionResult::kNotACondition) ScriptError(run);
   if (result == ConditionResult::kDeferred) {
     if (script.pass != ScriptPass::kDeferred) {
       // Recorded by the scan pass; carried out in the deferred pass.
       script.if_state = IfState::kSkipToEndif;
       return;
     }
-    result =
-        evaluation.deferred_kind == kGroupCondition
-            ? GroupTest(installer, condition)
-            : AnswerTest(installer, installer.settings.asks[evaluation.deferred_kind - 1].answer, condition);
+    result = evaluation.deferred_kind == kGroupCondition
+                 ? GroupTest(run, condition)
+                 : AnswerTest(run, run.settings.asks[evaluation.deferred_kind - 1].answer, condition);
   }
   script.if_state = result == ConditionResult::kTrue ? IfState::kCarryOut : IfState::kSkipToElse;
 }
 
-void Else(Installer& installer, DirectiveValue) {
-  installer.script.if_state = IfState::kSkipToEndif;
+void Else(ScriptRun& run, DirectiveValue) {
+  run.script.if_state = IfState::kSkipToEndif;
 }
-void EndIf(Installer& installer, DirectiveValue) {
-  installer.script.if_state = IfState::kCarryOut;
+void EndIf(ScriptRun& run, DirectiveValue) {
+  run.script.if_state = IfState::kCarryOut;
 }
 
-void Ask(Installer& installer, DirectiveValue value, std::size_t index) {
+void Ask(ScriptRun& run, DirectiveValue value, std::size_t index) {
   std::string answer;
   std::string_view rest = ReadQuoted(answer, value.value_or(std::string_view()));
   answer = FitField(answer, kNameBytes);
-  SubstituteVariables(installer, answer);
+  SubstituteVariables(run, answer);
   std::string word;
   rest = NextWord(word, rest);
-  if (!EqualsIgnoringCase(word, "PROMPT")) ScriptError(installer);
+  if (!EqualsIgnoringCase(word, "PROMPT")) ScriptError(run);
   std::string prompt;
-  ReadQuoted(prompt, ExpectEquals(installer, rest));
-  installer.settings.asks[index] = {answer, FitField(prompt, kPromptTextBytes)};
+  ReadQuoted(prompt, ExpectEquals(run, rest));
+  run.settings.asks[index] = {answer, FitField(prompt, kPromptTextBytes)};
 }
 
-void Reboot(Installer& installer, DirectiveValue value) {
+void Reboot(ScriptRun& run, DirectiveValue value) {
   const std::string word = FirstWord(value);
   if (EqualsIgnoringCase(word, "SYSTEM")) {
-    installer.settings.reboot_wanted = true;
+    run.settings.reboot_wanted = true;
   } else if (!EqualsIgnoringCase(word, "windows")) {
-    ScriptError(installer);
+    ScriptError(run);
   }
 }
 
-void Rename(Installer& installer, DirectiveValue value) {
+void Rename(ScriptRun& run, DirectiveValue value) {
   std::string old_name, new_name;
   ReadQuotedOrWord(new_name, ReadQuotedOrWord(old_name, value.value_or(std::string_view())));
-  installer.settings.renames.push_back({FitField(old_name, kNameBytes), FitField(new_name, kNameBytes)});
+  run.settings.renames.push_back({FitField(old_name, kNameBytes), FitField(new_name, kNameBytes)});
 }
 
-void Delete(Installer& installer, DirectiveValue value) {
+void Delete(ScriptRun& run, DirectiveValue value) {
   std::string name;
   ReadQuotedOrWord(name, value.value_or(std::string_view()));
-  installer.settings.deletes.push_back(std::move(name));
+  run.settings.deletes.push_back(std::move(name));
 }
 
-void IntroScreen(Installer& installer, DirectiveValue value) {
+void IntroScreen(ScriptRun& run, DirectiveValue value) {
   std::string name;
   const std::string_view rest = ReadQuotedOrWord(name, value.value_or(std::string_view()));
-  installer.settings.intro_picture = FitField(name, kNameBytes);
-  installer.settings.intro_seconds = rest.empty() ? 0 : ToInt16(ParseWholeNumber(rest));
+  run.settings.intro_picture = FitField(name, kNameBytes);
+  run.settings.intro_seconds = rest.empty() ? 0 : ToInt16(ParseWholeNumber(rest));
 }
 
 template <ColorPair ColorScheme::*kPair, std::uint16_t ColorPair::*kSide>
-void Colour(Installer& installer, DirectiveValue value) {
+void Colour(ScriptRun& run, DirectiveValue value) {
   const std::optional<std::uint16_t> colour = ParseColour(value.value_or(std::string_view()));
-  if (!colour) ScriptError(installer);
-  installer.settings.colors.*kPair.*kSide = *colour;
+  if (!colour) ScriptError(run);
+  run.settings.colors.*kPair.*kSide = *colour;
 }
 
-void Nothing(Installer&, DirectiveValue) {}
+void Nothing(ScriptRun&, DirectiveValue) {}
 
 struct Directive {
   std::string_view keyword;
-  void (*run)(Installer& installer, DirectiveValue value);
+  void (*run)(ScriptRun& run, DirectiveValue value);
 };
 
 constexpr auto kDirectives = std::to_array<Directive>({
@@ -281,9 +279,9 @@ constexpr auto kDirectives = std::to_array<Directive>({
     {"UNINSTALLBEGINPROMPT", UninstallBegin},
     {"UNINSTALLENDPROMPT", UninstallEnd},
     {"UNINSTALL", Uninstall},
-    {"DEFAULTDIR", [](Installer& i, DirectiveValue v) { Directory(i, v, i.settings.default_dir); }},
-    {"DIR2", [](Installer& i, DirectiveValue v) { Directory(i, v, i.settings.dir2); }},
-    {"DIR3", [](Installer& i, DirectiveValue v) { Directory(i, v, i.settings.dir3); }},
+    {"DEFAULTDIR", [](ScriptRun& i, DirectiveValue v) { Directory(i, v, i.settings.default_dir); }},
+    {"DIR2", [](ScriptRun& i, DirectiveValue v) { Directory(i, v, i.settings.dir2); }},
+    {"DIR3", [](ScriptRun& i, DirectiveValue v) { Directory(i, v, i.settings.dir3); }},
     {"SHOWREADME", ShowReadme},
     {"MINCPUTYPE", MinCpuType},
     {"RUNATEXIT", RunAtExit},
@@ -295,16 +293,16 @@ constexpr auto kDirectives = std::to_array<Directive>({
     {"FILE", ParseFileDirective},
     {"INSERTDISK", ParseInsertDisk},
     {"OVERWRITEFILE", OverwriteFile},
-    {"BEGINFIRSTSCREEN", [](Installer& i, DirectiveValue) { BeginFirstScreen(i); }},
-    {"ENDFIRSTSCREEN", [](Installer& i, DirectiveValue) { EndFirstScreen(i); }},
+    {"BEGINFIRSTSCREEN", [](ScriptRun& i, DirectiveValue) { BeginFirstScreen(i); }},
+    {"ENDFIRSTSCREEN", [](ScriptRun& i, DirectiveValue) { EndFirstScreen(i); }},
     {"POPMESSAGE", BeginPopMessage},
-    {"ENDPOP", [](Installer& i, DirectiveValue) { EndPopMessage(i); }},
-    {"BEGINLASTSCREEN", [](Installer& i, DirectiveValue) { BeginLastScreen(i); }},
-    {"ENDLASTSCREEN", [](Installer& i, DirectiveValue) { EndLastScreen(i); }},
-    {"EXITMESSAGE", [](Installer& i, DirectiveValue) { BeginExitMessage(i); }},
-    {"EXIT", [](Installer& i, DirectiveValue) { EndExitMessage(i); }},
+    {"ENDPOP", [](ScriptRun& i, DirectiveValue) { EndPopMessage(i); }},
+    {"BEGINLASTSCREEN", [](ScriptRun& i, DirectiveValue) { BeginLastScreen(i); }},
+    {"ENDLASTSCREEN", [](ScriptRun& i, DirectiveValue) { EndLastScreen(i); }},
+    {"EXITMESSAGE", [](ScriptRun& i, DirectiveValue) { BeginExitMessage(i); }},
+    {"EXIT", [](ScriptRun& i, DirectiveValue) { EndExitMessage(i); }},
     {"BEGINGROUP", BeginGroup},
-    {"ENDGROUP", [](Installer& i, DirectiveValue) { EndGroup(i); }},
+    {"ENDGROUP", [](ScriptRun& i, DirectiveValue) { EndGroup(i); }},
     {"SCREENFILLCHAR", ScreenFillChar},
     {"COPYRIGHT", Copyright},
     {"BORDER", Border},
@@ -312,11 +310,11 @@ constexpr auto kDirectives = std::to_array<Directive>({
     {"IF", If},
     {"ELSE", Else},
     {"ENDIF", EndIf},
-    {"ASK1", [](Installer& i, DirectiveValue v) { Ask(i, v, 0); }},
-    {"ASK2", [](Installer& i, DirectiveValue v) { Ask(i, v, 1); }},
-    {"ASK3", [](Installer& i, DirectiveValue v) { Ask(i, v, 2); }},
-    {"ASK4", [](Installer& i, DirectiveValue v) { Ask(i, v, 3); }},
-    {"ASK5", [](Installer& i, DirectiveValue v) { Ask(i, v, 4); }},
+    {"ASK1", [](ScriptRun& i, DirectiveValue v) { Ask(i, v, 0); }},
+    {"ASK2", [](ScriptRun& i, DirectiveValue v) { Ask(i, v, 1); }},
+    {"ASK3", [](ScriptRun& i, DirectiveValue v) { Ask(i, v, 2); }},
+    {"ASK4", [](ScriptRun& i, DirectiveValue v) { Ask(i, v, 3); }},
+    {"ASK5", [](ScriptRun& i, DirectiveValue v) { Ask(i, v, 4); }},
     {"REBOOT", Reboot},
     {"ADDTEXT", AddText},
     {"RENAME", Rename},
@@ -344,9 +342,9 @@ const Directive* FindDirective(std::string_view keyword) {
 
 }  // namespace
 
-void ExecuteDirective(Installer& installer, ScriptLine& line) {
-  ScriptState& script = installer.script;
-  if (script.open_block != OpenBlock::kNone && StoreBlockLine(installer, line)) return;
+void ExecuteDirective(ScriptRun& run, ScriptLine& line) {
+  ScriptState& script = run.script;
+  if (script.open_block != OpenBlock::kNone && StoreBlockLine(run, line)) return;
   const KeywordSplit split = SplitKeyword(line);
   const bool is_else = EqualsIgnoringCase(split.keyword, "ELSE");
   const bool is_endif = EqualsIgnoringCase(split.keyword, "ENDIF");
@@ -360,8 +358,8 @@ void ExecuteDirective(Installer& installer, ScriptLine& line) {
   }
   if (IsSkippedKeyword(split.keyword) || split.keyword.empty() || FindPromptKeyword(split.keyword)) return;
   const Directive* directive = FindDirective(split.keyword);
-  if (directive == nullptr) ScriptError(installer);
-  directive->run(installer, split.value);
+  if (directive == nullptr) ScriptError(run);
+  directive->run(run, split.value);
 }
 
 }  // namespace install

@@ -9,9 +9,9 @@
 
 namespace install {
 
-struct Installer;
+struct ScriptRun;
 
 // line: one script line as read (it is split in place).
-void ExecuteDirective(Installer& installer, ScriptLine& line);
+void ExecuteDirective(ScriptRun& run, ScriptLine& line);
 
 }  // namespace install

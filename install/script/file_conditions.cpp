@@ -2,10 +2,11 @@
 
 #include <memory>
 
-#include "install/installer.h"
 #include "install/script/conditions.h"
+#include "install/script/script_run.h"
 #include "install/script/tokens.h"
 #include "install/script/variables.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/stream.h"
 
 namespace install {
@@ -23,18 +24,17 @@ std::size_t FindIgnoringCase(std::string_view text, std::string_view wanted) {
 
 }  // namespace
 
-ConditionResult IsFileTest(Installer& installer, std::string_view argument) {
+ConditionResult IsFileTest(ScriptRun& run, std::string_view argument) {
   std::string path(argument);
   std::erase_if(path, [](char c) { return c == '(' || c == ')'; });
   StripNewline(path);
-  SubstituteVariables(installer, path);
+  SubstituteVariables(run, path);
   if (path.ends_with('\\')) path += "*.*";
-  return installer.machine.dos().FindFirst(path, kAnyEntry) ? ConditionResult::kTrue
-                                                            : ConditionResult::kFalse;
+  return run.dos.FindFirst(path, kAnyEntry) ? ConditionResult::kTrue : ConditionResult::kFalse;
 }
 
-ConditionResult SearchTest(Installer& installer, std::string_view argument) {
-  ConditionResults& results = installer.script.results;
+ConditionResult SearchTest(ScriptRun& run, std::string_view argument) {
+  ConditionResults& results = run.script.results;
   results.search_left.clear();
   results.search_right.clear();
   results.search_line.clear();
@@ -52,11 +52,10 @@ ConditionResult SearchTest(Installer& installer, std::string_view argument) {
   if (file_name.empty()) return ConditionResult::kFalse;
   if (rest) NextQuoted(prefix, *rest);
 
-  SubstituteVariables(installer, file_name);
-  std::unique_ptr<platform::dos::Stream> file =
-      platform::dos::Stream::Open(installer.machine.dos(), file_name, "rt");
+  SubstituteVariables(run, file_name);
+  std::unique_ptr<platform::dos::Stream> file = platform::dos::Stream::Open(run.dos, file_name, "rt");
   if (!file) return ConditionResult::kFalse;
-  SubstituteVariables(installer, search_text);
+  SubstituteVariables(run, search_text);
 
   std::uint32_t line_number = 0;
   while (std::optional<std::string> line = file->ReadLine(kSearchLineChars + 1)) {

@@ -5,10 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "install/installer.h"
 #include "install/script/conditions.h"
+#include "install/script/script_run.h"
 #include "install/script/tokens.h"
 #include "install/ui/screen.h"
+#include "platform/dos/dos.h"
 
 namespace install {
 
@@ -56,15 +57,15 @@ bool DriveExists(platform::dos::Dos& dos, std::uint8_t drive) {
   return exists;
 }
 
-void ShowLocateWindow(Installer& installer) {
-  PaintBackground(installer, 1, 1, 80, 25);
-  DrawTitleBar(installer);
-  ShowBottomLine(installer, "");
-  OpenWindow(installer, FrameStyle::kSingle, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight,
-             installer.settings.colors.window);
-  const std::string& prompt = installer.settings.prompts[PromptId::kLocatePrompt];
+void ShowLocateWindow(ScriptRun& run) {
+  PaintBackground(run.screen, 1, 1, 80, 25);
+  DrawTitleBar(run.screen);
+  ShowBottomLine(run.screen, "");
+  OpenWindow(run.screen, FrameStyle::kSingle, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight,
+             run.settings.colors.window);
+  const std::string& prompt = run.settings.prompts[PromptId::kLocatePrompt];
   const int length = static_cast<int>(prompt.size());
-  WriteAt(installer, (kWindowWidth - length) / 2 + 1, 3, prompt);
+  WriteAt(run.screen, (kWindowWidth - length) / 2 + 1, 3, prompt);
 }
 
 void SetLocateResult(ConditionResults& results, const std::string& directory) {
@@ -74,7 +75,7 @@ void SetLocateResult(ConditionResults& results, const std::string& directory) {
 
 }  // namespace
 
-ConditionResult LocateTest(Installer& installer, std::string_view argument) {
+ConditionResult LocateTest(ScriptRun& run, std::string_view argument) {
   std::string text(argument);
   std::erase_if(text, [](char c) { return c == '(' || c == ')' || c == '"'; });
   StripNewline(text);
@@ -82,7 +83,7 @@ ConditionResult LocateTest(Installer& installer, std::string_view argument) {
   const std::string name = text.substr(0, comma);
   const std::string drive_part = comma == std::string::npos ? std::string() : text.substr(comma + 1);
 
-  ScriptState& script = installer.script;
+  ScriptState& script = run.script;
   for (const LocateCacheEntry& cached : script.locate_cache) {
     if (EqualsIgnoringCase(cached.name, name)) {
       SetLocateResult(script.results, cached.directory);
@@ -90,21 +91,21 @@ ConditionResult LocateTest(Installer& installer, std::string_view argument) {
     }
   }
 
-  ShowLocateWindow(installer);
-  platform::dos::Dos& dos = installer.machine.dos();
+  ShowLocateWindow(run);
+  platform::dos::Dos& dos = run.dos;
   std::optional<std::string> directory;
   SetLocateResult(script.results, "");
   if (drive_part.size() == 1) {
     directory = SearchDrive(dos, ToUpper(drive_part).front(), name);
   } else {
-    const char source_drive = ToUpper(std::string(1, installer.startup.source_drive)).front();
+    const char source_drive = ToUpper(std::string(1, run.startup.source_drive)).front();
     for (char drive = 'C'; drive <= 'Z' && !directory; ++drive) {
       if (drive == source_drive || !DriveExists(dos, static_cast<std::uint8_t>(drive - 'A'))) continue;
       directory = SearchDrive(dos, drive, name);
     }
   }
   if (directory) SetLocateResult(script.results, *directory);
-  PaintBackground(installer, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight);
+  PaintBackground(run.screen, kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight);
   script.locate_cache.push_back({name, script.results.locate_dir});
   return directory ? ConditionResult::kTrue : ConditionResult::kFalse;
 }

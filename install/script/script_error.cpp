@@ -2,20 +2,20 @@
 
 #include <string>
 
-#include "install/installer.h"
+#include "install/script/script_run.h"
 #include "install/ui/exits.h"
 
 namespace install {
 
-void ScriptError(Installer& installer) {
-  const ScriptState& script = installer.script;
-  FatalExit(installer,
+void ScriptError(ScriptRun& run) {
+  const ScriptState& script = run.script;
+  FatalExit(run.screen,
             "Script error, line " + std::to_string(script.line_number) + ":\n" + script.current_line);
 }
 
-void ScriptErrorAtLine(Installer& installer, std::uint32_t line_number) {
-  installer.script.line_number = line_number;
-  ScriptError(installer);
+void ScriptErrorAtLine(ScriptRun& run, std::uint32_t line_number) {
+  run.script.line_number = line_number;
+  ScriptError(run);
 }
 
 }  // namespace install

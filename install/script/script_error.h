@@ -6,12 +6,12 @@
 
 namespace install {
 
-struct Installer;
+struct ScriptRun;
 
 // "Script error, line N:" and the current line's text, through the fatal-message exit (printed
 // while the interface is not active yet, in a window afterwards); status 1. Never returns.
-[[noreturn]] void ScriptError(Installer& installer);
+[[noreturn]] void ScriptError(ScriptRun& run);
 // The same for another line than the current one (a group's item line).
-[[noreturn]] void ScriptErrorAtLine(Installer& installer, std::uint32_t line_number);
+[[noreturn]] void ScriptErrorAtLine(ScriptRun& run, std::uint32_t line_number);
 
 }  // namespace install

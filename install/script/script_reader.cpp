@@ -1,15 +1,14 @@
 #include "install/script/script_reader.h"
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "install/files/disk_errors.h"
-#include "install/installer.h"
 #include "install/script/conditions.h"
 #include "install/script/directives.h"
+#include "install/script/prompt_keywords.h"
 #include "install/script/script_error.h"
+#include "install/script/script_run.h"
 #include "install/script/tokens.h"
 #include "install/script/value_readers.h"
 
@@ -20,13 +19,9 @@ namespace {
 // Lines are read in pieces of at most 160 characters.
 constexpr std::size_t kScriptLineSize = kScriptLineChars + 1;
 
-// The next line of the script; none at its end. A read that fails on a disk error is offered
-// again. A zero byte ends the line's text.
-std::optional<ScriptLine> NextLine(Installer& installer, SourceFile& script_file) {
-  std::optional<ScriptLine> line;
-  do {
-    line = ReadSourceLine(installer, script_file, kScriptLineSize);
-  } while (!line && RetryOnDiskError(installer, 0, FailureConvention::kPointer) == 1);
+// The next line of the script; none at its end. A zero byte ends the line's text.
+std::optional<ScriptLine> NextLine(ScriptFile& script_file) {
+  std::optional<ScriptLine> line = script_file.ReadLine(kScriptLineSize);
   if (line) CutAtZeroByte(*line);
   return line;
 }
@@ -56,32 +51,32 @@ struct ScanCounters {
   }
 };
 
-void ApplyYesNoKey(Installer& installer, std::optional<std::string_view> value) {
+void ApplyYesNoKey(ScriptRun& run, std::optional<std::string_view> value) {
   std::string yes, no;
-  NextWord(no, NextWord(yes, RequiredValue(installer, value)));
-  if (yes.empty() || no.empty()) ScriptError(installer);
+  NextWord(no, NextWord(yes, RequiredValue(run, value)));
+  if (yes.empty() || no.empty()) ScriptError(run);
   const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  installer.settings.yes_key = lower(yes.front());
-  installer.settings.no_key = lower(no.front());
+  run.settings.yes_key = lower(yes.front());
+  run.settings.no_key = lower(no.front());
 }
 
-void StartDeferredBlock(Installer& installer, std::string_view condition) {
-  ScriptState& script = installer.script;
-  if (script.deferred_blocks.size() == kDeferredBlockCount) ScriptError(installer);
+void StartDeferredBlock(ScriptRun& run, std::string_view condition) {
+  ScriptState& script = run.script;
+  if (script.deferred_blocks.size() == kDeferredBlockCount) ScriptError(run);
   std::string if_line = "IF " + std::string(condition);
   StripNewline(if_line);
   script.deferred_blocks.push_back({script.line_number, {FitField(if_line, kBlockLineBytes)}});
 }
 
-void RecordDeferredLine(Installer& installer, const std::string& line) {
-  DeferredBlock& block = installer.script.deferred_blocks.back();
-  if (block.lines.size() == kDeferredBlockLines) ScriptError(installer);
+void RecordDeferredLine(ScriptRun& run, const std::string& line) {
+  DeferredBlock& block = run.script.deferred_blocks.back();
+  if (block.lines.size() == kDeferredBlockLines) ScriptError(run);
   block.lines.push_back(FitField(line, kBlockLineBytes));
 }
 
 // One line in IfState 0 of the scan pass.
-void ScanLine(Installer& installer, ScanCounters& counters, const KeywordSplit& split) {
-  ScriptState& script = installer.script;
+void ScanLine(ScriptRun& run, ScanCounters& counters, const KeywordSplit& split) {
+  ScriptState& script = run.script;
   const std::string_view keyword = split.keyword;
   const bool no_block_open = !counters.AnyOpen();
   if (no_block_open && (EqualsIgnoringCase(keyword, "FILE") || EqualsIgnoringCase(keyword, "INSERTDISK"))) {
@@ -105,28 +100,28 @@ void ScanLine(Installer& installer, ScanCounters& counters, const KeywordSplit& 
   } else if (EqualsIgnoringCase(keyword, "EXIT")) {
     --counters.open[kExitMessage];
   } else if (EqualsIgnoringCase(keyword, "IF") && no_block_open) {
-    const std::string_view condition = RequiredValue(installer, split.value);
-    const Evaluation evaluation = EvaluateCondition(installer, condition);
-    if (evaluation.result == ConditionResult::kNotACondition) ScriptError(installer);
+    const std::string_view condition = RequiredValue(run, split.value);
+    const Evaluation evaluation = EvaluateCondition(run, condition);
+    if (evaluation.result == ConditionResult::kNotACondition) ScriptError(run);
     script.if_state = static_cast<IfState>(evaluation.result);
-    if (evaluation.result == ConditionResult::kDeferred) StartDeferredBlock(installer, condition);
+    if (evaluation.result == ConditionResult::kDeferred) StartDeferredBlock(run, condition);
   } else if (EqualsIgnoringCase(keyword, "ELSE") && no_block_open) {
     script.if_state = IfState::kSkipToEndif;
   } else if (EqualsIgnoringCase(keyword, "ENDIF") && no_block_open) {
     script.if_state = IfState::kCarryOut;
   } else if (EqualsIgnoringCase(keyword, "YESNOKEY")) {
-    ApplyYesNoKey(installer, split.value);
+    ApplyYesNoKey(run, split.value);
   } else if (const std::optional<PromptId> prompt = FindPromptKeyword(keyword)) {
-    SetPrompt(installer.settings.prompts, *prompt, split.value);
+    SetPrompt(run.settings.prompts, *prompt, split.value);
   }
 }
 
-void ScanPass(Installer& installer, SourceFile& script_file) {
-  ScriptState& script = installer.script;
+void ScanPass(ScriptRun& run, ScriptFile& script_file) {
+  ScriptState& script = run.script;
   ScanCounters counters;
   while (true) {
     ++script.line_number;
-    std::optional<ScriptLine> line = NextLine(installer, script_file);
+    std::optional<ScriptLine> line = NextLine(script_file);
     if (!line) break;
     script.current_line = *line;
     const KeywordSplit split = SplitKeyword(*line);
@@ -139,64 +134,56 @@ void ScanPass(Installer& installer, SourceFile& script_file) {
         if (is_endif) script.if_state = IfState::kCarryOut;
         break;
       case IfState::kRecording:
-        RecordDeferredLine(installer, script.current_line);
+        RecordDeferredLine(run, script.current_line);
         if (is_endif) script.if_state = IfState::kCarryOut;
         break;
       case IfState::kCarryOut:
-        ScanLine(installer, counters, split);
+        ScanLine(run, counters, split);
         break;
     }
   }
   script.current_line.clear();
-  if (counters.AnyOpen() || script.if_state != IfState::kCarryOut) ScriptError(installer);
+  if (counters.AnyOpen() || script.if_state != IfState::kCarryOut) ScriptError(run);
 }
 
-void DirectivePass(Installer& installer, SourceFile& script_file) {
-  ScriptState& script = installer.script;
+void DirectivePass(ScriptRun& run, ScriptFile& script_file) {
+  ScriptState& script = run.script;
   script.pass = ScriptPass::kDirective;
   script.line_number = 0;
   script.if_state = IfState::kCarryOut;
-  installer.files.entries.reserve(script.file_entry_count);
+  run.entries.reserve(script.file_entry_count);
   while (true) {
     ++script.line_number;
-    std::optional<ScriptLine> line = NextLine(installer, script_file);
+    std::optional<ScriptLine> line = NextLine(script_file);
     if (!line) break;
     script.current_line = *line;
-    ExecuteDirective(installer, *line);
+    ExecuteDirective(run, *line);
   }
 }
 
 // Every item's disk space: its own MINDISKSPACE amount, or the global one.
-void ComputeItemAmounts(Installer& installer) {
-  ItemTables& items = installer.script.items;
+void ComputeItemAmounts(ScriptRun& run) {
+  ItemTables& items = run.script.items;
   for (std::size_t number = 0; number < kItemNumbers; ++number) {
     const std::int16_t ordinal = items.ordinal_by_number[number];
     if (ordinal < 0) continue;
     items.amount_by_ordinal[static_cast<std::size_t>(ordinal)] =
-        items.amount_by_number[number].value_or(installer.settings.global_disk_amount);
+        items.amount_by_number[number].value_or(run.settings.global_disk_amount);
   }
 }
 
 }  // namespace
 
-int ReadScript(Installer& installer, std::string_view script_path) {
-  const std::string path = SourcePath(installer, script_path);
-  std::unique_ptr<SourceFile> script_file;
-  do {
-    script_file = OpenSource(installer, path);
-  } while (!script_file && RetryOnDiskError(installer, 0, FailureConvention::kPointer) == 1);
-  if (!script_file) return -1;
-  installer.script = ScriptState{};
-  ScanPass(installer, *script_file);
-  SeekSource(installer, *script_file, 0, platform::dos::SeekOrigin::kStart);
-  DirectivePass(installer, *script_file);
-  ComputeItemAmounts(installer);
-  CloseSource(installer, std::move(script_file));
-  return 0;
+void RunScriptPasses(ScriptRun& run, ScriptFile& script_file) {
+  run.script = ScriptState{};
+  ScanPass(run, script_file);
+  script_file.Rewind();
+  DirectivePass(run, script_file);
+  ComputeItemAmounts(run);
 }
 
-void RunDeferredPass(Installer& installer, const std::function<void(Installer&)>& exit_check) {
-  ScriptState& script = installer.script;
+void RunDeferredPass(ScriptRun& run, const std::function<void()>& exit_check) {
+  ScriptState& script = run.script;
   script.pass = ScriptPass::kDeferred;
   script.if_state = IfState::kCarryOut;
   for (std::size_t index = 0; index < script.deferred_blocks.size(); ++index) {
@@ -205,10 +192,10 @@ void RunDeferredPass(Installer& installer, const std::function<void(Installer&)>
     for (const std::string& recorded : block.lines) {
       ScriptLine work = recorded;
       script.current_line = recorded;
-      ExecuteDirective(installer, work);
+      ExecuteDirective(run, work);
       ++script.line_number;
     }
-    if (!script.exit_message.lines.empty()) exit_check(installer);
+    if (!script.exit_message.lines.empty()) exit_check();
   }
 }
 

@@ -5,20 +5,32 @@
 // choices not made yet; the directive pass carries out every line; the deferred pass replays the
 // recorded blocks after the group selection and the ASK questions.
 
+#include <cstddef>
 #include <functional>
-#include <string_view>
+#include <optional>
+#include <string>
 
 namespace install {
 
-struct Installer;
+struct ScriptRun;
 
-// Runs the scan and the directive pass over the script (opened with OpenSource of its SourcePath).
-// 0 when the script was read and applied, -1 when it cannot be opened. A fault in the script ends
-// the program through ScriptError.
-int ReadScript(Installer& installer, std::string_view script_path);
+// Where the script's lines come from; the run opens it among the installation sources.
+class ScriptFile {
+ public:
+  virtual ~ScriptFile() = default;
+  // The next line of at most size - 1 characters (a longer line comes in pieces), its line feed
+  // kept; none at the end. A read that fails on a disk error is offered again to the user.
+  virtual std::optional<std::string> ReadLine(std::size_t size) = 0;
+  // Back to the first line, for the second pass.
+  virtual void Rewind() = 0;
+};
+
+// Runs the scan and the directive pass over the script, from a fresh script state. A fault in the
+// script ends the program through ScriptError.
+void RunScriptPasses(ScriptRun& run, ScriptFile& script_file);
 
 // Replays the recorded IF blocks in the order of recording. After each block that leaves the exit
 // message filled, exit_check is called (it shows the message and ends the program).
-void RunDeferredPass(Installer& installer, const std::function<void(Installer&)>& exit_check);
+void RunDeferredPass(ScriptRun& run, const std::function<void()>& exit_check);
 
 }  // namespace install

@@ -8,13 +8,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "install/ui/text_block.h"
 
 namespace install {
 
 inline constexpr std::size_t kScriptLineChars = 160;  // longer lines come in pieces
-inline constexpr std::size_t kBlockLineBytes = 200;   // one stored text-block line
 inline constexpr std::size_t kBlockLines = 25;        // lines per text block or group
 inline constexpr std::size_t kPopMessageCount = 16;
 inline constexpr std::size_t kGroupCount = 16;
@@ -31,28 +33,6 @@ enum class IfState : std::uint16_t {
 };
 
 enum class ScriptPass : std::uint8_t { kScan, kDirective, kDeferred };
-
-// First screen, last screen, exit message or pop message.
-struct TextBlock {
-  std::vector<std::string> lines;  // at most kBlockLines, each at most kBlockLineBytes - 1
-  std::size_t width = 0;           // length of the longest line
-  std::int16_t id = -1;            // pop messages: the POPMESSAGE number
-};
-
-struct GroupItem {
-  std::size_t line = 0;    // index of the item's line in the group's lines
-  std::size_t column = 0;  // offset of the check box's "[" minus 1
-};
-
-struct GroupEntry {
-  std::vector<GroupItem> items;    // at most kGroupItems
-  std::vector<std::string> lines;  // empty: the entry holds no group
-  std::size_t width = 0;
-  bool exclusive = false;
-  std::int16_t number = -1;  // BEGINGROUP number; a group k >= 1 follows item k of group 0
-  std::uint16_t first_ordinal = 0;
-  std::uint16_t ordinal_end = 0;
-};
 
 // Item tables of all groups together. Ordinals are given in script order from 0.
 struct ItemTables {
@@ -110,5 +90,10 @@ struct ScriptState {
   std::string current_line;                 // shown by ScriptError
   std::uint32_t file_entry_count = 0;       // FILE and INSERTDISK lines counted by the scan pass
 };
+
+// The pop messages read to their end, in script order.
+inline std::span<const TextBlock> CompletePopMessages(const ScriptState& script) {
+  return std::span<const TextBlock>(script.pop_messages).first(script.pop_count);
+}
 
 }  // namespace install

@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "install/edits/edit_settings.h"
-#include "install/script/prompt_texts.h"
-#include "install/ui/color_scheme.h"
+#include "install/script/edit_settings.h"
+#include "install/ui/screen.h"
 
 namespace install {
 
@@ -53,8 +52,9 @@ struct AskSlot {
   std::string prompt;  // at most kPromptTextBytes - 1; the question is asked when not empty
 };
 
-struct InstallSettings {
-  std::string title;
+// The screen's part (title, fill, border, colours, yes and no keys, prompt texts) is the look the
+// screen is drawn with.
+struct InstallSettings : ScreenLook {
   bool uninstall_enabled = false;
   std::string uninstall_title_text = "UnInstall";
   std::string uninstall_begin_text = "Do you want this application removed from your system?";
@@ -76,10 +76,7 @@ struct InstallSettings {
   OverwriteMode overwrite_mode = OverwriteMode::kAsk;
   std::uint32_t global_disk_amount = 0;  // bytes
   std::uint32_t progress_amount = 0;     // bytes
-  std::string fill_text = "\xB0";        // light shade
-  std::int16_t fill_shift = 0;
   bool notice_off = false;
-  bool border_off = false;
   Compression compression = Compression::kPkware;
   std::array<AskSlot, kAskCount> asks;
   bool reboot_wanted = false;
@@ -87,10 +84,6 @@ struct InstallSettings {
   TextList deletes;
   std::string intro_picture;
   std::int16_t intro_seconds = 0;
-  ColorScheme colors;
-  char yes_key = 'y';
-  char no_key = 'n';
-  PromptTexts prompts;
 };
 
 }  // namespace install

@@ -1,7 +1,7 @@
 #include "install/script/text_blocks.h"
 
-#include "install/installer.h"
 #include "install/script/script_error.h"
+#include "install/script/script_run.h"
 #include "install/script/tokens.h"
 
 namespace install {
@@ -59,21 +59,21 @@ void Open(ScriptState& script, OpenBlock block, TextBlock& storage) {
   script.open_block = block;
 }
 
-void RequireText(Installer& installer, const TextBlock& block) {
-  if (block.lines.empty() || block.width == 0) ScriptError(installer);
+void RequireText(ScriptRun& run, const TextBlock& block) {
+  if (block.lines.empty() || block.width == 0) ScriptError(run);
 }
 
 }  // namespace
 
-bool StoreBlockLine(Installer& installer, const std::string& line) {
-  ScriptState& script = installer.script;
+bool StoreBlockLine(ScriptRun& run, const std::string& line) {
+  ScriptState& script = run.script;
   const std::size_t first = std::min(line.find_first_not_of(" \t"), line.size());
   if (StartsWithIgnoringCase(std::string_view(line).substr(first), EndKeyword(script.open_block))) {
     script.open_block = OpenBlock::kNone;
     return false;
   }
   BlockStorage storage = OpenStorage(script);
-  if (storage.lines.size() == kBlockLines) ScriptError(installer);
+  if (storage.lines.size() == kBlockLines) ScriptError(run);
   std::string text = FitField(line, kBlockLineBytes);
   StripNewline(text);
   storage.width = std::max(storage.width, text.size());
@@ -81,30 +81,30 @@ bool StoreBlockLine(Installer& installer, const std::string& line) {
   return true;
 }
 
-void BeginFirstScreen(Installer& installer) {
-  Open(installer.script, OpenBlock::kFirstScreen, installer.script.first_screen);
+void BeginFirstScreen(ScriptRun& run) {
+  Open(run.script, OpenBlock::kFirstScreen, run.script.first_screen);
 }
 
-void BeginLastScreen(Installer& installer) {
-  Open(installer.script, OpenBlock::kLastScreen, installer.script.last_screen);
+void BeginLastScreen(ScriptRun& run) {
+  Open(run.script, OpenBlock::kLastScreen, run.script.last_screen);
 }
 
-void BeginExitMessage(Installer& installer) {
-  Open(installer.script, OpenBlock::kExitMessage, installer.script.exit_message);
+void BeginExitMessage(ScriptRun& run) {
+  Open(run.script, OpenBlock::kExitMessage, run.script.exit_message);
 }
 
-void BeginPopMessage(Installer& installer, std::optional<std::string_view> value) {
-  ScriptState& script = installer.script;
-  if (!value || !StartsWithDigit(*value)) ScriptError(installer);
-  if (script.pop_count == kPopMessageCount) ScriptError(installer);
+void BeginPopMessage(ScriptRun& run, std::optional<std::string_view> value) {
+  ScriptState& script = run.script;
+  if (!value || !StartsWithDigit(*value)) ScriptError(run);
+  if (script.pop_count == kPopMessageCount) ScriptError(run);
   TextBlock& pop = script.pop_messages[script.pop_count];
   Open(script, OpenBlock::kPopMessage, pop);
   pop.id = static_cast<std::int16_t>(std::min(ParseWholeNumber(*value), std::int32_t{INT16_MAX}));
 }
 
-void BeginGroup(Installer& installer, std::optional<std::string_view> value) {
-  ScriptState& script = installer.script;
-  if (script.group_count == kGroupCount) ScriptError(installer);
+void BeginGroup(ScriptRun& run, std::optional<std::string_view> value) {
+  ScriptState& script = run.script;
+  if (script.group_count == kGroupCount) ScriptError(run);
   GroupEntry& group = script.groups[script.group_count];
   group = GroupEntry{};
   script.open_block = OpenBlock::kGroup;
@@ -122,26 +122,26 @@ void BeginGroup(Installer& installer, std::optional<std::string_view> value) {
   group.first_ordinal = script.items.count;
 }
 
-void EndFirstScreen(Installer& installer) {
-  RequireText(installer, installer.script.first_screen);
+void EndFirstScreen(ScriptRun& run) {
+  RequireText(run, run.script.first_screen);
 }
-void EndLastScreen(Installer& installer) {
-  RequireText(installer, installer.script.last_screen);
+void EndLastScreen(ScriptRun& run) {
+  RequireText(run, run.script.last_screen);
 }
-void EndExitMessage(Installer& installer) {
-  RequireText(installer, installer.script.exit_message);
+void EndExitMessage(ScriptRun& run) {
+  RequireText(run, run.script.exit_message);
 }
 
-void EndPopMessage(Installer& installer) {
-  ScriptState& script = installer.script;
-  if (script.pop_count == kPopMessageCount) ScriptError(installer);
-  RequireText(installer, script.pop_messages[script.pop_count]);
+void EndPopMessage(ScriptRun& run) {
+  ScriptState& script = run.script;
+  if (script.pop_count == kPopMessageCount) ScriptError(run);
+  RequireText(run, script.pop_messages[script.pop_count]);
   ++script.pop_count;
 }
 
-void EndGroup(Installer& installer) {
-  ScriptState& script = installer.script;
-  if (script.group_count == kGroupCount) ScriptError(installer);
+void EndGroup(ScriptRun& run) {
+  ScriptState& script = run.script;
+  if (script.group_count == kGroupCount) ScriptError(run);
   GroupEntry& group = script.groups[script.group_count];
   if (group.lines.empty()) return;
   ItemTables& items = script.items;
@@ -153,16 +153,16 @@ void EndGroup(Installer& installer) {
     const std::string& line = group.lines[index];
     if (!StartsWithDigit(line)) continue;
     const std::uint32_t line_number = first_text_line + static_cast<std::uint32_t>(index);
-    if (group.items.size() == kGroupItems) ScriptErrorAtLine(installer, line_number);
+    if (group.items.size() == kGroupItems) ScriptErrorAtLine(run, line_number);
     std::size_t box = line.find("[ ]");
     if (box == std::string::npos) box = line.find("[X]");
-    if (box == std::string::npos) ScriptErrorAtLine(installer, line_number);
+    if (box == std::string::npos) ScriptErrorAtLine(run, line_number);
     const auto number = static_cast<std::size_t>(ParseWholeNumber(line.substr(0, 2)));
-    if (items.ordinal_by_number[number] >= 0) ScriptErrorAtLine(installer, line_number);
+    if (items.ordinal_by_number[number] >= 0) ScriptErrorAtLine(run, line_number);
     items.ordinal_by_number[number] = static_cast<std::int16_t>(items.count++);
     group.items.push_back({index, box - 1});
   }
-  if (group.items.empty()) ScriptError(installer);
+  if (group.items.empty()) ScriptError(run);
   group.ordinal_end = items.count;
   ++script.group_count;
 }

@@ -10,26 +10,26 @@
 
 namespace install {
 
-struct Installer;
+struct ScriptRun;
 
 // While a block is open: stores line (the line as read) and returns true, or returns false when
 // the line starts with the block's end keyword, which closes the block for storing; the caller
 // then handles the line as a directive.
-bool StoreBlockLine(Installer& installer, const std::string& line);
+bool StoreBlockLine(ScriptRun& run, const std::string& line);
 
-void BeginFirstScreen(Installer& installer);
-void BeginLastScreen(Installer& installer);
-void BeginExitMessage(Installer& installer);
-void BeginPopMessage(Installer& installer, std::optional<std::string_view> value);
-void BeginGroup(Installer& installer, std::optional<std::string_view> value);
+void BeginFirstScreen(ScriptRun& run);
+void BeginLastScreen(ScriptRun& run);
+void BeginExitMessage(ScriptRun& run);
+void BeginPopMessage(ScriptRun& run, std::optional<std::string_view> value);
+void BeginGroup(ScriptRun& run, std::optional<std::string_view> value);
 
 // ENDFIRSTSCREEN, ENDLASTSCREEN, EXIT: a block without a non-empty line is a script error.
-void EndFirstScreen(Installer& installer);
-void EndLastScreen(Installer& installer);
-void EndExitMessage(Installer& installer);
-void EndPopMessage(Installer& installer);
+void EndFirstScreen(ScriptRun& run);
+void EndLastScreen(ScriptRun& run);
+void EndExitMessage(ScriptRun& run);
+void EndPopMessage(ScriptRun& run);
 // Finds the group's items (lines starting with a digit and holding "[ ]" or "[X]") and gives
 // them ordinals; a group without lines is dropped.
-void EndGroup(Installer& installer);
+void EndGroup(ScriptRun& run);
 
 }  // namespace install

@@ -2,6 +2,7 @@
 
 // The value forms the directive table speaks of, built on the token readers.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,12 +11,12 @@
 
 namespace install {
 
-struct Installer;
+struct ScriptRun;
 
 using DirectiveValue = std::optional<std::string_view>;
 
 // The value of a keyword that needs one; a keyword without value is a script error.
-std::string_view RequiredValue(Installer& installer, DirectiveValue value);
+std::string_view RequiredValue(ScriptRun& run, DirectiveValue value);
 
 // The quoted string at the start of text (empty when text is not quoted). An unclosed quote runs
 // to the end of the line, without its line feed. Returns the text after it.
@@ -23,8 +24,14 @@ std::string_view ReadQuoted(std::string& destination, std::string_view text);
 // The quoted string when text starts with one, otherwise the first word.
 std::string_view ReadQuotedOrWord(std::string& destination, std::string_view text);
 // An "=" that must follow an option word, passed over; otherwise a script error.
-std::string_view ExpectEquals(Installer& installer, std::string_view text);
+std::string_view ExpectEquals(ScriptRun& run, std::string_view text);
 // YES, NO, NEW or ASK (case ignored); none for another word.
 std::optional<OverwriteMode> OverwriteWord(std::string_view word);
+
+// The colour a colour keyword's value names: its first word, optionally "Bright" (adding 8) and
+// then one of Black, Blue, Green, Cyan, Red, Magenta, Yellow, White, case ignored ("bright cyan"
+// gives 11). None when the value names no colour; the directive interpreter reports that as a
+// script error with the line.
+std::optional<std::uint16_t> ParseColour(std::string_view value);
 
 }  // namespace install

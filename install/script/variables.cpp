@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "install/installer.h"
+#include "install/script/script_run.h"
 #include "install/script/tokens.h"
 #include "install/ui/exits.h"
 
@@ -20,10 +20,10 @@ struct Variable {
   std::string value;
 };
 
-std::array<Variable, 19> Variables(const Installer& installer) {
-  const StartupState& startup = installer.startup;
-  const InstallSettings& settings = installer.settings;
-  const ConditionResults& results = installer.script.results;
+std::array<Variable, 19> Variables(const ScriptRun& run) {
+  const StartupState& startup = run.startup;
+  const InstallSettings& settings = run.settings;
+  const ConditionResults& results = run.script.results;
   return {{
       {"$SOURCEDIR$", startup.source_directory},
       {"$DEFAULTDIR$", settings.default_dir.directory},
@@ -49,14 +49,14 @@ std::array<Variable, 19> Variables(const Installer& installer) {
 
 }  // namespace
 
-void SubstituteVariables(Installer& installer, std::string& text) {
-  for (const Variable& variable : Variables(installer)) {
+void SubstituteVariables(ScriptRun& run, std::string& text) {
+  for (const Variable& variable : Variables(run)) {
     std::size_t from = 0;
     while (true) {
       const std::size_t found = ToUpper(text).find(variable.name, from);
       if (found == std::string::npos) break;
       if (text.size() - variable.name.size() + variable.value.size() > kSubstitutedTextChars) {
-        FatalExit(installer, "Cannot substitute " + std::string(variable.name) + " -- line too long");
+        FatalExit(run.screen, "Cannot substitute " + std::string(variable.name) + " -- line too long");
       }
       text.replace(found, variable.name.size(), variable.value);
       // A value holding the variable's own name is not replaced again.

@@ -8,7 +8,7 @@
 
 namespace install {
 
-struct Installer;
+struct ScriptRun;
 
 // A text that is rewritten holds at most this many characters.
 inline constexpr std::size_t kSubstitutedTextChars = 120;
@@ -18,6 +18,6 @@ inline constexpr std::size_t kSubstitutedTextChars = 120;
 // $LOCATEDRIVE$, every occurrence of each variable (found ignoring case) by its value; a value
 // never set is empty. A replacement that would make the text longer than kSubstitutedTextChars
 // ends the program with the fatal message "Cannot substitute <name> -- line too long".
-void SubstituteVariables(Installer& installer, std::string& text);
+void SubstituteVariables(ScriptRun& run, std::string& text);
 
 }  // namespace install

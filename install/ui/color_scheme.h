@@ -4,12 +4,8 @@
 // once to the monitor before the first drawing.
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 namespace install {
-
-struct Installer;
 
 // Colour numbers 0-15; a foreground may carry 16 (the attribute's blink bit, shown as a bright
 // background in intensity mode) after PrepareColours.
@@ -28,15 +24,11 @@ struct ColorScheme {
   ColorPair prompt{3, 0};  // quit question, empty-selection popup, disk prompt
 };
 
-// The colour a colour keyword's value names: its first word, optionally "Bright" (adding 8) and
-// then one of Black, Blue, Green, Cyan, Red, Magenta, Yellow, White, case ignored ("bright cyan"
-// gives 11). None when the value names no colour; the directive interpreter reports that as a
-// script error with the line.
-std::optional<std::uint16_t> ParseColour(std::string_view value);
+enum class Monitor : std::uint8_t { kColour, kMonochrome };
 
 // Called once after the script has been read and before the first drawing: on a monochrome
 // monitor every pair using a colour other than 0, 7 or 15 becomes 7/0 (the window pair 0/7); then
 // every pair with a background above 7 gets 16 added to its foreground.
-void PrepareColours(Installer& installer);
+void PrepareColours(ColorScheme& colours, Monitor monitor);
 
 }  // namespace install

@@ -1,7 +1,7 @@
 #pragma once
 
-// The destination questions (DEFAULTDIR, DIR2, DIR3, each by its ask mode) and the ASK question
-// box, both a 44-column window at column 19, row 10 with a one-line input field.
+// The destination question box (the whole path, the directory or the drive, by the ask mode) and
+// the ASK question box, both a 44-column window at column 19, row 10 with a one-line input field.
 
 #include <cstdint>
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace install {
 
-struct Installer;
+class Screen;
 
 // Which part of a directory the user edits: the ask mode of DEFAULTDIR, DIR2 or DIR3 without the
 // "not used" bit.
@@ -19,22 +19,15 @@ enum class DirectoryAsk : std::uint8_t {
   kDrive = 2,              // the drive letter alone
 };
 
-// Runs once after the group selection: DEFAULTDIR (variables substituted, upper case) is asked by
-// its mode, or only checked and created in mode 3; one trailing backslash is removed and the free
-// space of its drive read into installer.ui.destination_free_bytes; the install log starts; then
-// DIR2 and DIR3 unless they are not used. DEFAULTDIR exists afterwards (or the user has quit).
-void AskDestinations(Installer& installer);
-
-// The input box for path: shows question and the field by mode; the typed path (upper-cased) must
-// start with a drive letter, ":" and "\" ("Invalid directory !" otherwise) and is created when
-// missing (EnsureDirectory); the field is asked again until both hold.
-void AskDirectory(Installer& installer, std::string& path, std::string_view question, DirectoryAsk mode);
+// The destination question box, in three steps so that the caller checks and creates each typed
+// path between edits. OpenDirectoryBox shows the box with the question and returns the row of its
+// input field; EditDirectoryField edits path there by mode (the part of the path the mode asks for);
+// CloseDirectoryBox paints the background over the box.
+int OpenDirectoryBox(Screen& screen, std::string_view question);
+void EditDirectoryField(Screen& screen, std::string& path, DirectoryAsk mode, int input_row);
+void CloseDirectoryBox(Screen& screen);
 
 // The ASK question box: the answer is edited in a 40-column field and taken as typed.
-void AskText(Installer& installer, std::string& answer, std::string_view prompt);
-
-// Reads the free space of drive (1 = A:) into installer.ui.destination_free_bytes: 1, or 0 after
-// the message box "Invalid drive specification.".
-int CheckDestinationDrive(Installer& installer, int drive);
+void AskText(Screen& screen, std::string& answer, std::string_view prompt);
 
 }  // namespace install

@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "install/installer.h"
 #include "install/ui/keys.h"
 #include "install/ui/screen.h"
-#include "install/ui/screen_state.h"
 #include "install/ui/timing.h"
 
 namespace install {
@@ -30,15 +28,15 @@ std::string Padded(std::string_view text, int width) {
   return line;
 }
 
-void DrawQuestion(Installer& installer, const QuestionBoxLayout& layout, std::string_view question) {
-  OpenWindow(installer, FrameStyle::kSingle, layout.column, layout.row, kQuestionBoxWidth, layout.height,
-             installer.settings.colors.window);
-  WriteTwoLines(installer, 2, layout.text_row, question, kQuestionWidth);
+void DrawQuestion(Screen& screen, const QuestionBoxLayout& layout, std::string_view question) {
+  OpenWindow(screen, FrameStyle::kSingle, layout.column, layout.row, kQuestionBoxWidth, layout.height,
+             screen.look().colors.window);
+  WriteTwoLines(screen, 2, layout.text_row, question, kQuestionWidth);
 }
 
 }  // namespace
 
-void WriteTwoLines(Installer& installer, int column, int row, std::string_view text, int width) {
+void WriteTwoLines(Screen& screen, int column, int row, std::string_view text, int width) {
   const int length = static_cast<int>(text.size());
   std::string first;
   std::string second;
@@ -62,80 +60,80 @@ void WriteTwoLines(Installer& installer, int column, int row, std::string_view t
     const int rest_length = static_cast<int>(rest.size());
     final_column = column + (rest_length <= width - 1 ? rest_length : width - 1);
   }
-  WriteAt(installer, column, row, first);
-  WriteAt(installer, column, row + 1, second);
-  installer.machine.text().GotoXY(final_column, final_row);
+  WriteAt(screen, column, row, first);
+  WriteAt(screen, column, row + 1, second);
+  screen.text().GotoXY(final_column, final_row);
 }
 
-void ShowMessage(Installer& installer, const char* format, ...) {
+void ShowMessage(Screen& screen, const char* format, ...) {
   char buffer[kMessageBufferBytes];
   va_list arguments;
   va_start(arguments, format);
   std::vsnprintf(buffer, sizeof buffer, format, arguments);
   va_end(arguments);
-  WriteTwoLines(installer, 2, 2, buffer, kQuestionWidth);
+  WriteTwoLines(screen, 2, 2, buffer, kQuestionWidth);
 }
 
-void MessageBox(Installer& installer, std::string_view message, MessageKind kind) {
+void MessageBox(Screen& screen, std::string_view message, MessageKind kind) {
   const std::string& key_text =
-      installer.settings
+      screen.look()
           .prompts[kind == MessageKind::kQuit ? PromptId::kPressKeyQuitPrompt : PromptId::kPressKeyPrompt];
-  SaveScreenState(installer);
-  platform::video::TextOutput& text = installer.machine.text();
+  screen.SaveState();
+  platform::video::TextOutput& text = screen.text();
   const std::uint16_t cursor_shape = text.CursorShape();
   text.SetCursorShape(kCursorHidden);
-  Beep(installer);
+  Beep(screen);
 
   const int message_length = static_cast<int>(message.size());
   const int key_length = static_cast<int>(key_text.size());
   // A message longer than the screen keeps the box on the screen; its end is clipped.
   const int width = std::min((std::max(message_length, key_length) + 8) / 2 * 2, kScreenColumns);
   const int column = CentredColumn(width);
-  OpenWindow(installer, FrameStyle::kSingle, column, kMessageBoxRow, width, kMessageBoxHeight,
-             installer.settings.colors.error);
-  WriteAt(installer, std::max((width - message_length - 2) / 2, 1), 1, message);
-  WriteAt(installer, std::max((width - key_length - 2) / 2, 1), 3, key_text);
+  OpenWindow(screen, FrameStyle::kSingle, column, kMessageBoxRow, width, kMessageBoxHeight,
+             screen.look().colors.error);
+  WriteAt(screen, std::max((width - message_length - 2) / 2, 1), 1, message);
+  WriteAt(screen, std::max((width - key_length - 2) / 2, 1), 3, key_text);
 
-  ReadKey(installer, Escape::kReturned);
-  PaintBackground(installer, column, kMessageBoxRow, width, kMessageBoxHeight);
+  ReadKey(screen, Escape::kReturned);
+  PaintBackground(screen, column, kMessageBoxRow, width, kMessageBoxHeight);
   text.SetCursorShape(cursor_shape);
-  RestoreScreenState(installer);
+  screen.RestoreState();
 }
 
-void ErrorPopup(Installer& installer, std::string_view message) {
-  platform::video::TextOutput& text = installer.machine.text();
+void ErrorPopup(Screen& screen, std::string_view message) {
+  platform::video::TextOutput& text = screen.text();
   const int text_color = text.TextColor();
   const int background = text.Background();
-  SaveScreenState(installer);
+  screen.SaveState();
   const int width = std::min(static_cast<int>(message.size()) + 4, kScreenColumns);
   const int column = CentredColumn(width);
-  OpenWindow(installer, FrameStyle::kNone, column, kErrorPopupRow, width, kPopupHeight,
-             installer.settings.colors.error);
-  WriteAt(installer, 2, 2, message);
-  Beep(installer);
-  ReadKey(installer, Escape::kReturned);
-  PaintBackground(installer, column, kErrorPopupRow, width, kPopupHeight);
-  RestoreScreenState(installer);
+  OpenWindow(screen, FrameStyle::kNone, column, kErrorPopupRow, width, kPopupHeight,
+             screen.look().colors.error);
+  WriteAt(screen, 2, 2, message);
+  Beep(screen);
+  ReadKey(screen, Escape::kReturned);
+  PaintBackground(screen, column, kErrorPopupRow, width, kPopupHeight);
+  screen.RestoreState();
   text.SetTextColor(text_color);
   text.SetBackground(background);
 }
 
-bool QuestionBox(Installer& installer, const QuestionBoxLayout& layout, std::string_view question) {
-  DrawQuestion(installer, layout, question);
-  const std::string& prompt = installer.settings.prompts[PromptId::kYesNoPrompt];
+bool QuestionBox(Screen& screen, const QuestionBoxLayout& layout, std::string_view question) {
+  DrawQuestion(screen, layout, question);
+  const std::string& prompt = screen.look().prompts[PromptId::kYesNoPrompt];
   const int prompt_column = (kQuestionBoxWidth - 2 - static_cast<int>(prompt.size())) / 2 + 1;
-  const std::uint16_t yes = static_cast<std::uint8_t>(installer.settings.yes_key);
-  const std::uint16_t no = static_cast<std::uint8_t>(installer.settings.no_key);
+  const std::uint16_t yes = static_cast<std::uint8_t>(screen.look().yes_key);
+  const std::uint16_t no = static_cast<std::uint8_t>(screen.look().no_key);
   std::uint16_t answer = 0;
   for (;;) {
-    WriteAt(installer, prompt_column, layout.prompt_row, prompt);
-    answer = ReadKey(installer, Escape::kAsksToQuit) | key::kLowerCaseBit;
-    if (installer.ui.quit_declined && layout.redraw_after_decline) DrawQuestion(installer, layout, question);
+    WriteAt(screen, prompt_column, layout.prompt_row, prompt);
+    answer = ReadKey(screen, Escape::kAsksToQuit) | key::kLowerCaseBit;
+    if (screen.quit_declined() && layout.redraw_after_decline) DrawQuestion(screen, layout, question);
     if (answer == yes || answer == no) break;
-    WriteAt(installer, prompt_column, layout.prompt_row, std::string(prompt.size(), ' '));
-    Pause(installer);
+    WriteAt(screen, prompt_column, layout.prompt_row, std::string(prompt.size(), ' '));
+    Pause(screen);
   }
-  PaintBackground(installer, layout.column, layout.row, kQuestionBoxWidth, layout.height);
+  PaintBackground(screen, layout.column, layout.row, kQuestionBoxWidth, layout.height);
   return answer == yes;
 }
 

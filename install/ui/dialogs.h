@@ -8,7 +8,10 @@
 
 namespace install {
 
-struct Installer;
+// The text shown when a typed or needed directory cannot be used.
+inline constexpr std::string_view kInvalidDirectoryMessage = "Invalid directory !";
+
+class Screen;
 
 // Writes text on rows row and row + 1 of the current text window, each width (at most 127)
 // characters padded with blanks: a text longer than width breaks after the last blank at or
@@ -16,21 +19,21 @@ struct Installer;
 // is lost. Leaves the text position after the text (callers show an input field or echo a key
 // there): row, column + length when the text is shorter than width - 1, else the start of the
 // second row; for a broken text, the second row after its text, at most column + width - 1.
-void WriteTwoLines(Installer& installer, int column, int row, std::string_view text, int width);
+void WriteTwoLines(Screen& screen, int column, int row, std::string_view text, int width);
 
 // Formats like printf (the result cut to 133 characters) and writes it with WriteTwoLines at
 // column 2, row 2, width 40.
-void ShowMessage(Installer& installer, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void ShowMessage(Screen& screen, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 enum class MessageKind { kContinue, kQuit };
 
 // A framed box in the error colours on rows 19-23 with the message and "Press any key to
 // continue." (kQuit: "Press any key to quit."); beeps and waits for any key (Esc included). It never
 // ends the program itself. Screen state and cursor shape are put back.
-void MessageBox(Installer& installer, std::string_view message, MessageKind kind);
+void MessageBox(Screen& screen, std::string_view message, MessageKind kind);
 
 // A one-row popup in the error colours on row 21; beeps and waits for any key.
-void ErrorPopup(Installer& installer, std::string_view message);
+void ErrorPopup(Screen& screen, std::string_view message);
 
 // Where a question box sits: a 44-column framed window in the window colours.
 struct QuestionBoxLayout {
@@ -48,6 +51,6 @@ inline constexpr QuestionBoxLayout kAutoExecQuestionBox{19, 10, 8, 2, 5, true}; 
 
 // Shows the question and waits for the yes or the no key (case ignored); any other key makes the
 // YesNoPrompt line flash. Esc asks the quit question. True for the yes key.
-bool QuestionBox(Installer& installer, const QuestionBoxLayout& layout, std::string_view question);
+bool QuestionBox(Screen& screen, const QuestionBoxLayout& layout, std::string_view question);
 
 }  // namespace install

@@ -1,11 +1,10 @@
 #include "install/ui/exits.h"
 
-#include <span>
+#include <algorithm>
 #include <string>
 
-#include "install/files/console_hooks.h"
-#include "install/installer.h"
 #include "install/ui/dialogs.h"
+#include "install/ui/screen.h"
 #include "platform/exit.h"
 
 namespace install {
@@ -13,39 +12,40 @@ namespace {
 
 constexpr int kAbnormalEnd = 1;
 
-void RemoveHooksIfActive(Installer& installer) {
-  if (!installer.files.console_hooks_active) return;
-  RemoveConsoleHooks(installer);
-  installer.files.console_hooks_active = false;
-}
-
-void RestoreScreen(Installer& installer) {
-  installer.machine.video().SetBlink(true);
-  installer.machine.System("cls");
-  installer.machine.text().SetCursorShape(installer.startup.saved_cursor_shape);
-}
-
 }  // namespace
 
-void FatalExit(Installer& installer, std::string_view message) {
-  const bool interface_active = installer.startup.interface_active;
+std::size_t Exits::Register(Cleanup cleanup) {
+  cleanups_.push_back({next_id_, std::move(cleanup)});
+  return next_id_++;
+}
+
+void Exits::Unregister(std::size_t id) {
+  std::erase_if(cleanups_, [id](const Entry& entry) { return entry.id == id; });
+}
+
+void Exits::RunCleanups() {
+  // Taken out first, so a clean-up that ends the program again does not run twice.
+  std::vector<Entry> pending = std::move(cleanups_);
+  cleanups_.clear();
+  for (auto entry = pending.rbegin(); entry != pending.rend(); ++entry) entry->cleanup();
+}
+
+void FatalExit(Screen& screen, std::string_view message) {
+  Exits& exits = screen.exits();
+  const bool interface_active = exits.interface_active();
   if (interface_active) {
-    RemoveHooksIfActive(installer);
-    MessageBox(installer, message, MessageKind::kQuit);
+    exits.RunCleanups();
+    MessageBox(screen, message, MessageKind::kQuit);
   }
-  RestoreScreen(installer);
-  if (!interface_active) {
-    const std::string printed = "\n" + std::string(message) + "\n";
-    installer.machine.dos().Write(
-        platform::dos::kStdOut,
-        std::span(reinterpret_cast<const std::uint8_t*>(printed.data()), printed.size()));
-  }
+  exits.RestoreScreen();
+  if (!interface_active) exits.Print("\n" + std::string(message) + "\n");
   throw platform::ProgramExit{kAbnormalEnd};
 }
 
-void PlainExit(Installer& installer) {
-  RemoveHooksIfActive(installer);
-  RestoreScreen(installer);
+void PlainExit(Screen& screen) {
+  Exits& exits = screen.exits();
+  exits.RunCleanups();
+  exits.RestoreScreen();
   throw platform::ProgramExit{kAbnormalEnd};
 }
 

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "install/installer.h"
 #include "install/ui/keys.h"
 #include "install/ui/screen.h"
-#include "install/ui/screen_state.h"
 
 namespace install {
 namespace {
@@ -15,23 +13,23 @@ constexpr std::size_t kShownFrom = 3;  // an item line starts with its two-digit
 constexpr int kEmptyPopupRow = 21;
 constexpr int kPopupHeight = 3;
 
-void ShowEmptySelectionPopup(Installer& installer) {
-  const std::string& text = installer.settings.prompts[PromptId::kNoGroupPrompt];
+void ShowEmptySelectionPopup(Screen& screen) {
+  const std::string& text = screen.look().prompts[PromptId::kNoGroupPrompt];
   const int width = std::min(static_cast<int>(text.size()) + 4, platform::video::kColumns);
   const int column = CentredColumn(width);
-  SaveScreenState(installer);
-  OpenWindow(installer, FrameStyle::kNone, column, kEmptyPopupRow, width, kPopupHeight,
-             installer.settings.colors.prompt);
-  WriteAt(installer, 2, 2, text);
-  ReadKey(installer, Escape::kReturned);
-  PaintBackground(installer, column, kEmptyPopupRow, width, kPopupHeight);
-  RestoreScreenState(installer);
+  screen.SaveState();
+  OpenWindow(screen, FrameStyle::kNone, column, kEmptyPopupRow, width, kPopupHeight,
+             screen.look().colors.prompt);
+  WriteAt(screen, 2, 2, text);
+  ReadKey(screen, Escape::kReturned);
+  PaintBackground(screen, column, kEmptyPopupRow, width, kPopupHeight);
+  screen.RestoreState();
 }
 
 class GroupSelection {
  public:
-  GroupSelection(Installer& installer, GroupEntry& group)
-      : installer_(installer), group_(group), box_(Placed(group)) {
+  GroupSelection(Screen& screen, GroupEntry& group, std::span<std::uint8_t> selected)
+      : screen_(screen), group_(group), selected_(selected), box_(Placed(group)) {
     for (const GroupItem& item : group_.items) {
       checked_.push_back(group_.lines[item.line].find("[X]") != std::string::npos);
     }
@@ -39,23 +37,23 @@ class GroupSelection {
 
   void Run() {
     Draw();
-    installer_.machine.text().SetCursorShape(kCursorBlock);
+    screen_.text().SetCursorShape(kCursorBlock);
     MoveToCurrent();
     for (;;) {
-      const std::uint16_t key = ReadKey(installer_, Escape::kAsksToQuit);
-      if (installer_.ui.quit_declined) {
+      const std::uint16_t key = ReadKey(screen_, Escape::kAsksToQuit);
+      if (screen_.quit_declined()) {
         Draw();
         MoveToCurrent();
       }
       if (HandleKey(key)) break;
     }
-    installer_.machine.text().SetCursorShape(kCursorHidden);
-    PaintBackground(installer_, box_.column, box_.row, box_.width, box_.height);
-    ShowBottomLine(installer_, installer_.settings.prompts[PromptId::kEnterkeyPrompt]);
+    screen_.text().SetCursorShape(kCursorHidden);
+    PaintBackground(screen_, box_.column, box_.row, box_.width, box_.height);
+    ShowBottomLine(screen_, screen_.look().prompts[PromptId::kEnterkeyPrompt]);
   }
 
  private:
-  static ScreenRect Placed(const GroupEntry& group) {
+  static ScreenRect Placed(GroupEntry& group) {
     const int width = static_cast<int>(group.width) / 2 * 2;
     const int height = static_cast<int>(group.lines.size()) + 2;
     return KeptOnScreen({CentredColumn(width), (platform::video::kRows - height) / 2 + 1, width, height});
@@ -70,28 +68,27 @@ class GroupSelection {
       const std::size_t bracket = line.find('[');
       if (bracket != std::string::npos && bracket + 1 < line.size()) line[bracket + 1] = CheckChar(item);
     }
-    OpenWindow(installer_, FrameStyle::kSingle, box_.column, box_.row, box_.width, box_.height,
-               installer_.settings.colors.window, "");
+    OpenWindow(screen_, FrameStyle::kSingle, box_.column, box_.row, box_.width, box_.height,
+               screen_.look().colors.window, "");
     const std::size_t shown = std::min(group_.lines.size(), static_cast<std::size_t>(box_.height - 2));
     for (std::size_t index = 0; index < shown; ++index) {
       const std::string& line = group_.lines[index];
-      if (line.size() > kShownFrom)
-        WriteAt(installer_, 1, static_cast<int>(index) + 1, line.substr(kShownFrom));
+      if (line.size() > kShownFrom) WriteAt(screen_, 1, static_cast<int>(index) + 1, line.substr(kShownFrom));
     }
-    ShowBottomLine(installer_, installer_.settings.prompts[PromptId::kF2KeyPrompt]);
+    ShowBottomLine(screen_, screen_.look().prompts[PromptId::kF2KeyPrompt]);
   }
 
   char CheckChar(std::size_t item) const { return checked_[item] ? 'X' : ' '; }
   int ItemColumn(std::size_t item) const { return static_cast<int>(group_.items[item].column); }
   int ItemRow(std::size_t item) const { return static_cast<int>(group_.items[item].line) + 1; }
 
-  void MoveToCurrent() { installer_.machine.text().GotoXY(ItemColumn(current_), ItemRow(current_)); }
+  void MoveToCurrent() { screen_.text().GotoXY(ItemColumn(current_), ItemRow(current_)); }
 
   void WriteCheck(std::size_t item) {
     // A check box outside a window cut to the screen is not shown; drawn anyway, the clamped
     // position would put it over another cell.
     if (ItemColumn(item) > box_.width - 2 || ItemRow(item) > box_.height - 2) return;
-    WriteCharAt(installer_, ItemColumn(item), ItemRow(item), CheckChar(item));
+    WriteCharAt(screen_, ItemColumn(item), ItemRow(item), CheckChar(item));
   }
 
   // True when the selection is confirmed.
@@ -133,15 +130,16 @@ class GroupSelection {
     bool any = false;
     for (std::size_t item = 0; item < item_count(); ++item) {
       if (!checked_[item]) continue;
-      installer_.script.items.selected[group_.first_ordinal + item] = 1;
+      selected_[group_.first_ordinal + item] = 1;
       any = true;
     }
-    if (!any) ShowEmptySelectionPopup(installer_);
+    if (!any) ShowEmptySelectionPopup(screen_);
     return any;
   }
 
-  Installer& installer_;
+  Screen& screen_;
   GroupEntry& group_;
+  const std::span<std::uint8_t> selected_;
   const ScreenRect box_;
   std::vector<bool> checked_;
   std::size_t current_ = 0;
@@ -149,10 +147,9 @@ class GroupSelection {
 
 }  // namespace
 
-void SelectGroup(Installer& installer, std::size_t group_index) {
-  GroupEntry& group = installer.script.groups[group_index];
+void SelectGroup(Screen& screen, GroupEntry& group, std::span<std::uint8_t> selected) {
   if (group.items.empty()) return;
-  GroupSelection(installer, group).Run();
+  GroupSelection(screen, group, selected).Run();
 }
 
 }  // namespace install

@@ -1,9 +1,8 @@
 #include "install/ui/keys.h"
 
-#include "install/installer.h"
 #include "install/ui/exits.h"
 #include "install/ui/screen.h"
-#include "install/ui/screen_state.h"
+#include "platform/keyboard/keyboard.h"
 
 namespace install {
 namespace {
@@ -23,37 +22,37 @@ bool IsExtendedPrefix(std::uint8_t first) {
   return first == kExtendedPrefix || first == kExtendedPrefixE0;
 }
 
-bool AskQuitQuestion(Installer& installer) {
-  SaveScreenState(installer);
-  PaintBackground(installer, 1, kQuitStripRow, platform::video::kColumns, kQuitStripHeight);
-  OpenWindow(installer, FrameStyle::kNone, kQuitColumn, kQuitRow, kQuitWidth, kQuitHeight,
-             installer.settings.colors.prompt);
-  const std::string& question = installer.settings.prompts[PromptId::kQuitPrompt];
-  WriteAt(installer, (kQuitWidth - static_cast<int>(question.size())) / 2 + 1, 2, question);
-  platform::keyboard::Keyboard& keyboard = installer.machine.keyboard();
+bool AskQuitQuestion(Screen& screen) {
+  screen.SaveState();
+  PaintBackground(screen, 1, kQuitStripRow, platform::video::kColumns, kQuitStripHeight);
+  OpenWindow(screen, FrameStyle::kNone, kQuitColumn, kQuitRow, kQuitWidth, kQuitHeight,
+             screen.look().colors.prompt);
+  const std::string& question = screen.look().prompts[PromptId::kQuitPrompt];
+  WriteAt(screen, (kQuitWidth - static_cast<int>(question.size())) / 2 + 1, 2, question);
+  platform::keyboard::Keyboard& keyboard = screen.keyboard();
   const std::uint8_t first = keyboard.ReadChar();
   // An extended key is no answer; its scan code is taken as well, or it would arrive afterwards
   // as a typed character (the Up arrow as an "H" in the destination field).
   if (IsExtendedPrefix(first)) keyboard.ReadChar();
   const char answer = static_cast<char>(first | key::kLowerCaseBit);
-  PaintBackground(installer, kQuitColumn, kQuitRow, kQuitWidth, kQuitHeight);
-  RestoreScreenState(installer);
-  return answer == installer.settings.yes_key;
+  PaintBackground(screen, kQuitColumn, kQuitRow, kQuitWidth, kQuitHeight);
+  screen.RestoreState();
+  return answer == screen.look().yes_key;
 }
 
 }  // namespace
 
-std::uint16_t ReadKey(Installer& installer, Escape escape) {
-  installer.ui.quit_declined = false;
-  platform::keyboard::Keyboard& keyboard = installer.machine.keyboard();
+std::uint16_t ReadKey(Screen& screen, Escape escape) {
+  screen.set_quit_declined(false);
+  platform::keyboard::Keyboard& keyboard = screen.keyboard();
   std::uint16_t code = keyboard.ReadChar();
   if (IsExtendedPrefix(static_cast<std::uint8_t>(code))) {
     code = static_cast<std::uint16_t>(code | keyboard.ReadChar() << 8);
   }
   if (escape == Escape::kReturned || code != key::kEsc) return code;
 
-  installer.ui.quit_declined = true;
-  if (AskQuitQuestion(installer)) PlainExit(installer);
+  screen.set_quit_declined(true);
+  if (AskQuitQuestion(screen)) PlainExit(screen);
   return 0;
 }
 

@@ -8,7 +8,7 @@
 
 namespace install {
 
-struct Installer;
+class Screen;
 
 namespace key {
 inline constexpr std::uint16_t kBackspace = 0x08;
@@ -38,8 +38,8 @@ enum class Escape : std::uint8_t { kReturned, kAsksToQuit };
 
 // Waits for one key (no echo). With Escape::kAsksToQuit an Esc shows the quit question over rows
 // 20-24 (removed again before returning): the yes key ends the program through PlainExit; any
-// other answer (an extended key taken whole) returns 0 with installer.ui.quit_declined set, and
+// other answer (an extended key taken whole) returns 0 with screen.quit_declined() set, and
 // the caller draws again whatever it had there. quit_declined is cleared at the start of every call.
-std::uint16_t ReadKey(Installer& installer, Escape escape);
+std::uint16_t ReadKey(Screen& screen, Escape escape);
 
 }  // namespace install

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "install/installer.h"
 #include "install/ui/keys.h"
 #include "install/ui/screen.h"
 #include "install/ui/timing.h"
@@ -19,9 +18,10 @@ bool IsExtendedKey(std::uint16_t code) {
 
 class LineEditor {
  public:
-  LineEditor(Installer& installer, std::string& value, int width)
-      : installer_(installer),
-        text_(installer.machine.text()),
+  LineEditor(Screen& screen, std::string& value, int width, EditStart start)
+      : screen_(screen),
+        start_(start),
+        text_(screen.text()),
         value_(value),
         width_(static_cast<std::size_t>(std::max(width, 0))),
         entry_value_(value),
@@ -33,7 +33,7 @@ class LineEditor {
     Start(value_);
     Escape escape = Escape::kAsksToQuit;
     for (;;) {
-      const std::uint16_t key = ReadKey(installer_, escape);
+      const std::uint16_t key = ReadKey(screen_, escape);
       if (key == key::kEnter) break;
       if (key == key::kEsc) {
         Start(entry_value_);
@@ -58,7 +58,7 @@ class LineEditor {
     field_ = value.substr(0, width_);
     length_ = field_.size();
     field_.resize(width_, ' ');
-    if (installer_.ui.drive_only) {
+    if (start_ == EditStart::kOverwriteAtStart) {
       cursor_ = 0;
       mode_ = EditMode::kOverwrite;
     } else {
@@ -70,7 +70,7 @@ class LineEditor {
   }
 
   void DrawField() {
-    WriteAt(installer_, field_column_, field_row_, field_);
+    WriteAt(screen_, field_column_, field_row_, field_);
     text_.GotoXY(field_column_ + static_cast<int>(cursor_), field_row_);
   }
 
@@ -119,7 +119,7 @@ class LineEditor {
   void Type(char character) {
     if (mode_ == EditMode::kInsert) {
       if (length_ >= width_) {
-        Beep(installer_);
+        Beep(screen_);
         return;
       }
       field_.insert(cursor_, 1, character);
@@ -127,7 +127,7 @@ class LineEditor {
       ++length_;
     } else {
       if (cursor_ >= width_) {
-        Beep(installer_);
+        Beep(screen_);
         return;
       }
       field_[cursor_] = character;
@@ -136,7 +136,8 @@ class LineEditor {
     ++cursor_;
   }
 
-  Installer& installer_;
+  Screen& screen_;
+  const EditStart start_;
   platform::video::TextOutput& text_;
   std::string& value_;
   const std::size_t width_;
@@ -153,8 +154,8 @@ class LineEditor {
 
 }  // namespace
 
-std::uint16_t EditLine(Installer& installer, std::string& value, int width) {
-  return LineEditor(installer, value, width).Run();
+std::uint16_t EditLine(Screen& screen, std::string& value, int width, EditStart start) {
+  return LineEditor(screen, value, width, start).Run();
 }
 
 }  // namespace install

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "install/installer.h"
-#include "install/ui/screen_state.h"
-
 namespace install {
 namespace {
 
@@ -23,17 +20,34 @@ void SetRectangle(platform::video::TextOutput& text, int column, int row, int wi
   text.SetWindow(column, row, column + width - 1, row + height - 1);
 }
 
-void DrawFrame(Installer& installer, const FrameChars& frame, int width, int height) {
+void DrawFrame(Screen& screen, const FrameChars& frame, int width, int height) {
   const std::string horizontals(static_cast<std::size_t>(std::max(width - 2, 0)), frame.horizontal);
   for (int row = 2; row <= height - 1; ++row) {
-    WriteCharAt(installer, 1, row, frame.vertical);
-    WriteCharAt(installer, width, row, frame.vertical);
+    WriteCharAt(screen, 1, row, frame.vertical);
+    WriteCharAt(screen, width, row, frame.vertical);
   }
-  WriteAt(installer, 1, height, frame.bottom_left + horizontals + frame.bottom_right);
-  WriteAt(installer, 1, 1, frame.top_left + horizontals + frame.top_right);
+  WriteAt(screen, 1, height, frame.bottom_left + horizontals + frame.bottom_right);
+  WriteAt(screen, 1, 1, frame.top_left + horizontals + frame.top_right);
 }
 
 }  // namespace
+
+void Screen::SaveState() {
+  platform::video::TextOutput& output = text();
+  saved_.window = output.Window();
+  saved_.column = output.WhereX();
+  saved_.row = output.WhereY();
+  saved_.background = output.Background();
+  saved_.text_color = output.TextColor();
+}
+
+void Screen::RestoreState() {
+  platform::video::TextOutput& output = text();
+  output.SetWindow(saved_.window.left, saved_.window.top, saved_.window.right, saved_.window.bottom);
+  output.SetBackground(saved_.background);
+  output.SetTextColor(saved_.text_color);
+  output.GotoXY(saved_.column, saved_.row);
+}
 
 ScreenRect KeptOnScreen(ScreenRect rect) {
   rect.width = std::clamp(rect.width, 1, kScreenColumns);
@@ -43,31 +57,31 @@ ScreenRect KeptOnScreen(ScreenRect rect) {
   return rect;
 }
 
-void WriteAt(Installer& installer, int column, int row, std::string_view text) {
-  platform::video::TextOutput& output = installer.machine.text();
+void WriteAt(Screen& screen, int column, int row, std::string_view text) {
+  platform::video::TextOutput& output = screen.text();
   output.GotoXY(column, row);
   output.Write(text);
 }
 
-void WriteCharAt(Installer& installer, int column, int row, char character) {
-  platform::video::TextOutput& output = installer.machine.text();
+void WriteCharAt(Screen& screen, int column, int row, char character) {
+  platform::video::TextOutput& output = screen.text();
   output.GotoXY(column, row);
   output.Put(static_cast<std::uint8_t>(character));
 }
 
-void WriteChar(Installer& installer, char character) {
-  installer.machine.text().Put(static_cast<std::uint8_t>(character));
+void WriteChar(Screen& screen, char character) {
+  screen.text().Put(static_cast<std::uint8_t>(character));
 }
 
-void WriteLines(Installer& installer, const std::vector<std::string>& lines, int rows) {
+void WriteLines(Screen& screen, const std::vector<std::string>& lines, int rows) {
   const std::size_t shown = std::min(lines.size(), static_cast<std::size_t>(std::max(rows, 0)));
   for (std::size_t line = 0; line < shown; ++line)
-    WriteAt(installer, 1, static_cast<int>(line) + 1, lines[line]);
+    WriteAt(screen, 1, static_cast<int>(line) + 1, lines[line]);
 }
 
-void OpenWindow(Installer& installer, FrameStyle style, int column, int row, int width, int height,
+void OpenWindow(Screen& screen, FrameStyle style, int column, int row, int width, int height,
                 ColorPair colours, std::optional<std::string_view> title) {
-  platform::video::TextOutput& text = installer.machine.text();
+  platform::video::TextOutput& text = screen.text();
   SetRectangle(text, column, row, width, height);
   text.SetBackground(colours.background);
   text.SetTextColor(colours.foreground | 8);
@@ -78,11 +92,11 @@ void OpenWindow(Installer& installer, FrameStyle style, int column, int row, int
   const int title_length = static_cast<int>(shown_title.size());
   const int pad = (width - title_length) / 2;
 
-  if (style != FrameStyle::kNone && !installer.settings.border_off) {
-    DrawFrame(installer, style == FrameStyle::kSingle ? kSingleFrame : kDoubleFrame, width, height);
+  if (style != FrameStyle::kNone && !screen.look().border_off) {
+    DrawFrame(screen, style == FrameStyle::kSingle ? kSingleFrame : kDoubleFrame, width, height);
     if (title_length > 0) {
       text.SetTextColor(colours.foreground);
-      WriteAt(installer, pad + 1, 1, shown_title);
+      WriteAt(screen, pad + 1, 1, shown_title);
     }
   }
 
@@ -94,16 +108,16 @@ void OpenWindow(Installer& installer, FrameStyle style, int column, int row, int
   }
 }
 
-void PaintBackground(Installer& installer, int column, int row, int width, int height) {
-  platform::video::TextOutput& text = installer.machine.text();
+void PaintBackground(Screen& screen, int column, int row, int width, int height) {
+  platform::video::TextOutput& text = screen.text();
   SetRectangle(text, column, row, width, height);
-  const ColorPair screen = installer.settings.colors.screen;
-  text.SetBackground(screen.background);
-  text.SetTextColor(screen.foreground);
+  const ColorPair pattern = screen.look().colors.screen;
+  text.SetBackground(pattern.background);
+  text.SetTextColor(pattern.foreground);
 
-  const std::string& fill = installer.settings.fill_text;
+  const std::string& fill = screen.look().fill_text;
   const int length = static_cast<int>(fill.size());
-  const int shift = installer.settings.fill_shift;
+  const int shift = screen.look().fill_shift;
   std::string pattern_row(static_cast<std::size_t>(std::max(width, 0)), ' ');
   for (int screen_row = row; screen_row < row + height; ++screen_row) {
     if (length > 0) {
@@ -116,32 +130,32 @@ void PaintBackground(Installer& installer, int column, int row, int width, int h
         index = (index + 1) % length;
       }
     }
-    WriteAt(installer, 1, screen_row - row + 1, pattern_row);
+    WriteAt(screen, 1, screen_row - row + 1, pattern_row);
   }
 }
 
-void DrawTitleBar(Installer& installer) {
-  platform::video::TextOutput& text = installer.machine.text();
-  const ColorPair title_colours = installer.settings.colors.title;
+void DrawTitleBar(Screen& screen) {
+  platform::video::TextOutput& text = screen.text();
+  const ColorPair title_colours = screen.look().colors.title;
   text.SetBackground(title_colours.background);
   text.SetTextColor(title_colours.foreground);
-  const std::string_view title = std::string_view(installer.settings.title).substr(0, kScreenColumns);
+  const std::string_view title = std::string_view(screen.look().title).substr(0, kScreenColumns);
   std::string line(kScreenColumns, ' ');
   line.replace((kScreenColumns - title.size()) / 2, title.size(), title);
-  WriteAt(installer, 1, 1, line);
-  ShowBottomLine(installer, installer.settings.prompts[PromptId::kEnterkeyPrompt]);
+  WriteAt(screen, 1, 1, line);
+  ShowBottomLine(screen, screen.look().prompts[PromptId::kEnterkeyPrompt]);
 }
 
-void ShowBottomLine(Installer& installer, std::string_view line) {
-  SaveScreenState(installer);
-  platform::video::TextOutput& text = installer.machine.text();
-  const ColorPair bottom = installer.settings.colors.bottom;
+void ShowBottomLine(Screen& screen, std::string_view line) {
+  screen.SaveState();
+  platform::video::TextOutput& text = screen.text();
+  const ColorPair bottom = screen.look().colors.bottom;
   text.SetBackground(bottom.background);
   text.SetTextColor(bottom.foreground);
   text.SetWindow(1, 1, kScreenColumns, kScreenRows);
-  WriteAt(installer, 1, kScreenRows, std::string(kScreenColumns, ' '));
-  WriteAt(installer, 1, kScreenRows, line);
-  RestoreScreenState(installer);
+  WriteAt(screen, 1, kScreenRows, std::string(kScreenColumns, ' '));
+  WriteAt(screen, 1, kScreenRows, line);
+  screen.RestoreState();
 }
 
 }  // namespace install

@@ -6,23 +6,21 @@
 #include <string_view>
 #include <vector>
 
-#include "install/installer.h"
 #include "install/ui/screen.h"
 
 namespace install {
 namespace {
 
-constexpr std::uint32_t kReadmeBytes = 32768;
 constexpr int kViewerColumn = 3;
 constexpr int kViewerRow = 4;
 constexpr int kViewerWidth = 76;
 constexpr int kViewerHeight = 20;
 constexpr int kPageLines = 18;
 
-void DrawTextBlock(Installer& installer, const TextBlock& block, const ScreenRect& box) {
-  OpenWindow(installer, FrameStyle::kSingle, box.column, box.row, box.width, box.height,
-             installer.settings.colors.window, "");
-  WriteLines(installer, block.lines, box.height - 2);
+void DrawTextBlock(Screen& screen, const TextBlock& block, const ScreenRect& box) {
+  OpenWindow(screen, FrameStyle::kSingle, box.column, box.row, box.width, box.height,
+             screen.look().colors.window, "");
+  WriteLines(screen, block.lines, box.height - 2);
 }
 
 // The lines of the README: each ends at a line feed, a carriage return before it dropped.
@@ -41,15 +39,15 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
 
 class ReadmeViewer {
  public:
-  ReadmeViewer(Installer& installer, std::vector<std::string_view> lines)
-      : installer_(installer), lines_(std::move(lines)) {}
+  ReadmeViewer(Screen& screen, std::string_view title, std::vector<std::string_view> lines)
+      : screen_(screen), title_(title), lines_(std::move(lines)) {}
 
   void Run() {
     DrawWindow();
     for (;;) {
-      const std::uint16_t key = ReadKey(installer_, Escape::kAsksToQuit);
+      const std::uint16_t key = ReadKey(screen_, Escape::kAsksToQuit);
       if (key == key::kEnter) return;
-      if (installer_.ui.quit_declined) DrawWindow();
+      if (screen_.quit_declined()) DrawWindow();
       HandleKey(key);
     }
   }
@@ -59,22 +57,22 @@ class ReadmeViewer {
   bool MoreBelow() const { return top_ + kPageLines < line_count(); }
 
   void DrawWindow() {
-    OpenWindow(installer_, FrameStyle::kDouble, kViewerColumn, kViewerRow, kViewerWidth, kViewerHeight,
-               installer_.settings.colors.window, installer_.settings.readme_name);
+    OpenWindow(screen_, FrameStyle::kDouble, kViewerColumn, kViewerRow, kViewerWidth, kViewerHeight,
+               screen_.look().colors.window, title_);
     DrawPage();
   }
 
   void DrawPage() {
-    installer_.machine.text().Clear();
+    screen_.text().Clear();
     for (int row = 1; row <= kPageLines; ++row) WriteLine(top_ + row - 1, row);
   }
 
   void WriteLine(int line, int row) {
-    if (line < line_count()) WriteAt(installer_, 1, row, lines_[static_cast<std::size_t>(line)]);
+    if (line < line_count()) WriteAt(screen_, 1, row, lines_[static_cast<std::size_t>(line)]);
   }
 
   void HandleKey(std::uint16_t key) {
-    platform::video::TextOutput& text = installer_.machine.text();
+    platform::video::TextOutput& text = screen_.text();
     switch (key) {
       case key::kHome:
         if (top_ > 0) {
@@ -119,39 +117,30 @@ class ReadmeViewer {
     }
   }
 
-  Installer& installer_;
+  Screen& screen_;
+  const std::string_view title_;
   std::vector<std::string_view> lines_;
   int top_ = 0;  // index of the first line shown
 };
 
 }  // namespace
 
-void ShowTextBlock(Installer& installer, const TextBlock& block, Escape escape) {
+void ShowTextBlock(Screen& screen, const TextBlock& block, Escape escape) {
   const int width = (static_cast<int>(block.width) + 3) / 2 * 2;
   const int height = static_cast<int>(block.lines.size()) + 2;
   const ScreenRect box =
       KeptOnScreen({CentredColumn(width), (platform::video::kRows - height) / 2 + 1, width, height});
   do {
-    DrawTextBlock(installer, block, box);
-    ReadKey(installer, escape);
-  } while (installer.ui.quit_declined);
-  PaintBackground(installer, box.column, box.row, box.width, box.height);
+    DrawTextBlock(screen, block, box);
+    ReadKey(screen, escape);
+  } while (screen.quit_declined());
+  PaintBackground(screen, box.column, box.row, box.width, box.height);
 }
 
-void ShowReadme(Installer& installer, std::unique_ptr<SourceFile> file) {
-  ShowBottomLine(installer, installer.settings.prompts[PromptId::kReadMePrompt]);
-  std::vector<std::uint8_t> bytes(std::min(SourceSize(*file), kReadmeBytes));
-  // A file shorter than it claims gives fewer bytes; the lines come from what was read.
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const int read = ReadSource(installer, *file, std::span(bytes).subspan(filled));
-    if (read <= 0) break;
-    filled += static_cast<std::size_t>(read);
-  }
-  bytes.resize(filled);
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  ReadmeViewer(installer, SplitLines(text)).Run();
-  CloseSource(installer, std::move(file));
+void ShowReadme(Screen& screen, std::string_view title, const std::function<std::string()>& read_text) {
+  ShowBottomLine(screen, screen.look().prompts[PromptId::kReadMePrompt]);
+  const std::string text = read_text();
+  ReadmeViewer(screen, title, SplitLines(text)).Run();
 }
 
 }  // namespace install

@@ -1,6 +1,8 @@
 #include "install/ui/timing.h"
 
-#include "install/installer.h"
+#include "install/ui/screen.h"
+#include "platform/hardware/hardware.h"
+#include "platform/time/clock.h"
 
 namespace install {
 namespace {
@@ -19,27 +21,27 @@ constexpr std::uint32_t kPauseMs = 250;
 
 }  // namespace
 
-void Beep(Installer& installer) {
-  platform::hardware::Hardware& hardware = installer.machine.hardware();
+void Beep(Screen& screen) {
+  platform::hardware::Hardware& hardware = screen.speaker();
   hardware.OutPort(kTimerControlPort, kChannel2SquareWave);
   hardware.OutPort(kTimerChannel2Port, static_cast<std::uint8_t>(kToneDivisor & 0xFF));
   hardware.OutPort(kTimerChannel2Port, static_cast<std::uint8_t>(kToneDivisor >> 8));
   hardware.OutPort(kSpeakerPort, static_cast<std::uint8_t>(hardware.InPort(kSpeakerPort) | kSpeakerOnBits));
-  WaitMilliseconds(installer, kBeepMs);
+  WaitMilliseconds(screen, kBeepMs);
   hardware.OutPort(kSpeakerPort, static_cast<std::uint8_t>(hardware.InPort(kSpeakerPort) & ~kSpeakerOnBits));
 }
 
-void Pause(Installer& installer) {
-  WaitMilliseconds(installer, kPauseMs);
+void Pause(Screen& screen) {
+  WaitMilliseconds(screen, kPauseMs);
 }
 
-void WaitMilliseconds(Installer& installer, std::uint32_t milliseconds) {
+void WaitMilliseconds(Screen& screen, std::uint32_t milliseconds) {
   const std::uint64_t ticks_to_wait = static_cast<std::uint64_t>(milliseconds) * 182 / 10000;
-  platform::time::Clock& clock = installer.machine.clock();
+  platform::time::Clock& clock = screen.clock();
   std::uint32_t last = clock.Ticks();
   std::uint64_t elapsed = 0;
   while (elapsed < ticks_to_wait) {
-    installer.machine.Idle();
+    screen.Idle();
     const std::uint32_t now = clock.Ticks();
     // The count restarts from 0 at midnight, so each step is taken modulo one day.
     elapsed += (now + platform::time::kTicksPerDay - last) % platform::time::kTicksPerDay;

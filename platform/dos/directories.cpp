@@ -26,6 +26,9 @@ bool StartsWith(const std::vector<std::string>& path, const std::vector<std::str
 
 Error Dos::MakeDirectory(std::string_view path) {
   return state_->OnFolderPath(path, Access::kWrite, [&](const DosPath& dos_path) -> Error {
+    const Result<std::shared_ptr<ImageDisk>> image = state_->ReadyImage(dos_path.drive, Access::kWrite);
+    if (!image) return image.error;
+    if (image.value) return image.value->MakeDirectory(dos_path.names, state_->PackedNow());
     const Result<HostLocation> location = state_->Locate(dos_path, Access::kWrite);
     if (!location) return location.error;
     if (location.value.entry) return Error::kAccessDenied;
@@ -41,14 +44,20 @@ Error Dos::MakeDirectory(std::string_view path) {
 
 Error Dos::RemoveDirectory(std::string_view path) {
   return state_->OnFolderPath(path, Access::kWrite, [&](const DosPath& dos_path) -> Error {
+    const Result<std::shared_ptr<ImageDisk>> image = state_->ReadyImage(dos_path.drive, Access::kWrite);
+    if (!image) return image.error;
+    const bool current = !dos_path.names.empty() &&
+                         StartsWith(state_->DriveOf(dos_path.drive)->current_directory, dos_path.names);
+    if (image.value) {
+      if (current) return Error::kRemoveCurrentDirectory;
+      return image.value->RemoveDirectory(dos_path.names);
+    }
     const Result<HostLocation> location = state_->Locate(dos_path, Access::kWrite);
     if (!location) return location.error;
     const std::optional<HostEntry>& entry = location.value.entry;
     if (!entry || !entry->directory()) return Error::kPathNotFound;
     if (dos_path.names.empty()) return Error::kAccessDenied;
-    if (StartsWith(state_->DriveOf(dos_path.drive)->current_directory, dos_path.names)) {
-      return Error::kRemoveCurrentDirectory;
-    }
+    if (current) return Error::kRemoveCurrentDirectory;
     // Also for a folder that holds only names DOS does not see.
     if (rmdir(entry->entry_path.c_str()) != 0) {
       return errno == ENOTEMPTY || errno == EEXIST ? Error::kAccessDenied
@@ -60,6 +69,14 @@ Error Dos::RemoveDirectory(std::string_view path) {
 
 Error Dos::ChangeDirectory(std::string_view path) {
   return state_->OnFolderPath(path, Access::kRead, [&](const DosPath& dos_path) -> Error {
+    const Result<std::shared_ptr<ImageDisk>> image = state_->ReadyImage(dos_path.drive, Access::kRead);
+    if (!image) return image.error;
+    if (image.value) {
+      const Result<fat::DirectoryRef> directory = image.value->Directory(dos_path.names);
+      if (!directory) return directory.error;
+      state_->DriveOf(dos_path.drive)->current_directory = dos_path.names;
+      return Error::kNone;
+    }
     const Result<DriveBackend*> backend = state_->Ready(dos_path.drive, Access::kRead);
     if (!backend) return backend.error;
     const Result<std::string> directory = backend.value->Directory(dos_path.names);
@@ -96,6 +113,10 @@ Result<FreeSpace> Dos::GetFreeSpace(std::uint8_t drive) {
   const std::optional<char> letter = state_->DriveLetter(drive);
   if (!letter) return R::Fail(Error::kInvalidDrive);
   return state_->Guarded(*letter, Access::kRead, [&]() -> R {
+    const Result<std::shared_ptr<ImageDisk>> image =
+        state_->ReadyImage(*letter, Access::kRead, Error::kInvalidDrive);
+    if (!image) return R::Fail(image.error);
+    if (image.value) return R{image.value->Space()};
     const Result<DriveBackend*> backend = state_->Ready(*letter, Access::kRead, Error::kInvalidDrive);
     if (!backend) return R::Fail(backend.error);
     struct statvfs info {};

@@ -1,5 +1,6 @@
 #include "platform/dos/dos.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -66,6 +67,30 @@ DriveBackend* Dos::State::Disk(Drive& drive) {
   return drive.backend ? &*drive.backend : nullptr;
 }
 
+Result<std::shared_ptr<ImageDisk>> Dos::State::Image(Drive& drive) {
+  using R = Result<std::shared_ptr<ImageDisk>>;
+  if (drive.image) return R{drive.image};
+  if (drive.backend || drive.current_disk >= drive.config.disks.size()) return R{};
+  const DiskConfig& disk = drive.config.disks[drive.current_disk];
+  struct stat info {};
+  if (stat(disk.host_directory.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return R{};
+  R image = ImageDisk::Open(disk.host_directory, disk.partition, drive.config.read_only);
+  if (image) drive.image = image.value;
+  return image;
+}
+
+Result<std::shared_ptr<ImageDisk>> Dos::State::ReadyImage(char drive, Access access, Error unmounted) {
+  using R = Result<std::shared_ptr<ImageDisk>>;
+  Drive* d = DriveOf(drive);
+  if (d == nullptr) return R::Fail(unmounted);
+  if (d->backend && !d->image) return R{};
+  if (const Error fault = TakeFault(drive, access); fault != Error::kNone) return R::Fail(fault);
+  R image = Image(*d);
+  if (image && image.value && access == Access::kWrite && !image.value->writable())
+    return R::Fail(Error::kWriteProtected);
+  return image;
+}
+
 Result<DriveBackend*> Dos::State::Ready(char drive, Access access, Error unmounted) {
   using R = Result<DriveBackend*>;
   Drive* d = DriveOf(drive);
@@ -120,8 +145,12 @@ Dos::Dos(cpu::InterruptTable& interrupts, time::Clock& clock)
 Dos::~Dos() {
   // Hooks chained to the default handler would outlive it.
   state_->interrupts.Set(kInt21, {});
+  // DOS closes what a program left open when it ends; on an image that writes the entries.
+  for (std::size_t handle = 0; handle < state_->handles.size(); ++handle) {
+    if (state_->handles[handle] && state_->handles[handle]->image) Close(static_cast<Handle>(handle));
+  }
   for (const std::optional<OpenFile>& file : state_->handles) {
-    if (file && file->kind == OpenFile::Kind::kFile) close(file->fd);
+    if (file && file->kind == OpenFile::Kind::kFile && !file->image) close(file->fd);
   }
   for (std::optional<Drive>& drive : state_->drives) {
     if (drive && drive->backend) drive->backend->RemoveWatches();
@@ -162,6 +191,7 @@ void Dos::InsertDisk(char drive, std::size_t index) {
   d->current_disk = index;
   d->current_directory.clear();
   d->backend.reset();
+  d->image.reset();
 }
 
 void Dos::InsertNextDisk(char drive) {
@@ -172,7 +202,10 @@ void Dos::InsertNextDisk(char drive) {
 std::string Dos::DiskLabel(char drive) const {
   const Drive* d = state_->DriveOf(drive);
   if (d == nullptr || d->current_disk >= d->config.disks.size()) return {};
-  return d->config.disks[d->current_disk].label;
+  const std::string& label = d->config.disks[d->current_disk].label;
+  if (!label.empty()) return label;
+  const Result<std::shared_ptr<ImageDisk>> image = state_->Image(*state_->DriveOf(drive));
+  return image.value ? image.value->Label() : std::string();
 }
 
 void Dos::InjectFault(Fault fault) {

@@ -27,10 +27,13 @@ class Clock;
 
 namespace platform::dos {
 
-// One disk of a drive: a host folder and the volume label DOS reports for it (kept exactly).
+// One disk of a drive: a host folder, or an image file of a FAT12/16 disk, and the volume label
+// DOS reports for it (kept exactly; an image's own label when empty).
 struct DiskConfig {
-  std::string host_directory;
-  std::string label;  // empty: no volume label
+  std::string host_directory;  // a folder, or a regular file: the disk image
+  std::string label;           // empty: no volume label, or the image's
+  // Of a hard-disk image with a partition table: its entry 1-4; 0 the first FAT partition.
+  unsigned partition = 0;
 };
 
 // A drive holds a list of disks, as a floppy drive does during a multi-disk installation; the

@@ -16,6 +16,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/drive_backend.h"
 #include "platform/dos/host_errors.h"
+#include "platform/dos/image_disk.h"
 #include "platform/exit.h"
 #include "platform/time/clock.h"
 
@@ -32,6 +33,8 @@ struct Drive {
   // The inserted disk's host side, kept from call to call with its folder listings; a disk change
   // drops it.
   std::optional<DriveBackend> backend;
+  // The inserted disk when it is an image file, open from its first use until the disk changes.
+  std::shared_ptr<ImageDisk> image;
 };
 
 struct OpenFile {
@@ -44,6 +47,10 @@ struct OpenFile {
   bool touched = false;                 // created or written: gets the DOS date and time at close
   std::optional<PackedDateTime> stamp;  // set through function 5701h: kept whatever comes after
   bool stamp_on_host = false;           // that stamp is the host file's: nothing written since
+  // A file of a disk image: the disk (kept while the file is open, whatever disk is inserted
+  // since) and its entry and clusters.
+  std::shared_ptr<ImageDisk> image;
+  ImageDisk::OpenEntry image_file;
 
   static OpenFile Device(Kind kind) {
     OpenFile file;
@@ -56,6 +63,13 @@ struct OpenFile {
     file.drive = drive;
     file.mode = mode;
     file.touched = touched;
+    return file;
+  }
+  static OpenFile OnImage(std::shared_ptr<ImageDisk> image, ImageDisk::OpenEntry entry, char drive,
+                          OpenMode mode, bool touched) {
+    OpenFile file = HostFile(-1, drive, mode, touched);
+    file.image = std::move(image);
+    file.image_file = std::move(entry);
     return file;
   }
 };
@@ -88,6 +102,12 @@ struct Dos::State {
   // The inserted disk, ready for the access: kDriveNotReady without a disk, kWriteProtected for a
   // write to a read-only drive, an injected fault; `unmounted` when there is no such drive.
   Result<DriveBackend*> Ready(char drive, Access access, Error unmounted = Error::kPathNotFound);
+  // The image of the drive's inserted disk; none (with no error) when that disk is a folder.
+  Result<std::shared_ptr<ImageDisk>> Image(Drive& drive);
+  // Ready for a disk that is an image; none when the inserted disk is a folder, and then Ready
+  // serves.
+  Result<std::shared_ptr<ImageDisk>> ReadyImage(char drive, Access access,
+                                                Error unmounted = Error::kPathNotFound);
   // Ready, then where the path lands on the disk.
   Result<HostLocation> Locate(const DosPath& path, Access access);
   // The same checks for calls on an open handle, without touching the host.
@@ -116,9 +136,10 @@ struct Dos::State {
   Error OnFolderPath(std::string_view path, Access access, Call call);
   // A call that gives an existing file (kFileNotFound) a new place on its drive (kNotSameDevice
   // for another), neither of them the root (kAccessDenied), made as Guarded makes it:
-  // call(backend, old_place, new_place) gives the error; old_place has its entry.
-  template <typename Call>
-  Error OnFileAndNewPlace(std::string_view from, std::string_view to, Call call);
+  // call(backend, old_place, new_place) gives the error; old_place has its entry. On a disk image
+  // on_image(image, source, target) makes the call with its own checks.
+  template <typename ImageCall, typename Call>
+  Error OnFileAndNewPlace(std::string_view from, std::string_view to, ImageCall on_image, Call call);
 
   // --- handles (files.cpp) ---
   OpenFile* HandleOf(Handle handle);
@@ -162,8 +183,9 @@ Error Dos::State::OnFolderPath(std::string_view path, Access access, Call call) 
   return Guarded(dos_path.value.drive, access, [&]() -> Error { return call(dos_path.value); });
 }
 
-template <typename Call>
-Error Dos::State::OnFileAndNewPlace(std::string_view from, std::string_view to, Call call) {
+template <typename ImageCall, typename Call>
+Error Dos::State::OnFileAndNewPlace(std::string_view from, std::string_view to, ImageCall on_image,
+                                    Call call) {
   const Result<DosPath> source = Parse(from);
   if (!source) return source.error;
   const Result<DosPath> target = Parse(to);
@@ -171,6 +193,9 @@ Error Dos::State::OnFileAndNewPlace(std::string_view from, std::string_view to, 
   const char drive = source.value.drive;
   if (target.value.drive != drive) return Error::kNotSameDevice;
   return Guarded(drive, Access::kWrite, [&]() -> Error {
+    const Result<std::shared_ptr<ImageDisk>> image = ReadyImage(drive, Access::kWrite);
+    if (!image) return image.error;
+    if (image.value) return on_image(*image.value, source.value, target.value);
     const Result<DriveBackend*> backend = Ready(drive, Access::kWrite);
     if (!backend) return backend.error;
     const Result<HostLocation> old_place = backend.value->Locate(source.value.names);

@@ -54,7 +54,7 @@ Result<Handle> Dos::State::AddHandle(OpenFile file) {
       return Result<Handle>{static_cast<Handle>(i)};
     }
   }
-  close(file.fd);
+  if (!file.image) close(file.fd);
   return Result<Handle>::Fail(Error::kTooManyOpenFiles);
 }
 
@@ -65,6 +65,13 @@ Result<Handle> Dos::Open(std::string_view path, OpenMode mode) {
   const char drive = dos_path.value.drive;
   const Access access = AccessOf(mode);
   return state_->Guarded(drive, access, [&]() -> R {
+    const Result<std::shared_ptr<ImageDisk>> image = state_->ReadyImage(drive, access);
+    if (!image) return R::Fail(image.error);
+    if (image.value) {
+      Result<ImageDisk::OpenEntry> file = image.value->OpenFile(dos_path.value.names, access);
+      if (!file) return R::Fail(file.error);
+      return state_->AddHandle(OpenFile::OnImage(image.value, std::move(file.value), drive, mode, false));
+    }
     const Result<HostLocation> location = state_->Locate(dos_path.value, access);
     if (!location) return R::Fail(location.error);
     const std::optional<HostEntry>& entry = location.value.entry;
@@ -88,6 +95,15 @@ Result<Handle> Dos::Create(std::string_view path, std::uint8_t attributes) {
   const char drive = dos_path.value.drive;
   if ((attributes & (attr::kVolumeLabel | attr::kDirectory)) != 0) return R::Fail(Error::kAccessDenied);
   return state_->Guarded(drive, Access::kWrite, [&]() -> R {
+    const Result<std::shared_ptr<ImageDisk>> image = state_->ReadyImage(drive, Access::kWrite);
+    if (!image) return R::Fail(image.error);
+    if (image.value) {
+      Result<ImageDisk::OpenEntry> file =
+          image.value->CreateFile(dos_path.value.names, attributes, state_->PackedNow());
+      if (!file) return R::Fail(file.error);
+      return state_->AddHandle(
+          OpenFile::OnImage(image.value, std::move(file.value), drive, OpenMode::kReadWrite, true));
+    }
     const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
     if (!location) return R::Fail(location.error);
     const std::optional<HostEntry>& entry = location.value.entry;
@@ -122,6 +138,12 @@ Result<std::uint32_t> Dos::Read(Handle handle, std::span<std::uint8_t> buffer) {
     if (const Error error = state_->HandleReady(file->drive, Access::kRead); error != Error::kNone) {
       return R::Fail(error);
     }
+    if (file->image) {
+      const Result<std::uint32_t> read =
+          file->image->Read(*file->image_file, static_cast<std::uint32_t>(file->position), buffer);
+      if (read) file->position += read.value;
+      return read;
+    }
     std::size_t done = 0;
     while (done < buffer.size()) {
       const ssize_t count = pread(file->fd, buffer.data() + done, buffer.size() - done,
@@ -155,6 +177,17 @@ Result<std::uint32_t> Dos::State::WriteFile(Handle handle, std::span<const std::
     }
     file->touched = true;
     file->stamp_on_host = false;
+    if (file->image) {
+      if (!file->image->writable()) return R::Fail(Error::kWriteProtected);
+      const auto position = static_cast<std::uint32_t>(file->position);
+      if (bytes.empty()) {
+        const Error error = file->image->Truncate(*file->image_file, position);
+        return error == Error::kNone ? R{0} : R::Fail(error);
+      }
+      const Result<std::uint32_t> written = file->image->Write(*file->image_file, position, bytes);
+      if (written) file->position += written.value;
+      return written;
+    }
     if (bytes.empty()) {
       if (ftruncate(file->fd, file->position) != 0) {
         return R::Fail(ErrorFromHost(errno, Access::kWrite, Transfer::kData));
@@ -211,7 +244,9 @@ Result<std::uint32_t> Dos::Seek(Handle handle, std::int32_t offset, SeekOrigin o
   // the start wraps round rather than failing.
   off_t base = 0;
   if (origin == SeekOrigin::kCurrent) base = file->position;
-  if (origin == SeekOrigin::kEnd) {
+  if (origin == SeekOrigin::kEnd && file->image) {
+    base = file->image_file->found.entry.size;
+  } else if (origin == SeekOrigin::kEnd) {
     struct stat info {};
     if (fstat(file->fd, &info) != 0) return R::Fail(Error::kInvalidHandle);
     base = info.st_size;
@@ -227,9 +262,15 @@ Error Dos::Close(Handle handle) {
   OpenFile* file = state_->HandleOf(handle);
   if (file == nullptr) return Error::kInvalidHandle;
   Error error = Error::kNone;
-  if (file->kind == OpenFile::Kind::kFile) {
+  if (file->image) {
     // DOS writes the directory entry at close: a set stamp stays, a written file gets the DOS
     // clock's date and time.
+    if (file->stamp && !file->stamp_on_host) {
+      error = file->image->Stamp(*file->image_file, *file->stamp);
+    } else if (file->touched && !file->stamp) {
+      error = file->image->Stamp(*file->image_file, state_->PackedNow());
+    }
+  } else if (file->kind == OpenFile::Kind::kFile) {
     if (file->stamp) {
       if (!file->stamp_on_host) host::WriteModificationTime(file->fd, state_->HostTime(*file->stamp));
     } else if (file->touched) {
@@ -246,6 +287,7 @@ Result<std::uint32_t> Dos::Length(Handle handle) {
   const OpenFile* file = state_->HandleOf(handle);
   if (file == nullptr) return R::Fail(Error::kInvalidHandle);
   if (file->kind != OpenFile::Kind::kFile) return R{0};
+  if (file->image) return R{file->image_file->found.entry.size};
   struct stat info {};
   if (fstat(file->fd, &info) != 0) return R::Fail(Error::kInvalidHandle);
   return R{Clamp32(info.st_size)};
@@ -257,6 +299,10 @@ Result<PackedDateTime> Dos::GetFileDateTime(Handle handle) {
   if (file == nullptr) return R::Fail(Error::kInvalidHandle);
   if (file->kind != OpenFile::Kind::kFile) return R{state_->PackedNow()};
   if (file->stamp) return R{*file->stamp};
+  if (file->image) {
+    const fat::DirectoryEntry& entry = file->image_file->found.entry;
+    return R{PackedDateTime{entry.date, entry.time}};
+  }
   struct stat info {};
   if (fstat(file->fd, &info) != 0) return R::Fail(Error::kInvalidHandle);
   return R{host::ToPacked(info.st_mtime)};
@@ -269,8 +315,13 @@ Error Dos::SetFileDateTime(Handle handle, PackedDateTime stamp) {
   return state_->Guarded(file->drive, Access::kWrite, [&]() -> Error {
     if (const Error error = state_->HandleReady(file->drive, Access::kWrite); error != Error::kNone)
       return error;
-    if (!host::WriteModificationTime(file->fd, state_->HostTime(stamp)))
+    if (file->image) {
+      if (!file->image->writable()) return Error::kWriteProtected;
+      if (const Error error = file->image->Stamp(*file->image_file, stamp); error != Error::kNone)
+        return error;
+    } else if (!host::WriteModificationTime(file->fd, state_->HostTime(stamp))) {
       return ErrorFromHost(errno, Access::kWrite);
+    }
     file->stamp = stamp;
     file->stamp_on_host = true;
     return Error::kNone;
@@ -283,6 +334,9 @@ Result<std::uint8_t> Dos::GetAttributes(std::string_view path) {
   if (!dos_path) return R::Fail(dos_path.error);
   const char drive = dos_path.value.drive;
   return state_->Guarded(drive, Access::kRead, [&]() -> R {
+    const Result<std::shared_ptr<ImageDisk>> image = state_->ReadyImage(drive, Access::kRead);
+    if (!image) return R::Fail(image.error);
+    if (image.value) return image.value->Attributes(dos_path.value.names);
     const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kRead);
     if (!location) return R::Fail(location.error);
     // The root has no directory entry to read attributes from.
@@ -298,6 +352,9 @@ Error Dos::SetAttributes(std::string_view path, std::uint8_t attributes) {
   const char drive = dos_path.value.drive;
   if ((attributes & attr::kVolumeLabel) != 0) return Error::kAccessDenied;
   return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
+    const Result<std::shared_ptr<ImageDisk>> image = state_->ReadyImage(drive, Access::kWrite);
+    if (!image) return image.error;
+    if (image.value) return image.value->SetAttributes(dos_path.value.names, attributes);
     const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
     if (!location) return location.error;
     const std::optional<HostEntry>& entry = location.value.entry;
@@ -312,6 +369,9 @@ Error Dos::Delete(std::string_view path) {
   if (!dos_path) return dos_path.error;
   const char drive = dos_path.value.drive;
   return state_->Guarded(drive, Access::kWrite, [&]() -> Error {
+    const Result<std::shared_ptr<ImageDisk>> image = state_->ReadyImage(drive, Access::kWrite);
+    if (!image) return image.error;
+    if (image.value) return image.value->Delete(dos_path.value.names);
     const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
     if (!location) return location.error;
     const std::optional<HostEntry>& entry = location.value.entry;
@@ -327,7 +387,11 @@ Error Dos::Delete(std::string_view path) {
 
 Error Dos::Rename(std::string_view from, std::string_view to) {
   return state_->OnFileAndNewPlace(
-      from, to, [&](DriveBackend&, const HostLocation& old_place, const HostLocation& new_place) -> Error {
+      from, to,
+      [](ImageDisk& image, const DosPath& source, const DosPath& target) {
+        return image.Rename(source.names, target.names);
+      },
+      [&](DriveBackend&, const HostLocation& old_place, const HostLocation& new_place) -> Error {
         const HostEntry& entry = *old_place.entry;
         const bool same_folder = old_place.directory == new_place.directory;
         // DOS never renames over an existing name, and moves files only: a folder keeps its parent.
@@ -349,6 +413,9 @@ Error Dos::Rename(std::string_view from, std::string_view to) {
 Error Dos::ReplaceFile(std::string_view from, std::string_view to) {
   return state_->OnFileAndNewPlace(
       from, to,
+      [](ImageDisk& image, const DosPath& source, const DosPath& target) {
+        return image.Replace(source.names, target.names);
+      },
       [&](DriveBackend& backend, const HostLocation& old_place, const HostLocation& new_place) -> Error {
         const HostEntry& entry = *old_place.entry;
         if (entry.directory()) return Error::kAccessDenied;

@@ -32,6 +32,48 @@ FindData MatchOf(std::string name, std::uint8_t attributes, const struct stat& i
   return data;
 }
 
+FindData MatchOf(const fat::DirectoryEntry& entry, std::string name) {
+  FindData data;
+  data.name = std::move(name);
+  data.attributes = entry.attributes;
+  data.stamp = PackedDateTime{entry.date, entry.time};
+  if (!entry.directory() && !entry.label()) data.size = entry.size;
+  return data;
+}
+
+// The matches in a folder of a disk image, in the order FindFirst gives them; label: the volume
+// label as a name, when the search asks for it.
+Error ImageMatches(ImageDisk& image, const std::vector<std::string>& names, std::string_view wanted,
+                   std::uint8_t attributes, const std::string& label, std::vector<FindData>& matches) {
+  const Result<fat::DirectoryRef> directory = image.Directory(names);
+  if (!directory) return directory.error;
+  const Result<std::vector<fat::Found>> entries = image.List(directory.value);
+  if (!entries) return entries.error;
+  std::optional<FindData> label_match;
+  if (names.empty() && !label.empty() && MatchesPattern(wanted, host::ToUpperDos(label))) {
+    label_match.emplace();
+    label_match->name = label;
+    label_match->attributes = attr::kVolumeLabel;
+  }
+  std::vector<FindData> dots;
+  for (const fat::Found& found : entries.value) {
+    if (found.entry.label()) {
+      // The stamp of the label entry; a label from the boot sector alone has none.
+      if (label_match) label_match->stamp = PackedDateTime{found.entry.date, found.entry.time};
+      continue;
+    }
+    if (attributes == attr::kVolumeLabel) continue;
+    std::string name = host::ToUpperDos(fat::UnpackName(found.entry.name));
+    if (!MatchesPattern(wanted, name) || !MatchesAttributes(attributes, found.entry.attributes)) continue;
+    (name == "." || name == ".." ? dots : matches).push_back(MatchOf(found.entry, std::move(name)));
+  }
+  std::sort(matches.begin(), matches.end(),
+            [](const FindData& a, const FindData& b) { return a.name < b.name; });
+  matches.insert(matches.begin(), dots.begin(), dots.end());
+  if (label_match) matches.insert(matches.begin(), std::move(*label_match));
+  return Error::kNone;
+}
+
 // Moves the search on by one: data becomes the next match.
 Error Advance(FindData& data, const Search& search) {
   if (search.next >= search.matches->size()) return Error::kNoMoreFiles;
@@ -39,6 +81,14 @@ Error Advance(FindData& data, const Search& search) {
   data = (*search.matches)[rest.next++];
   data.search = std::make_shared<const Search>(std::move(rest));
   return Error::kNone;
+}
+
+// The first of the matches, and the search that goes on from it.
+Result<FindData> First(char drive, std::shared_ptr<const std::vector<FindData>> matches) {
+  FindData first;
+  if (Advance(first, Search{drive, std::move(matches), 0}) != Error::kNone)
+    return Result<FindData>::Fail(Error::kNoMoreFiles);
+  return Result<FindData>{std::move(first)};
 }
 
 }  // namespace
@@ -60,6 +110,16 @@ Result<FindData> Dos::FindFirst(std::string_view pattern, std::uint8_t attribute
   const std::vector<std::string>& names = folder.value.names;
 
   return state_->Guarded(drive, Access::kRead, [&]() -> R {
+    const Result<std::shared_ptr<ImageDisk>> image = state_->ReadyImage(drive, Access::kRead);
+    if (!image) return R::Fail(image.error);
+    if (image.value) {
+      auto matches = std::make_shared<std::vector<FindData>>();
+      const std::string label = (attributes & attr::kVolumeLabel) != 0 ? LabelAsName(DiskLabel(drive)) : "";
+      if (const Error error = ImageMatches(*image.value, names, wanted, attributes, label, *matches);
+          error != Error::kNone)
+        return R::Fail(error);
+      return First(drive, std::move(matches));
+    }
     const Result<DriveBackend*> backend = state_->Ready(drive, Access::kRead);
     if (!backend) return R::Fail(backend.error);
     const Result<std::string> directory = backend.value->Directory(names);
@@ -101,10 +161,7 @@ Result<FindData> Dos::FindFirst(std::string_view pattern, std::uint8_t attribute
       std::sort(matches->begin() + static_cast<std::ptrdiff_t>(first_file), matches->end(),
                 [](const FindData& a, const FindData& b) { return a.name < b.name; });
     }
-    FindData first;
-    if (Advance(first, Search{drive, std::move(matches), 0}) != Error::kNone)
-      return R::Fail(Error::kNoMoreFiles);
-    return R{std::move(first)};
+    return First(drive, std::move(matches));
   });
 }
 

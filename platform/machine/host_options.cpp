@@ -127,7 +127,7 @@ std::string HostOptionsUsage(std::string_view program_name) {
          "The machine (without these, the embedded default machine: C: is ./machine/C):\n"
          "  --profile FILE     the machine's profile (TOML; docs/machine.md lists every key)\n"
          "  --set KEY=VALUE    set one profile key, e.g. --set video.adapter=ega\n"
-         "  --drive X=DIR      map drive X: to a host folder; repeat a letter to add disks\n"
+         "  --drive X=DIR      map drive X: to a host folder or disk image; repeat a letter to add disks\n"
          "  --label X=TEXT     the volume label of the disk last added to X:\n"
          "  --read-only X      make drive X: write-protected\n"
          "  --program DOSPATH  the DOS path the program runs as\n"

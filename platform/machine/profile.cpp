@@ -492,6 +492,38 @@ class ProfileReader {
     return true;
   }
 
+  // Which keys of a disk were given.
+  struct DiskFields {
+    bool path = false, image = false, label = false, partition = false;
+  };
+
+  // The keys of one disk: a folder (`path`) or an image file (`image`, with `partition`), and
+  // its label.
+  std::map<std::string, Field> DiskKeys(dos::DiskConfig& disk, DiskFields& fields) {
+    const auto seen = [](bool& flag, Field field) {
+      return [&flag, field](const toml::node& node, const std::string& key) {
+        flag = true;
+        return field(node, key);
+      };
+    };
+    const auto path = [this, &disk](const toml::node& node, const std::string& key) {
+      return Folder(node, key, disk.host_directory);
+    };
+    return {{"path", seen(fields.path, path)},
+            {"image", seen(fields.image, path)},
+            {"label", seen(fields.label,
+                           [this, &disk](const toml::node& node, const std::string& key) {
+                             return Label(node, key, disk.label);
+                           })},
+            {"partition", seen(fields.partition, Number(disk.partition, 1, 4))}};
+  }
+
+  bool CheckDiskFields(const toml::node& node, const std::string& key, const DiskFields& fields) {
+    if (fields.path && fields.image) return Fail(node, key, "give path or image, not both");
+    if (fields.partition && !fields.image) return Fail(node, key, "partition belongs to image");
+    return true;
+  }
+
   bool Drives(const toml::node& node, const std::string& key, std::map<char, dos::DriveConfig>& drives,
               std::vector<char>& created) {
     const toml::table* table = node.as_table();
@@ -504,29 +536,21 @@ class ProfileReader {
       dos::DriveConfig drive;
       drive.letter = *letter;
       dos::DiskConfig single;
-      bool has_path = false;
-      bool has_label = false;
+      DiskFields fields;
       bool create = false;
-      const bool read = Table(value, drive_key,
-                              {{"path",
-                                [&](const toml::node& item, const std::string& item_key) {
-                                  has_path = true;
-                                  return Folder(item, item_key, single.host_directory);
-                                }},
-                               {"label",
-                                [&](const toml::node& item, const std::string& item_key) {
-                                  has_label = true;
-                                  return Label(item, item_key, single.label);
-                                }},
-                               {"read_only", Flag(drive.read_only)},
-                               {"create", Flag(create)},
-                               {"disks", [&](const toml::node& item, const std::string& item_key) {
-                                  return Disks(item, item_key, drive.disks);
-                                }}});
-      if (!read) return false;
+      std::map<std::string, Field> keys = DiskKeys(single, fields);
+      keys.emplace("read_only", Flag(drive.read_only));
+      keys.emplace("create", Flag(create));
+      keys.emplace("disks", [&](const toml::node& item, const std::string& item_key) {
+        return Disks(item, item_key, drive.disks);
+      });
+      if (!Table(value, drive_key, keys)) return false;
+      const bool has_path = fields.path || fields.image;
       if (has_path && !drive.disks.empty()) return Fail(value, drive_key, "give path or disks, not both");
-      if (has_label && !has_path)
+      if ((fields.label || fields.partition) && !has_path)
         return Fail(value, drive_key, "label belongs to path; disks name their own");
+      if (!CheckDiskFields(value, drive_key, fields)) return false;
+      if (create && fields.image) return Fail(value, drive_key, "create makes folders, not images");
       if (has_path) drive.disks.push_back(single);
       if (drive.disks.empty()) return Fail(value, drive_key, "needs a path or disks");
       if (create) created.push_back(*letter);
@@ -551,22 +575,16 @@ class ProfileReader {
   }
 
   bool Disks(const toml::node& node, const std::string& key, std::vector<dos::DiskConfig>& disks) {
-    return Items(
-        node, key, "disks", EmptyList::kRefused, [&](const toml::node& item, const std::string& disk_key) {
-          dos::DiskConfig disk;
-          const bool read = Table(item, disk_key,
-                                  {{"path",
-                                    [&](const toml::node& field, const std::string& field_key) {
-                                      return Folder(field, field_key, disk.host_directory);
-                                    }},
-                                   {"label", [&](const toml::node& field, const std::string& field_key) {
-                                      return Label(field, field_key, disk.label);
-                                    }}});
-          if (!read) return false;
-          if (disk.host_directory.empty()) return Fail(item, disk_key, "needs a path");
-          disks.push_back(disk);
-          return true;
-        });
+    return Items(node, key, "disks", EmptyList::kRefused,
+                 [&](const toml::node& item, const std::string& disk_key) {
+                   dos::DiskConfig disk;
+                   DiskFields fields;
+                   if (!Table(item, disk_key, DiskKeys(disk, fields))) return false;
+                   if (!fields.path && !fields.image) return Fail(item, disk_key, "needs a path");
+                   if (!CheckDiskFields(item, disk_key, fields)) return false;
+                   disks.push_back(disk);
+                   return true;
+                 });
   }
 
   std::optional<std::vector<std::string>> TextList(const toml::node& node, const std::string& key) {

@@ -1,12 +1,15 @@
 // A whole installation, run as the install program does it (headless, on an emulated machine over
-// host folders), against extracting the same files with the host's tools: a distribution whose
-// payload stores a few thousand files against `tar -x`, and one whose payload holds them imploded
-// in a shrink archive against `unzip` of the files deflated. Each run is a child process, timed
-// from start to exit; its peak resident memory comes from the kernel. Two payload sizes show that
-// the installer's memory does not grow with the payload.
+// host folders), side by side with extracting the same files by the host's tools:
+//   Stored/N     the payload stores N files as entries       against `tar -xf` of the same files
+//   Imploded/N   the payload holds them in a shrink archive  against `unzip -q` (deflated) and tar
+//   Startup/N    a payload of N entries, from the start to the first screen (the first question)
+// Payloads: 3,000 real files from /usr/lib and /usr/share, and 30,000 files of 1 KB. Every
+// iteration runs each side once, alternately, as a child process timed from start to exit, into a
+// fresh destination whose creation and removal are not timed; after each run the destination is
+// compared with the source tree by `diff -r`. The counters give the medians of the sides, their
+// ratio and each side's peak resident memory (from the kernel).
 //
-// The data is generated at start in a temporary folder (needs tar, zip and unzip:
-// apt-get install -y unzip zip).
+// The data is made at start in a temporary folder (needs tar, zip, unzip and diff).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -14,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,8 +39,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kDirectories = 30;
-constexpr std::size_t kMinFileBytes = 8 << 10;
-constexpr std::size_t kFileBytesSpread = 56 << 10;
+constexpr int kRealFiles = 3000;
+constexpr int kSmallFiles = 30000;
+constexpr std::size_t kSmallFileBytes = 1024;
+// Real files larger than this are passed over, so that a few huge ones do not dominate.
+constexpr std::uintmax_t kMaxRealFileBytes = 4 << 20;
 
 // Text-like contents (words, numbers, line ends), as most installed files are.
 std::string FileContents(std::uint32_t seed, std::size_t size) {
@@ -61,6 +68,35 @@ std::string FileContents(std::uint32_t seed, std::size_t size) {
   return text;
 }
 
+std::string ReadHostFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// `count` regular files of /usr/lib and /usr/share, spread evenly over all there are (in path
+// order, so that the choice is the same from run to run on one machine).
+std::vector<fs::path> RealFiles(int count) {
+  std::vector<fs::path> found;
+  for (const char* root : {"/usr/lib", "/usr/share"}) {
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+         it != end; it.increment(error)) {
+      if (error) break;
+      const fs::directory_entry& entry = *it;
+      std::error_code ignored;
+      if (!entry.is_symlink(ignored) && entry.is_regular_file(ignored) && entry.file_size(ignored) > 0 &&
+          entry.file_size(ignored) <= kMaxRealFileBytes && access(entry.path().c_str(), R_OK) == 0) {
+        found.push_back(entry.path());
+      }
+    }
+  }
+  std::sort(found.begin(), found.end());
+  if (found.size() < static_cast<std::size_t>(count)) std::abort();
+  std::vector<fs::path> chosen;
+  for (int i = 0; i < count; ++i) chosen.push_back(found[found.size() * i / count]);
+  return chosen;
+}
+
 void WriteHostFile(const std::string& path, const std::string& bytes) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -68,7 +104,7 @@ void WriteHostFile(const std::string& path, const std::string& bytes) {
 
 std::string DosName(int index) {
   char name[32];
-  std::snprintf(name, sizeof name, "D%02d\\F%04d.DAT", index % kDirectories, index);
+  std::snprintf(name, sizeof name, "D%02d\\F%05d.DAT", index % kDirectories, index);
   return name;
 }
 
@@ -77,7 +113,7 @@ std::string DosName(int index) {
 // is read from the child's own VmHWM while it runs (a high-water mark, so the last look before
 // the exit misses at most the last half millisecond).
 struct ChildRun {
-  bool ok = false;
+  int exit_status = -1;
   double seconds = 0;
   long peak_rss_kb = 0;
 };
@@ -111,42 +147,54 @@ ChildRun RunChild(const std::vector<std::string>& argv) {
     usleep(500);
   }
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
   return run;
 }
 
-// Everything one payload size needs, made once.
+// The two kinds of payload.
+enum class Payload { kRealFiles, kSmallFiles };
+
+int FileCount(Payload payload) {
+  return payload == Payload::kRealFiles ? kRealFiles : kSmallFiles;
+}
+
+// Everything one payload needs, made once: the source tree and, of the same files, a distribution
+// storing them, one holding them in a shrink archive, one storing them whose script asks first,
+// a tar archive and a zip archive.
 struct Dataset {
   int files = 0;
   std::uint64_t bytes = 0;
   std::string folder;
-  std::string stored_disk;    // holds INSTALL.EXE with the files as payload entries
-  std::string imploded_disk;  // holds INSTALL.EXE with DATA.SHR in its payload
+  std::string tree;
+  std::string stored_disk;
+  std::string imploded_disk;
+  std::string asking_disk;
   std::string tar;
   std::string zip;
   std::string destination;
   std::string keys;
 
-  explicit Dataset(int count) : files(count) {
+  explicit Dataset(Payload payload) : files(FileCount(payload)) {
     std::string pattern = (fs::temp_directory_path() / "install-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     folder = pattern;
-    const std::string tree = folder + "/tree";
+    tree = folder + "/tree";
     stored_disk = folder + "/stored";
     imploded_disk = folder + "/imploded";
+    asking_disk = folder + "/asking";
     destination = folder + "/C";
     keys = folder + "/keys";
     WriteHostFile(keys, "");
-    fs::create_directories(stored_disk);
-    fs::create_directories(imploded_disk);
+    for (const std::string& disk : {stored_disk, imploded_disk, asking_disk}) fs::create_directories(disk);
 
-    const std::string header =
-        "DEFAULTDIR: C:\\APP NOASKDIR NOASKDRIVE\nUNINSTALL: yes\nOVERWRITEFILE: YES\n";
-    std::string stored_script = header;
-    std::vector<mkdist::PlannedEntry> stored_entries(1);
+    const std::vector<fs::path> sources =
+        payload == Payload::kRealFiles ? RealFiles(files) : std::vector<fs::path>{};
+    std::string file_lines;
+    std::vector<mkdist::PlannedEntry> entries(1);
     for (int i = 0; i < files; ++i) {
-      const std::string contents =
-          FileContents(static_cast<std::uint32_t>(i), kMinFileBytes + (i * 7919u) % kFileBytesSpread);
+      const std::string contents = payload == Payload::kRealFiles
+                                       ? ReadHostFile(sources[static_cast<std::size_t>(i)])
+                                       : FileContents(static_cast<std::uint32_t>(i), kSmallFileBytes);
       bytes += contents.size();
       const std::string dos = DosName(i);
       std::string host = dos;
@@ -157,8 +205,8 @@ struct Dataset {
       entry.info.attributes = 0x20;
       entry.info.stamp = {0x1C21, 0x6000};
       entry.host_path = tree + "/" + host;
-      stored_entries.push_back(entry);
-      stored_script += "FILE: " + dos + "\n";
+      entries.push_back(entry);
+      file_lines += "FILE: " + dos + "\n";
     }
     // The shrink archive of the whole tree, as shr create packs it (binary literals, 4 KB window).
     shr::CreateOptions packing;
@@ -168,25 +216,30 @@ struct Dataset {
     packing.mode = shr::ModeChoice::kBinary;
     std::ostringstream shr_output;
     if (shr::Create(packing, {shr_output, shr_output, false}) != 0) std::abort();
-    stored_script += "PROGRESSBAR: " + std::to_string(bytes) + "\n";
-    WriteHostFile(folder + "/stored.cfg", stored_script);
-    stored_entries[0].info.name = "INSTALL.CFG";
-    stored_entries[0].host_path = folder + "/stored.cfg";
-    WriteHostFile(folder + "/imploded.cfg",
-                  header + "FILE: DATA.SHR\nPROGRESSBAR: " + std::to_string(bytes) + "\n");
+
+    const std::string progress = "PROGRESSBAR: " + std::to_string(bytes) + "\n";
+    const std::string quiet = "DEFAULTDIR: C:\\APP NOASKDIR NOASKDRIVE\nOVERWRITEFILE: YES\n";
+    WriteHostFile(folder + "/stored.cfg", quiet + file_lines + progress);
+    WriteHostFile(folder + "/imploded.cfg", quiet + "FILE: DATA.SHR\n" + progress);
+    WriteHostFile(folder + "/asking.cfg",
+                  "DEFAULTDIR: C:\\APP\nOVERWRITEFILE: YES\n" + file_lines + progress);
     std::vector<mkdist::PlannedEntry> imploded_entries(2);
-    imploded_entries[0].info.name = "INSTALL.CFG";
-    imploded_entries[0].host_path = folder + "/imploded.cfg";
     imploded_entries[1].info.name = "DATA.SHR";
     imploded_entries[1].host_path = folder + "/DATA.SHR";
 
     const std::string image = folder + "/image";
     WriteHostFile(image, "MZ");
-    mkdist::SilentProgress progress;
-    if (!mkdist::WriteDistribution(stored_disk + "/INSTALL.EXE", image, stored_entries, progress).ok() ||
-        !mkdist::WriteDistribution(imploded_disk + "/INSTALL.EXE", image, imploded_entries, progress).ok()) {
-      std::abort();
-    }
+    mkdist::SilentProgress silent;
+    const auto write = [&](const std::string& disk, const std::string& script,
+                           std::vector<mkdist::PlannedEntry> planned) {
+      planned[0].info.name = "INSTALL.CFG";
+      planned[0].host_path = folder + "/" + script;
+      if (!mkdist::WriteDistribution(disk + "/INSTALL.EXE", image, planned, silent).ok()) std::abort();
+    };
+    write(stored_disk, "stored.cfg", entries);
+    write(asking_disk, "asking.cfg", entries);
+    write(imploded_disk, "imploded.cfg", imploded_entries);
+
     tar = folder + "/data.tar";
     zip = folder + "/data.zip";
     const std::string in_tree = "cd '" + tree + "' && ";
@@ -206,23 +259,17 @@ struct Dataset {
     fs::create_directories(destination);
   }
 
-  // What the destination holds: files and bytes (the install log aside).
-  std::pair<int, std::uint64_t> Installed() const {
-    int count = 0;
-    std::uint64_t total = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(destination)) {
-      if (!entry.is_regular_file() || entry.path().filename() == "INSTALL.LOG") continue;
-      ++count;
-      total += entry.file_size();
-    }
-    return {count, total};
+  // Whether `installed` (inside the destination) holds exactly the source tree.
+  bool Matches(const std::string& installed) const {
+    const std::string diff = "diff -r '" + tree + "' '" + destination + installed + "' >/dev/null";
+    return std::system(diff.c_str()) == 0;
   }
 };
 
-const Dataset& DatasetOf(int files) {
-  static std::map<int, std::unique_ptr<Dataset>> datasets;
-  std::unique_ptr<Dataset>& dataset = datasets[files];
-  if (!dataset) dataset = std::make_unique<Dataset>(files);
+const Dataset& DatasetOf(Payload payload) {
+  static std::map<Payload, std::unique_ptr<Dataset>> datasets;
+  std::unique_ptr<Dataset>& dataset = datasets[payload];
+  if (!dataset) dataset = std::make_unique<Dataset>(payload);
   return *dataset;
 }
 
@@ -231,53 +278,90 @@ std::vector<std::string> InstallCommand(const Dataset& data, const std::string& 
           "--program",     "A:\\INSTALL.EXE", "--keys",    data.keys};
 }
 
-template <typename Command>
-void Measure(benchmark::State& state, Command command) {
-  const Dataset& data = DatasetOf(static_cast<int>(state.range(0)));
+// One side of a comparison: the command, where in the destination the files land (checked
+// unless `check` is false) and the exit status it ends with.
+struct Side {
+  const char* name;
+  std::vector<std::string> command;
+  std::string installed;
+  int exit_status = 0;
+  bool check = true;
+};
+
+// A side's runs: their times and the highest peak memory.
+struct Runs {
+  std::vector<double> seconds;
   long peak_kb = 0;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Runs the sides alternately, once each per iteration; the first side's time is the iteration's.
+void Compare(benchmark::State& state, const Dataset& data, const std::vector<Side>& sides) {
+  std::vector<Runs> runs(sides.size());
   for (auto _ : state) {
-    state.PauseTiming();
-    data.FreshDestination();
-    state.ResumeTiming();
-    const ChildRun run = RunChild(command(data));
-    if (!run.ok) {
-      state.SkipWithError("the command failed");
-      return;
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+      const Side& side = sides[i];
+      data.FreshDestination();
+      const ChildRun run = RunChild(side.command);
+      if (run.exit_status != side.exit_status) {
+        state.SkipWithError((std::string(side.name) + " failed").c_str());
+        return;
+      }
+      if (side.check && !data.Matches(side.installed)) {
+        state.SkipWithError((std::string(side.name) + ": the destination differs from the source").c_str());
+        return;
+      }
+      runs[i].seconds.push_back(run.seconds);
+      runs[i].peak_kb = std::max(runs[i].peak_kb, run.peak_rss_kb);
     }
-    state.SetIterationTime(run.seconds);
-    peak_kb = std::max(peak_kb, run.peak_rss_kb);
+    state.SetIterationTime(runs.front().seconds.back());
   }
-  const auto [count, bytes] = data.Installed();
-  if (count != data.files || bytes != data.bytes)
-    state.SkipWithError("the destination does not hold every file");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.bytes));
+  const double first = Median(runs.front().seconds);
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    const std::string name = sides[i].name;
+    const double median = Median(runs[i].seconds);
+    state.counters[name + "_ms"] = median * 1000;
+    state.counters[name + "_peak_MB"] = static_cast<double>(runs[i].peak_kb) / 1024;
+    if (i != 0) state.counters[std::string(sides.front().name) + "/" + name] = first / median;
+  }
   state.counters["files"] = data.files;
   state.counters["payload_MB"] = static_cast<double>(data.bytes) / (1 << 20);
-  state.counters["peak_rss_MB"] = static_cast<double>(peak_kb) / 1024;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.bytes));
 }
 
-void BM_InstallStored(benchmark::State& state) {
-  Measure(state, [](const Dataset& d) { return InstallCommand(d, d.stored_disk); });
-}
-void BM_TarExtract(benchmark::State& state) {
-  Measure(state, [](const Dataset& d) {
-    return std::vector<std::string>{"tar", "-xf", d.tar, "-C", d.destination};
-  });
-}
-void BM_InstallImploded(benchmark::State& state) {
-  Measure(state, [](const Dataset& d) { return InstallCommand(d, d.imploded_disk); });
-}
-void BM_UnzipExtract(benchmark::State& state) {
-  Measure(state, [](const Dataset& d) {
-    return std::vector<std::string>{"unzip", "-q", d.zip, "-d", d.destination};
-  });
+Side Tar(const Dataset& data) {
+  return {"tar", {"tar", "-xf", data.tar, "-C", data.destination}, "", 0, true};
 }
 
-// 750 files (about 27 MB) and 3000 files (about 107 MB).
-#define SIZES ->Arg(750)->Arg(3000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_InstallStored) SIZES;
-BENCHMARK(BM_TarExtract) SIZES;
-BENCHMARK(BM_InstallImploded) SIZES;
-BENCHMARK(BM_UnzipExtract) SIZES;
+void BM_Stored(benchmark::State& state, Payload payload) {
+  const Dataset& data = DatasetOf(payload);
+  Compare(state, data, {{"install", InstallCommand(data, data.stored_disk), "/APP", 0, true}, Tar(data)});
+}
+
+void BM_Imploded(benchmark::State& state, Payload payload) {
+  const Dataset& data = DatasetOf(payload);
+  Compare(state, data,
+          {{"install", InstallCommand(data, data.imploded_disk), "/APP", 0, true},
+           {"unzip", {"unzip", "-q", data.zip, "-d", data.destination}, "", 0, true},
+           Tar(data)});
+}
+
+// The installer waits at its first question with no key left: the run ends there, status 125.
+void BM_Startup(benchmark::State& state, Payload payload) {
+  const Dataset& data = DatasetOf(payload);
+  Compare(state, data, {{"install", InstallCommand(data, data.asking_disk), "", 125, false}});
+}
+
+#define RUNS ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond)
+BENCHMARK_CAPTURE(BM_Stored, real_3000, Payload::kRealFiles) RUNS;
+BENCHMARK_CAPTURE(BM_Imploded, real_3000, Payload::kRealFiles) RUNS;
+BENCHMARK_CAPTURE(BM_Stored, small_30000, Payload::kSmallFiles) RUNS;
+BENCHMARK_CAPTURE(BM_Imploded, small_30000, Payload::kSmallFiles) RUNS;
+BENCHMARK_CAPTURE(BM_Startup, small_30000, Payload::kSmallFiles) RUNS;
 
 }  // namespace

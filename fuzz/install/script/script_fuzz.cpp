@@ -11,6 +11,7 @@
 
 #include "install/installer.h"
 #include "install/script/script_reader.h"
+#include "install/script_source.h"
 #include "platform/exit.h"
 #include "platform/machine/machine.h"
 
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (install::ReadScript(installer, "C:\\SETUP.CFG") == 0) {
       installer.script.items.selected.fill(1);
       installer.settings.asks[0].answer = "1";
-      install::RunDeferredPass(installer, [](install::Installer&) { throw platform::ProgramExit{1}; });
+      install::RunDeferredPass(installer.script_run, [] { throw platform::ProgramExit{1}; });
     }
   } catch (const platform::ProgramExit&) {
     // A script error ends the program; that is a normal outcome here.

@@ -6,6 +6,7 @@
 #include "install/checks/reboot.h"
 #include "install/checks/refusals.h"
 #include "install/ui/keys.h"
+#include "platform/hardware/hardware.h"
 #include "tests/install/ui/ui_fixture.h"
 
 namespace install_test {
@@ -24,11 +25,8 @@ TEST(DetectProcessorTest, ClassOfTheMachinesProcessor) {
       {platform::hardware::Processor::k486, 486},
   };
   for (const auto& c : kCases) {
-    platform::MachineConfig config;
-    config.processor = c.processor;
-    platform::Machine machine(config, platform::time::TimeMode::kVirtual);
-    install::Installer installer(machine);
-    EXPECT_EQ(install::DetectProcessor(installer), c.expected) << "expected " << c.expected;
+    const platform::hardware::Hardware hardware(c.processor, {}, false);
+    EXPECT_EQ(install::DetectProcessor(hardware), c.expected) << "expected " << c.expected;
   }
 }
 
@@ -38,9 +36,8 @@ class ChecksTest : public UiTest {
 };
 
 TEST_F(ChecksTest, ProcessorRefusalNamesTheMinimumAndQuitsAfterAKey) {
-  installer_->settings.min_cpu = 386;
   Press(key::kEsc);  // any key, Esc included, ends it
-  EXPECT_EQ(ExitStatus([&] { install::ProcessorRefusal(*installer_); }), 1);
+  EXPECT_EQ(ExitStatus([&] { install::ProcessorRefusal(installer_->screen, 386); }), 1);
   ASSERT_EQ(frames().size(), 1u);
   // Window 50 x 6 at column 16, row 10; the text from column 18 of rows 12-13, broken at width 46.
   EXPECT_EQ(FrameRow(0, 10, 16, 1), "\xDA");
@@ -52,16 +49,15 @@ TEST_F(ChecksTest, ProcessorRefusalNamesTheMinimumAndQuitsAfterAKey) {
 }
 
 TEST_F(ChecksTest, ProcessorRefusalWithAScriptPrompt) {
-  installer_->settings.min_cpu = 486;
   installer_->settings.prompts[install::PromptId::kCpuPrompt] = "Needs at least";
   Type(" ");
-  EXPECT_EQ(ExitStatus([&] { install::ProcessorRefusal(*installer_); }), 1);
+  EXPECT_EQ(ExitStatus([&] { install::ProcessorRefusal(installer_->screen, 486); }), 1);
   EXPECT_EQ(FrameRow(0, 12, 18, 21), "Needs at least 80486 ");
 }
 
 TEST_F(ChecksTest, DiskSpaceRefusal) {
   Type("x");
-  EXPECT_EQ(ExitStatus([&] { install::DiskSpaceRefusal(*installer_); }), 1);
+  EXPECT_EQ(ExitStatus([&] { install::DiskSpaceRefusal(installer_->screen); }), 1);
   // Window 58 x 6 at column 12, row 10; the text from column 15, broken at width 54.
   EXPECT_EQ(FrameRow(0, 10, 12, 1), "\xDA");
   EXPECT_EQ(FrameRow(0, 15, 69, 1), "\xD9");
@@ -72,7 +68,7 @@ TEST_F(ChecksTest, DiskSpaceRefusal) {
 
 TEST_F(ChecksTest, RebootQuestionShortAndLongPrompts) {
   Type("xy");
-  EXPECT_TRUE(install::AskReboot(*installer_));
+  EXPECT_TRUE(install::AskReboot(installer_->screen));
   // Window at column 21, row 10, 44 x 7; a short question on row 2 (screen row 12 from column
   // 23), the YesNoPrompt on row 4 (screen row 14 from column 30).
   ASSERT_EQ(frames().size(), 2u);
@@ -86,7 +82,7 @@ TEST_F(ChecksTest, RebootQuestionShortAndLongPrompts) {
   installer_->settings.prompts[install::PromptId::kRebootPrompt] =
       "The installation is complete. Restart the computer now?";
   Type("N");
-  EXPECT_FALSE(install::AskReboot(*installer_));
+  EXPECT_FALSE(install::AskReboot(installer_->screen));
   EXPECT_EQ(FrameRow(2, 11, 23, 40), "The installation is complete. Restart   ");
   EXPECT_EQ(FrameRow(2, 12, 23, 17), "the computer now?");
 }
@@ -94,13 +90,13 @@ TEST_F(ChecksTest, RebootQuestionShortAndLongPrompts) {
 TEST_F(ChecksTest, RebootQuestionIsNotDrawnAgainAfterADeclinedQuit) {
   Press(key::kEsc);
   Type("nn");
-  EXPECT_FALSE(install::AskReboot(*installer_));
+  EXPECT_FALSE(install::AskReboot(installer_->screen));
   ASSERT_EQ(frames().size(), 3u);
   EXPECT_EQ(FrameRow(2, 12, 23, 22), "Do you wish to reboot?");
 }
 
 TEST_F(ChecksTest, RestartBlanksTheScreenAndEndsTheProgram) {
-  EXPECT_EQ(ExitStatus([&] { install::RestartMachine(*installer_); }), 0);
+  EXPECT_EQ(ExitStatus([&] { install::RestartMachine(machine_->video()); }), 0);
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(Row(row), std::string(80, ' ')) << "row " << row;
     EXPECT_EQ(AttributeAt(1, row), 0x07) << "row " << row;

@@ -147,7 +147,7 @@ TEST_F(StartupTest, SourceDirectoryDriveAndVersion) {
   EXPECT_EQ(installer_->startup.source_directory, "A:\\DIST");
   EXPECT_EQ(installer_->startup.source_drive, 'A');
   EXPECT_DOUBLE_EQ(installer_->startup.dos_version, 3.3);
-  EXPECT_TRUE(installer_->startup.interface_active);
+  EXPECT_TRUE(installer_->exits.interface_active());
 }
 
 TEST_F(StartupTest, DefaultDirDefaultsToTheCurrentDirectoryOrNewFiles) {
@@ -210,7 +210,7 @@ TEST_F(StartupTest, AMissingScriptIsReportedAndTheScreenRestored) {
   EXPECT_EQ(printed_, "\nError: Could not find A:\\SUB\\X.CFG file.\n");
   EXPECT_TRUE(machine_->video().Blink());
   EXPECT_EQ(machine_->text().CursorShape(), shape_at_start);
-  EXPECT_FALSE(installer_->startup.interface_active);
+  EXPECT_FALSE(installer_->exits.interface_active());
 }
 
 TEST_F(StartupTest, RunAtStartRunsFromTheSourceDrive) {

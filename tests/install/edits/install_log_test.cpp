@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "install/ui/destination.h"
+#include "install/destinations.h"
 #include "tests/install/ui/ui_fixture.h"
 
 namespace install_test {
@@ -22,11 +22,11 @@ class InstallLogTest : public UiTest {
   void InstallInto(install::Installer& installer, const std::string& destination) {
     installer.settings.default_dir = {destination, "", 3};
     install::AskDestinations(installer);
-    install::AppendLogRecord(installer,
+    install::AppendLogRecord(installer.log,
                              "UNINSTALLBEGINPROMPT: \"" + installer.settings.uninstall_begin_text + "\"");
-    install::AppendLogRecord(installer,
+    install::AppendLogRecord(installer.log,
                              "UNINSTALLENDPROMPT: \"" + installer.settings.uninstall_end_text + "\"");
-    install::AppendLogRecord(installer,
+    install::AppendLogRecord(installer.log,
                              "UNINSTALLTITLEPROMPT: \"" + installer.settings.uninstall_title_text + "\"");
   }
 
@@ -82,14 +82,14 @@ TEST_F(InstallLogTest, ExistingDestinationStartsWithDefaultDir) {
 
 TEST_F(InstallLogTest, SecondRunAppendsAfterTheFirstAndTheLogStaysHidden) {
   InstallInto(*installer_, "C:\\APP");
-  install::AppendLogRecord(*installer_, "FILE: C:\\APP\\ONE.EXE");
-  install::HideInstallLog(*installer_);
+  install::AppendLogRecord(installer_->log, "FILE: C:\\APP\\ONE.EXE");
+  install::HideInstallLog(installer_->log);
 
   install::Installer second_run(*machine_);
   second_run.settings.uninstall_enabled = true;
   InstallInto(second_run, "C:\\APP");
-  install::AppendLogRecord(second_run, "FILE: C:\\APP\\TWO.EXE");
-  install::HideInstallLog(second_run);
+  install::AppendLogRecord(second_run.log, "FILE: C:\\APP\\TWO.EXE");
+  install::HideInstallLog(second_run.log);
 
   const std::string second_records(
       std::string(kFirstRun).substr(std::string("DIRECTORY: C:\\APP\r\n").size()));
@@ -102,15 +102,15 @@ TEST_F(InstallLogTest, HiddenIsTheOnlyAttributeAtTheEnd) {
   InstallInto(*installer_, "C:\\APP");
   ASSERT_EQ(machine_->dos().SetAttributes("C:\\APP\\INSTALL.LOG", platform::dos::attr::kArchive),
             platform::dos::Error::kNone);
-  install::HideInstallLog(*installer_);
+  install::HideInstallLog(installer_->log);
   EXPECT_EQ(machine_->dos().GetAttributes("C:\\APP\\INSTALL.LOG").value, platform::dos::attr::kHidden);
 }
 
 TEST_F(InstallLogTest, WithoutUninstallNothingIsWritten) {
   installer_->settings.uninstall_enabled = false;
   InstallInto(*installer_, "C:\\APP");
-  EXPECT_FALSE(install::AppendLogRecord(*installer_, "FILE: C:\\APP\\ONE.EXE"));
-  install::HideInstallLog(*installer_);
+  EXPECT_FALSE(install::AppendLogRecord(installer_->log, "FILE: C:\\APP\\ONE.EXE"));
+  install::HideInstallLog(installer_->log);
   EXPECT_TRUE(IsDirectory("C:\\APP"));
   EXPECT_EQ(ReadDosFile("C:\\APP\\INSTALL.LOG"), std::nullopt);
   EXPECT_FALSE(installer_->log.written);
@@ -121,17 +121,17 @@ TEST_F(InstallLogTest, RecordsWaitWithoutALimitUntilTheLogCanBeOpened) {
   std::string expected;
   for (int record = 0; record < 100; ++record) {
     const std::string text = "FILE: C:\\APP\\" + std::string(40, static_cast<char>('A' + record % 26));
-    EXPECT_FALSE(install::AppendLogRecord(*installer_, text));  // no path yet
+    EXPECT_FALSE(install::AppendLogRecord(installer_->log, text));  // no path yet
     expected += text + "\r\n";
   }
   EXPECT_GT(installer_->log.pending.size(), 1000u);
   // A log path DOS refuses keeps them waiting too.
   installer_->log.path = "C:\\MISSING\\install.log";
-  EXPECT_FALSE(install::AppendLogRecord(*installer_, "CONFIG: \"\", \"FILES=30\""));
+  EXPECT_FALSE(install::AppendLogRecord(installer_->log, "CONFIG: \"\", \"FILES=30\""));
   expected += "CONFIG: \"\", \"FILES=30\"\r\n";
 
   installer_->log.path = "C:\\install.log";
-  EXPECT_TRUE(install::AppendLogRecord(*installer_, "ADDTEXT: \"\", C:\\X.INI, \"a=1\""));
+  EXPECT_TRUE(install::AppendLogRecord(installer_->log, "ADDTEXT: \"\", C:\\X.INI, \"a=1\""));
   expected += "ADDTEXT: \"\", C:\\X.INI, \"a=1\"\r\n";
   EXPECT_EQ(ReadDosFile("C:\\INSTALL.LOG"), expected);
   EXPECT_TRUE(installer_->log.pending.empty());
@@ -144,11 +144,11 @@ TEST_F(InstallLogTest, EachRecordIsOnTheDiskWithTheTimeOfItsWriting) {
   EXPECT_EQ(ReadDosFile("C:\\APP\\INSTALL.LOG"), kFirstRun) << "written through while open";
   EXPECT_EQ(StampOf("C:\\APP\\INSTALL.LOG"), first) << "the time of the last record, not of now";
 
-  install::AppendLogRecord(*installer_, "FILE: C:\\APP\\A.TXT");
+  install::AppendLogRecord(installer_->log, "FILE: C:\\APP\\A.TXT");
   const platform::dos::PackedDateTime second = StampOfAWriteNow();
   ASSERT_NE(second, first);
   machine_->clock().Advance(60'000);
-  install::CloseInstallLog(*installer_);
+  install::CloseInstallLog(installer_->log);
   EXPECT_EQ(StampOf("C:\\APP\\INSTALL.LOG"), second) << "the close keeps the last record's time";
   EXPECT_EQ(ReadDosFile("C:\\APP\\INSTALL.LOG"), std::string(kFirstRun) + "FILE: C:\\APP\\A.TXT\r\n");
 }
@@ -162,8 +162,8 @@ TEST_F(InstallLogTest, AFileWrittenOverTheLogBetweenRecordsGetsTheNextRecordAtIt
   dos.Write(copied.value,
             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   dos.Close(copied.value);
-  install::AppendLogRecord(*installer_, "FILE: C:\\APP\\INSTALL.LOG");
-  install::CloseInstallLog(*installer_);
+  install::AppendLogRecord(installer_->log, "FILE: C:\\APP\\INSTALL.LOG");
+  install::CloseInstallLog(installer_->log);
   EXPECT_EQ(ReadDosFile("C:\\APP\\INSTALL.LOG"), "COPIED\r\nFILE: C:\\APP\\INSTALL.LOG\r\n");
 }
 

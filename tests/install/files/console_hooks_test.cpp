@@ -137,38 +137,38 @@ TEST_F(ConsoleHooksTest, ConsoleWriteRules) {
   };
   for (const auto& row : kCases) {
     ClearWindow(machine_);
-    InstallConsoleHooks(installer_, kAttribute, kLeft, kTop, kRight, kBottom);
-    for (const char c : row.input) ConsoleWrite(installer_, static_cast<std::uint8_t>(c));
+    InstallConsoleHooks(installer_.files_run, kAttribute, kLeft, kTop, kRight, kBottom);
+    for (const char c : row.input) ConsoleWrite(installer_.files_run, static_cast<std::uint8_t>(c));
     for (int r = 0; r < 3; ++r)
       EXPECT_EQ(WindowRow(kTop + r), row.rows[r]) << row.name << ", window row " << r;
-    EXPECT_EQ(GetConsoleCursor(installer_).column, row.column) << row.name;
-    EXPECT_EQ(GetConsoleCursor(installer_).row, row.row) << row.name;
+    EXPECT_EQ(GetConsoleCursor(installer_.files_run).column, row.column) << row.name;
+    EXPECT_EQ(GetConsoleCursor(installer_.files_run).row, row.row) << row.name;
     EXPECT_EQ(machine_.video().CursorColumn(), row.column) << row.name << ": the BIOS cursor follows";
     EXPECT_EQ(machine_.video().CursorRow(), row.row) << row.name << ": the BIOS cursor follows";
     EXPECT_TRUE(OutsideUntouched()) << row.name;
-    RemoveConsoleHooks(installer_);
+    RemoveConsoleHooks(installer_.files_run);
   }
 }
 
 TEST_F(ConsoleHooksTest, WrittenCellsCarryTheAttribute) {
   ClearWindow(machine_);
-  InstallConsoleHooks(installer_, 0x4F, kLeft, kTop, kRight, kBottom);
-  ConsoleWrite(installer_, 'Q');
+  InstallConsoleHooks(installer_.files_run, 0x4F, kLeft, kTop, kRight, kBottom);
+  ConsoleWrite(installer_.files_run, 'Q');
   EXPECT_EQ(machine_.video().At(kLeft, kTop), (platform::video::Cell{'Q', 0x4F}));
-  RemoveConsoleHooks(installer_);
+  RemoveConsoleHooks(installer_.files_run);
 }
 
 TEST_F(ConsoleHooksTest, InstallingPutsTheBiosCursorAtTheTopLeftCell) {
   machine_.video().SetCursorPosition(0, 0);
-  InstallConsoleHooks(installer_, kAttribute, kLeft, kTop, kRight, kBottom);
+  InstallConsoleHooks(installer_.files_run, kAttribute, kLeft, kTop, kRight, kBottom);
   EXPECT_EQ(machine_.video().CursorColumn(), kLeft);
   EXPECT_EQ(machine_.video().CursorRow(), kTop);
-  RemoveConsoleHooks(installer_);
+  RemoveConsoleHooks(installer_.files_run);
 }
 
 TEST_F(ConsoleHooksTest, DosOutputFunctionsGoToTheWindow) {
   ClearWindow(machine_);
-  InstallConsoleHooks(installer_, kAttribute, kLeft, kTop, kRight, kBottom);
+  InstallConsoleHooks(installer_.files_run, kAttribute, kLeft, kTop, kRight, kBottom);
   Dos(0x0241, 0, 0, 'A');  // display output: DL
   EXPECT_FALSE(last_.carry);
   EXPECT_EQ(last_.ax, 0x0241);
@@ -180,7 +180,7 @@ TEST_F(ConsoleHooksTest, DosOutputFunctionsGoToTheWindow) {
   Dos(0x4000, 2, 1, 0, "g");  // standard error
   EXPECT_EQ(WindowRow(kTop), "ABcdefg     ");
   EXPECT_TRUE(OutsideUntouched());
-  RemoveConsoleHooks(installer_);
+  RemoveConsoleHooks(installer_.files_run);
 }
 
 TEST_F(ConsoleHooksTest, OtherCallsReachTheOldHandlers) {
@@ -193,7 +193,7 @@ TEST_F(ConsoleHooksTest, OtherCallsReachTheOldHandlers) {
     bios(regs);
   });
   ClearWindow(machine_);
-  InstallConsoleHooks(installer_, kAttribute, kLeft, kTop, kRight, kBottom);
+  InstallConsoleHooks(installer_.files_run, kAttribute, kLeft, kTop, kRight, kBottom);
   video_calls.clear();
 
   Dos(0x06FF, 0, 0, 0xFF);      // an input request
@@ -206,7 +206,7 @@ TEST_F(ConsoleHooksTest, OtherCallsReachTheOldHandlers) {
   ASSERT_EQ(video_calls.size(), 1u);
   EXPECT_EQ(video_calls[0], 0x0F00);
 
-  RemoveConsoleHooks(installer_);
+  RemoveConsoleHooks(installer_.files_run);
   Dos(0x0241, 0, 0, 'A');
   EXPECT_EQ(dos_calls.back(), 0x0241) << "after removal the old DOS handler has the vector again";
   EXPECT_EQ(WindowRow(kTop), std::string(kWidth, ' '));
@@ -214,18 +214,18 @@ TEST_F(ConsoleHooksTest, OtherCallsReachTheOldHandlers) {
 
 TEST_F(ConsoleHooksTest, VideoTeletypeAndCharacterWritesGoToTheWindow) {
   ClearWindow(machine_);
-  InstallConsoleHooks(installer_, kAttribute, kLeft, kTop, kRight, kBottom);
+  InstallConsoleHooks(installer_.files_run, kAttribute, kLeft, kTop, kRight, kBottom);
   Video(0x0E00 | 'x');
   EXPECT_FALSE(last_.carry);
   Video(0x0900 | 'y');
   EXPECT_EQ(WindowRow(kTop), "xy          ");
-  RemoveConsoleHooks(installer_);
+  RemoveConsoleHooks(installer_.files_run);
 }
 
 TEST_F(ConsoleHooksTest, ColumnZeroNewlineFlag) {
   ClearWindow(machine_);
-  SetColumnZeroNewline(installer_, true);
-  InstallConsoleHooks(installer_, kAttribute, kLeft, kTop, kRight, kBottom);
+  SetColumnZeroNewline(installer_.files_run, true);
+  InstallConsoleHooks(installer_.files_run, kAttribute, kLeft, kTop, kRight, kBottom);
   Video(0x0E00 | 'a');
   Video(0x0200, 0x0000);  // row 0, column 0: a new line in the window
   EXPECT_FALSE(last_.carry);
@@ -234,36 +234,35 @@ TEST_F(ConsoleHooksTest, ColumnZeroNewlineFlag) {
   Video(0x0E00 | 'c');
   EXPECT_EQ(WindowRow(kTop), "a           ");
   EXPECT_EQ(WindowRow(kTop + 1), "bc          ");
-  EXPECT_EQ(GetConsoleCursor(installer_).column, kLeft + 2);
+  EXPECT_EQ(GetConsoleCursor(installer_.files_run).column, kLeft + 2);
   EXPECT_EQ(machine_.video().CursorColumn(), kLeft + 2) << "the ignored call did not move the BIOS cursor";
   EXPECT_EQ(machine_.video().CursorRow(), kTop + 1);
-  RemoveConsoleHooks(installer_);
+  RemoveConsoleHooks(installer_.files_run);
 
-  SetColumnZeroNewline(installer_, false);
-  InstallConsoleHooks(installer_, kAttribute, kLeft, kTop, kRight, kBottom);
+  SetColumnZeroNewline(installer_.files_run, false);
+  InstallConsoleHooks(installer_.files_run, kAttribute, kLeft, kTop, kRight, kBottom);
   Video(0x0200, 0x0A05);  // the flag clear: the BIOS moves the cursor
   EXPECT_EQ(machine_.video().CursorColumn(), 5);
   EXPECT_EQ(machine_.video().CursorRow(), 10);
   Video(0x0E00 | 'z');  // still written at the hooks' cursor, inside the window
   EXPECT_EQ(machine_.video().At(kLeft, kTop).character, 'z');
   EXPECT_TRUE(OutsideUntouched());
-  RemoveConsoleHooks(installer_);
+  RemoveConsoleHooks(installer_.files_run);
 }
 
 TEST_F(ConsoleHooksTest, TheExitsRemoveActiveHooks) {
   std::vector<std::uint16_t> dos_calls;
   machine_.interrupts().Set(0x21, [&dos_calls](Registers& regs) { dos_calls.push_back(regs.ax); });
-  installer_.startup.interface_active = true;
+  installer_.exits.set_interface_active(true);
   for (const bool fatal : {true, false}) {
-    InstallConsoleHooks(installer_, kAttribute, kLeft, kTop, kRight, kBottom);
-    installer_.files.console_hooks_active = true;
+    InstallConsoleHooks(installer_.files_run, kAttribute, kLeft, kTop, kRight, kBottom);
+    installer_.exits.Register([this] { RemoveConsoleHooks(installer_.files_run); });
     try {
-      if (fatal) FatalExit(installer_, "gone");
-      PlainExit(installer_);
+      if (fatal) FatalExit(installer_.screen, "gone");
+      PlainExit(installer_.screen);
     } catch (const platform::ProgramExit&) {
       // FatalExit's message box finds no key without a front end; the hooks went before it.
     }
-    EXPECT_FALSE(installer_.files.console_hooks_active) << (fatal ? "FatalExit" : "PlainExit");
     dos_calls.clear();
     Dos(0x0241, 0, 0, 'A');
     EXPECT_EQ(dos_calls, std::vector<std::uint16_t>{0x0241}) << (fatal ? "FatalExit" : "PlainExit");
@@ -273,7 +272,7 @@ TEST_F(ConsoleHooksTest, TheExitsRemoveActiveHooks) {
 TEST_F(ConsoleHooksTest, RemovingHooksThatAreNotInstalledChangesNothing) {
   std::vector<std::uint16_t> dos_calls;
   machine_.interrupts().Set(0x21, [&dos_calls](Registers& regs) { dos_calls.push_back(regs.ax); });
-  RemoveConsoleHooks(installer_);
+  RemoveConsoleHooks(installer_.files_run);
   Dos(0x3000, 0, 0, 0);
   EXPECT_EQ(dos_calls.size(), 1u);
 }

@@ -47,8 +47,8 @@ class DiskErrorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     s.Start();
-    s.installer->startup.interface_active = true;
-    InstallCriticalErrorHook(*s.installer);
+    s.installer->exits.set_interface_active(true);
+    InstallCriticalErrorHook(s.installer->files_run);
   }
 
   // Raises interrupt 24h as DOS does for a failing call; returns DOS's answer.
@@ -89,7 +89,7 @@ TEST_F(DiskErrorTest, ConventionsDecideWhatFailed) {
     s.front_end->SetKeys("r");
     const int waits = s.front_end->waits();
     RaiseCriticalError(0x02, 'A', false);
-    EXPECT_EQ(RetryOnDiskError(*s.installer, row.status, row.convention), row.failed ? 1 : 0)
+    EXPECT_EQ(RetryOnDiskError(s.installer->files_run, row.status, row.convention), row.failed ? 1 : 0)
         << "status " << row.status << ", convention " << static_cast<int>(row.convention);
     EXPECT_EQ(s.front_end->waits() - waits, row.failed ? 1 : 0) << "status " << row.status;
     EXPECT_EQ(s.installer->files.disk_error->pending, !row.failed) << "a shown error is no longer pending";
@@ -98,7 +98,7 @@ TEST_F(DiskErrorTest, ConventionsDecideWhatFailed) {
 }
 
 TEST_F(DiskErrorTest, AFailureWithoutAPendingErrorIsNotRepeated) {
-  EXPECT_EQ(RetryOnDiskError(*s.installer, -1, FailureConvention::kMinusOne), 0);
+  EXPECT_EQ(RetryOnDiskError(s.installer->files_run, -1, FailureConvention::kMinusOne), 0);
   EXPECT_EQ(s.front_end->waits(), 0);
 }
 
@@ -116,7 +116,7 @@ TEST_F(DiskErrorTest, WindowTextForReadsAndWrites) {
   for (const auto& row : kCases) {
     s.front_end->SetKeys("R");  // upper case answers too
     RaiseCriticalError(row.code, row.drive, row.write);
-    EXPECT_EQ(RetryOnDiskError(*s.installer, -1, FailureConvention::kMinusOne), 1);
+    EXPECT_EQ(RetryOnDiskError(s.installer->files_run, -1, FailureConvention::kMinusOne), 1);
     const files_test::Frame& frame = s.front_end->key_frames().back();
     const std::string text_row = frame.Row(21);  // the window's rows are 21-23, its text on 22
     const std::size_t at = text_row.find(row.message);
@@ -130,7 +130,7 @@ TEST_F(DiskErrorTest, OtherKeysFlashTheWindowAndAbortEndsWithStatusOne) {
   s.front_end->SetKeys("x<Enter>a");
   RaiseCriticalError(0x02, 'A', false);
   try {
-    RetryOnDiskError(*s.installer, -1, FailureConvention::kMinusOne);
+    RetryOnDiskError(s.installer->files_run, -1, FailureConvention::kMinusOne);
     ADD_FAILURE() << "Abort returned";
   } catch (const platform::ProgramExit& exit) {
     EXPECT_EQ(exit.status, 1);
@@ -146,7 +146,7 @@ TEST_F(DiskErrorTest, ExtendedKeysAreNoAnswer) {
   // F7 and Ins have scan codes that read as 'a' and 'r' once bit 20h is set.
   s.front_end->SetKeys("<F7><Ins>r");
   RaiseCriticalError(0x02, 'A', false);
-  EXPECT_EQ(RetryOnDiskError(*s.installer, -1, FailureConvention::kMinusOne), 1);
+  EXPECT_EQ(RetryOnDiskError(s.installer->files_run, -1, FailureConvention::kMinusOne), 1);
   EXPECT_EQ(s.front_end->key_frames().size(), 3u);
 }
 

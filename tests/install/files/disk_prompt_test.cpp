@@ -32,7 +32,7 @@ class DiskPromptTest : public ::testing::Test {
     s.MakeDistribution(std::string("DEFAULTDIR: C:\\APP NOASKDIR NOASKDRIVE\n") + std::string(script),
                        {{"PAYLOAD.TXT", "only in the payload"}});
     s.Prepare(keys);
-    PromptForDisk(*s.installer, index, missing);
+    PromptForDisk(s.installer->files_run, index, missing);
   }
   Scenario s;
 };
@@ -90,7 +90,7 @@ TEST_F(DiskPromptTest, TheFirstPromptClosesThePayload) {
   s.Prepare("<Enter>");
   std::unique_ptr<SourceFile> before = OpenSource(*s.installer, "A:\\PAYLOAD.TXT");
   ASSERT_NE(before, nullptr);
-  PromptForDisk(*s.installer, 0, std::nullopt);
+  PromptForDisk(s.installer->files_run, 0, std::nullopt);
   EXPECT_TRUE(s.installer->payload.payload_disabled);
   EXPECT_EQ(OpenSource(*s.installer, "A:\\PAYLOAD.TXT"), nullptr);
   std::uint8_t byte = 0;

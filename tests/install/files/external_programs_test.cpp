@@ -67,9 +67,9 @@ TEST(ExternalPrograms, MappedDecompressorOutputStaysInsideTheWindow) {
           << Describe(last);
     }
   }
-  EXPECT_FALSE(s.installer->files.console_hooks_active);
+  EXPECT_FALSE(s.installer->files.console_hooks.installed);
   EXPECT_EQ(s.Read("C:\\APP\\AFTER.TXT"), "after") << "the pass goes on";
-  EXPECT_EQ(s.installer->ui.progress.byte_total, 0u) << "a COMPRESSED entry makes the progress count entries";
+  EXPECT_EQ(s.installer->progress.byte_total, 0u) << "a COMPRESSED entry makes the progress count entries";
 }
 
 TEST(ExternalPrograms, AnUnmappedDecompressorShowsTheInterpretersMessageAndThePassGoesOn) {
@@ -94,7 +94,7 @@ TEST(ExternalPrograms, ExitCommandsRunAfterClsInScriptOrderWithVariables) {
       std::string(kHeader) + "RUNATEXIT: \"echo first $DEFAULTDIR$\"\nRUNATEXIT: \"echo second\"\n", {});
   s.Prepare();
   s.machine->video().Put(40, 12, {'#', 0x07});
-  install::RunExitCommands(*s.installer);
+  install::RunExitCommands(s.installer->files_run);
   const Frame screen = s.front_end->Screen();
   EXPECT_EQ(screen.Row(0).substr(0, 13), "first C:\\APP ") << Describe(screen);
   EXPECT_EQ(screen.Row(1).substr(0, 7), "second ");

@@ -157,7 +157,7 @@ HookedScreens::HookedScreens(Scenario& s) {
   const platform::cpu::InterruptHandler bios = s.machine->interrupts().Get(0x10);
   s.machine->interrupts().Set(0x10, [this, &s, bios](platform::cpu::Registers& regs) {
     bios(regs);
-    if (s.installer->files.console_hooks_active) frames.push_back(s.front_end->Screen());
+    if (s.installer->files.console_hooks.installed) frames.push_back(s.front_end->Screen());
   });
 }
 

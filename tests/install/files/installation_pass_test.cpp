@@ -225,7 +225,7 @@ void CheckOverwrite(const OverwriteCase& row, bool from_archive) {
     EXPECT_TRUE(Shows(s.front_end->key_frames().front(), "File exists. Overwrite (y/n)?")) << name;
   }
   // Kept or replaced, the file's length counts towards the progress.
-  EXPECT_EQ(s.installer->ui.progress.done, row.replaced ? 3u : 12u) << name;
+  EXPECT_EQ(s.installer->progress.done, row.replaced ? 3u : 12u) << name;
 }
 
 TEST(InstallationPass, OverwritePoliciesOfCopies) {

@@ -15,7 +15,7 @@ constexpr ConditionResult kFalse = ConditionResult::kFalse;
 
 // The condition as an IF line's value gives it.
 ConditionResult Evaluate(install::Installer& installer, const std::string& condition) {
-  return install::EvaluateCondition(installer, condition + "\n").result;
+  return install::EvaluateCondition(installer.script_run, condition + "\n").result;
 }
 
 struct Case {
@@ -26,13 +26,16 @@ struct Case {
 using ConditionTest = ScriptTest;
 
 TEST_F(ConditionTest, ConditionNamesAndDeferredKinds) {
-  EXPECT_EQ(install::EvaluateCondition(installer(), "GROUP = 3\n").result, ConditionResult::kDeferred);
-  EXPECT_EQ(install::EvaluateCondition(installer(), "group=3\n").deferred_kind, install::kGroupCondition);
-  const install::Evaluation ask = install::EvaluateCondition(installer(), "$ask4$ = \"x\"\n");
+  EXPECT_EQ(install::EvaluateCondition(installer().script_run, "GROUP = 3\n").result,
+            ConditionResult::kDeferred);
+  EXPECT_EQ(install::EvaluateCondition(installer().script_run, "group=3\n").deferred_kind,
+            install::kGroupCondition);
+  const install::Evaluation ask = install::EvaluateCondition(installer().script_run, "$ask4$ = \"x\"\n");
   EXPECT_EQ(ask.result, ConditionResult::kDeferred);
   EXPECT_EQ(ask.deferred_kind, 4);
-  EXPECT_EQ(install::EvaluateCondition(installer(), "WINDOWS\n").result, ConditionResult::kNotACondition);
-  EXPECT_EQ(install::EvaluateCondition(installer(), "\n").result, ConditionResult::kNotACondition);
+  EXPECT_EQ(install::EvaluateCondition(installer().script_run, "WINDOWS\n").result,
+            ConditionResult::kNotACondition);
+  EXPECT_EQ(install::EvaluateCondition(installer().script_run, "\n").result, ConditionResult::kNotACondition);
 }
 
 TEST_F(ConditionTest, IsFile) {
@@ -219,29 +222,47 @@ TEST(VideoCondition, ComparesTheAdaptersClass) {
   using platform::video::Adapter;
   struct Row {
     Adapter adapter;
-    std::string condition;
+    install::VideoRequirement requirement;
     ConditionResult result;
   };
   static const Row kRows[] = {
-      {Adapter::kVga, "VIDEO > 16, 640, 480", kTrue},
-      {Adapter::kEga, "VIDEO > 16, 640, 480", kFalse},
-      {Adapter::kEga, "VIDEO > 16, 640, 350", kTrue},
-      {Adapter::kMda, "VIDEO < 4", kTrue},
-      {Adapter::kHercules, "VIDEO < 4", kTrue},
-      {Adapter::kCga, "VIDEO < 4", kFalse},
-      {Adapter::kCga, "VIDEO > 4", kTrue},
-      {Adapter::kCga, "VIDEO > 16", kFalse},
-      {Adapter::kMcga, "VIDEO > 256", kTrue},
-      {Adapter::kVga, "VIDEO > 257", kFalse},
-      {Adapter::kVga, "VIDEO > 256, 640", kFalse},
-      {Adapter::kMda, "VIDEO > 2, 720, 350", kTrue},
-      {Adapter::kMda, "VIDEO > 2, 721", kFalse},
+      {Adapter::kVga, {true, 16, 640, 480}, kTrue},
+      {Adapter::kEga, {true, 16, 640, 480}, kFalse},
+      {Adapter::kEga, {true, 16, 640, 350}, kTrue},
+      {Adapter::kMda, {false, 4}, kTrue},
+      {Adapter::kHercules, {false, 4}, kTrue},
+      {Adapter::kCga, {false, 4}, kFalse},
+      {Adapter::kCga, {true, 4}, kTrue},
+      {Adapter::kCga, {true, 16}, kFalse},
+      {Adapter::kMcga, {true, 256}, kTrue},
+      {Adapter::kVga, {true, 257}, kFalse},
+      {Adapter::kVga, {true, 256, 640}, kFalse},
+      {Adapter::kMda, {true, 2, 720, 350}, kTrue},
+      {Adapter::kMda, {true, 2, 721}, kFalse},
   };
   for (const Row& row : kRows) {
-    platform::MachineConfig config;
-    config.adapter = row.adapter;
-    ScriptRun run(config);
-    EXPECT_EQ(Evaluate(*run.installer, row.condition), row.result) << row.condition;
+    const install::VideoRequirement& r = row.requirement;
+    EXPECT_EQ(install::VideoDecision(row.adapter, r), row.result)
+        << "adapter " << static_cast<int>(row.adapter) << (r.greater ? " > " : " < ") << r.colours << ", "
+        << r.width << ", " << r.height;
+  }
+}
+
+// The condition's text gives the requirement that the adapter of the machine is held against.
+TEST(VideoCondition, ReadsTheColoursWidthAndHeight) {
+  platform::MachineConfig config;
+  config.adapter = platform::video::Adapter::kEga;
+  ScriptRun run(config);
+  static const struct {
+    const char* condition;
+    ConditionResult result;
+  } kCases[] = {
+      {"VIDEO > 16, 640, 480", kFalse}, {"VIDEO > 16, 640, 350", kTrue},
+      {"VIDEO > 16,640", kTrue},        {"VIDEO < 4", kFalse},
+      {"VIDEO < 256", kTrue},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Evaluate(*run.installer, c.condition), c.result) << c.condition;
   }
 }
 
@@ -315,10 +336,10 @@ TEST(DosVersionCondition, ComparesTheVersion) {
 
 TEST_F(ConditionTest, GroupTestLooksAtTheSelectedItems) {
   ASSERT_EQ(Read("BEGINGROUP\n03 [ ] Three\n07 [ ] Seven\n09 [ ] Nine\nENDGROUP\n"), 0);
-  EXPECT_EQ(install::GroupTest(installer(), "GROUP = 3, 7\n"), kFalse);
+  EXPECT_EQ(install::GroupTest(installer().script_run, "GROUP = 3, 7\n"), kFalse);
   script().items.selected[1] = 1;  // item 7
-  EXPECT_EQ(install::GroupTest(installer(), "GROUP = 3, 7\n"), kTrue);
-  EXPECT_EQ(install::GroupTest(installer(), "GROUP=9\n"), kFalse);
+  EXPECT_EQ(install::GroupTest(installer().script_run, "GROUP = 3, 7\n"), kTrue);
+  EXPECT_EQ(install::GroupTest(installer().script_run, "GROUP=9\n"), kFalse);
 }
 
 TEST_F(ConditionTest, AnswerTestComparesExactly) {
@@ -335,7 +356,7 @@ TEST_F(ConditionTest, AnswerTestComparesExactly) {
       {"abc", "$ASK1$ = range(1, 2)", kFalse}, {"3", "$ASK1$ < range(1, 3)", kTrue},  // operator ignored
   };
   for (const Row& row : kRows) {
-    EXPECT_EQ(install::AnswerTest(installer(), row.answer, row.condition + "\n"), row.result)
+    EXPECT_EQ(install::AnswerTest(installer().script_run, row.answer, row.condition + "\n"), row.result)
         << row.answer << " " << row.condition;
   }
 }

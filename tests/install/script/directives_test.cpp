@@ -236,7 +236,7 @@ TEST(DirectiveErrors, MalformedDeferredConditionsNameTheirLine) {
         "BEGINGROUP\n01 [ ] One\nENDGROUP\nREM\nIF " + c.condition + "\nFILE: X\nENDIF\n";
     ASSERT_EQ(run.Read(script), 0) << c.condition;
     const std::string printed =
-        run.PrintedExit([&] { install::RunDeferredPass(*run.installer, [](auto&) {}); });
+        run.PrintedExit([&] { install::RunDeferredPass(run.installer->script_run, [] {}); });
     EXPECT_EQ(printed, ScriptErrorText(5, "IF " + c.condition)) << c.condition;
   }
 }
@@ -244,10 +244,10 @@ TEST(DirectiveErrors, MalformedDeferredConditionsNameTheirLine) {
 TEST(DirectiveErrors, OnceTheInterfaceIsActiveTheErrorIsShownInAWindow) {
   ScriptRun run;
   ASSERT_EQ(run.Read("BEGINGROUP\n01 [ ] One\nENDGROUP\nIF GROUP = 7\nENDIF\n"), 0);
-  run.installer->startup.interface_active = true;
+  run.installer->exits.set_interface_active(true);
   {
     AnswerKey any_key(*run.machine, ' ');
-    run.PrintedExit([&] { install::RunDeferredPass(*run.installer, [](auto&) {}); });
+    run.PrintedExit([&] { install::RunDeferredPass(run.installer->script_run, [] {}); });
     ASSERT_EQ(any_key.screens.size(), 1u) << "the message waits for a key";
     EXPECT_NE(any_key.screens[0].find("Script error, line 4:"), std::string::npos) << any_key.screens[0];
   }

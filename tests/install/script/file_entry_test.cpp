@@ -1,6 +1,6 @@
 // The FILE and INSERTDISK directives: options, defaults and errors.
 
-#include "install/files/file_entry.h"
+#include "install/script/file_entry.h"
 
 #include <gtest/gtest.h>
 

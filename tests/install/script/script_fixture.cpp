@@ -3,6 +3,7 @@
 #include <span>
 
 #include "install/script/script_reader.h"
+#include "install/script_source.h"
 #include "tests/support/temp_dir.h"
 
 namespace install_test {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "install/files/disk_errors.h"
+#include "install/script_source.h"
 #include "tests/install/script/script_fixture.h"
 
 namespace install_test {
@@ -29,7 +30,7 @@ std::uint32_t LineOf(const std::string& text, const std::string& prefix) {
   return 0;
 }
 
-void NoExitCheck(install::Installer&) {
+void NoExitCheck() {
   FAIL() << "no exit message expected";
 }
 
@@ -163,14 +164,14 @@ TEST_F(ScriptReaderTest, FullInstallScriptFillsTheEntriesAndDefersTheGroupBlock)
 
   // Item 3 chosen: the recorded FILE line ends up after every other entry.
   script().items.selected[2] = 1;
-  install::RunDeferredPass(installer(), NoExitCheck);
+  install::RunDeferredPass(installer().script_run, NoExitCheck);
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[3].name, "EXTRA.FNT");
 }
 
 TEST_F(ScriptReaderTest, DeferredGroupBlockIsSkippedWhenTheItemIsNotChosen) {
   ASSERT_EQ(ReadFixture("full_install.cfg"), 0);
-  install::RunDeferredPass(installer(), NoExitCheck);
+  install::RunDeferredPass(installer().script_run, NoExitCheck);
   EXPECT_EQ(installer().files.entries.size(), 3u);
 }
 
@@ -217,7 +218,7 @@ TEST_F(ScriptReaderTest, DecidedConditionsAndDeferredBlocks) {
   EXPECT_EQ(script().deferred_blocks[1].lines.size(), 6u);
 
   // Answer "full", item 2 not chosen: the ASK block and the ELSE branch of the group block run.
-  install::RunDeferredPass(installer(), NoExitCheck);
+  install::RunDeferredPass(installer().script_run, NoExitCheck);
   ASSERT_EQ(entries.size(), 5u);
   EXPECT_EQ(entries[3].name, "FULL.SHR");
   EXPECT_EQ(entries[4].name, "NOEXTRAS.SHR");
@@ -233,7 +234,7 @@ TEST_F(ScriptReaderTest, DeferredPassFollowsTheChoicesMade) {
   ASSERT_EQ(ReadFixture("decisions.cfg"), 0);
   settings().asks[0].answer = "small";
   script().items.selected[1] = 1;
-  install::RunDeferredPass(installer(), NoExitCheck);
+  install::RunDeferredPass(installer().script_run, NoExitCheck);
   // No C:\DOS\EDIT.COM here: BASE.SHR and TAIL.SHR, then the group block's entry.
   const std::vector<install::FileEntry>& entries = installer().files.entries;
   ASSERT_EQ(entries.size(), 3u);
@@ -259,13 +260,12 @@ TEST_F(ScriptReaderTest, ExitMessageFromADeferredBlockEndsTheProgramAfterThatBlo
   ASSERT_EQ(Read(text), 0);
   script().items.selected[0] = 1;
   int checks = 0;
-  const auto exit_check = [&](install::Installer& run) {
+  const auto exit_check = [&] {
     ++checks;
-    EXPECT_EQ(run.script.exit_message.lines,
-              (std::vector<std::string>{"This part cannot be installed here."}));
+    EXPECT_EQ(script().exit_message.lines, (std::vector<std::string>{"This part cannot be installed here."}));
     throw platform::ProgramExit{1};
   };
-  EXPECT_THROW(install::RunDeferredPass(installer(), exit_check), platform::ProgramExit);
+  EXPECT_THROW(install::RunDeferredPass(installer().script_run, exit_check), platform::ProgramExit);
   EXPECT_EQ(checks, 1);
   EXPECT_TRUE(installer().files.entries.empty());
 }
@@ -337,7 +337,7 @@ TEST_F(ScriptReaderTest, CarriageReturnsAndZeroBytesEndNothingButTheText) {
 
 TEST_F(ScriptReaderTest, DiskErrorsWhileReadingAreOfferedAgain) {
   drive_c().WriteFile("SETUP.CFG", "TITLE: \"after a retry\"\n");
-  install::InstallCriticalErrorHook(installer());
+  install::InstallCriticalErrorHook(installer().files_run);
   machine().dos().InjectFault({'C', platform::dos::FaultKind::kNotReady, 1});
   AnswerKey retry(machine(), 'r');
   ASSERT_EQ(install::ReadScript(installer(), "C:\\SETUP.CFG"), 0);
@@ -348,7 +348,7 @@ TEST_F(ScriptReaderTest, DiskErrorsWhileReadingAreOfferedAgain) {
 
 TEST_F(ScriptReaderTest, AbortAfterADiskErrorEndsTheProgram) {
   drive_c().WriteFile("SETUP.CFG", "TITLE: \"never read\"\n");
-  install::InstallCriticalErrorHook(installer());
+  install::InstallCriticalErrorHook(installer().files_run);
   machine().dos().InjectFault({'C', platform::dos::FaultKind::kNotReady, 1});
   AnswerKey abort(machine(), 'a');
   EXPECT_THROW(install::ReadScript(installer(), "C:\\SETUP.CFG"), platform::ProgramExit);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+
+#include "install/script/value_readers.h"
 
 namespace install {
 namespace {
@@ -193,6 +196,34 @@ TEST(IsSkippedKeyword, KnowsTheIgnoredKeywords) {
   EXPECT_TRUE(IsSkippedKeyword("key"));
   EXPECT_FALSE(IsSkippedKeyword("KEYS"));
   EXPECT_FALSE(IsSkippedKeyword("TITLE"));
+}
+
+TEST(ParseColourTest, NamesWithOptionalBright) {
+  static const struct {
+    const char* value;
+    std::optional<std::uint16_t> expected;
+  } kCases[] = {
+      {"black", 0},
+      {"Blue\n", 1},
+      {"green", 2},
+      {"CYAN", 3},
+      {"red", 4},
+      {"magenta", 5},
+      {"yellow", 6},
+      {"white", 7},
+      {"bright black", 8},
+      {"bright cyan\n", 11},
+      {"Bright, red", 12},
+      {"BRIGHT White", 15},
+      {"  yellow  ", 6},
+      {"pink", std::nullopt},
+      {"bright", std::nullopt},
+      {"", std::nullopt},
+      {"brightred", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(ParseColour(c.value), c.expected) << "value '" << c.value << "'";
+  }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class VariablesTest : public ScriptTest {
   }
 
   std::string Substituted(std::string text) {
-    install::SubstituteVariables(installer(), text);
+    install::SubstituteVariables(installer().script_run, text);
     return text;
   }
 };
@@ -78,14 +78,14 @@ TEST_F(VariablesTest, TextsUpTo120CharactersAreFine) {
 TEST_F(VariablesTest, OverflowEndsTheProgram) {
   settings().default_dir.directory = std::string(100, 'D');
   std::string text = std::string(28, 'x') + "$DEFAULTDIR$";  // 40 characters
-  EXPECT_EQ(PrintedExit([&] { install::SubstituteVariables(installer(), text); }),
+  EXPECT_EQ(PrintedExit([&] { install::SubstituteVariables(installer().script_run, text); }),
             "\nCannot substitute $DEFAULTDIR$ -- line too long\n");
 }
 
 TEST_F(VariablesTest, OverflowNamesTheVariableThatOverflowed) {
   settings().asks[2].answer = std::string(60, 'a');
   std::string text = "$ASK1$ $ASK3$ $ASK3$";
-  EXPECT_EQ(PrintedExit([&] { install::SubstituteVariables(installer(), text); }),
+  EXPECT_EQ(PrintedExit([&] { install::SubstituteVariables(installer().script_run, text); }),
             "\nCannot substitute $ASK3$ -- line too long\n");
 }
 

@@ -1,10 +1,9 @@
 // The destination boxes by ask mode, the ASK box and directory creation.
 
-#include "install/ui/destination.h"
-
 #include <gtest/gtest.h>
 
-#include "install/ui/ensure_directory.h"
+#include "install/destinations.h"
+#include "install/files/ensure_directory.h"
 #include "install/ui/keys.h"
 #include "tests/install/ui/ui_fixture.h"
 
@@ -49,8 +48,8 @@ TEST_F(DestinationTest, DriveAndDirectoryModeEditsTheWholePath) {
   EXPECT_EQ(default_dir(), "C:\\NEWFILES");
   EXPECT_TRUE(IsDirectory("C:\\NEWFILES"));
   EXPECT_EQ(installer_->log.path, "C:\\NEWFILES\\install.log");
-  EXPECT_EQ(installer_->ui.destination_free_bytes, machine_->dos().GetFreeSpace(3).value.free_bytes());
-  EXPECT_GT(installer_->ui.destination_free_bytes, 0u);
+  EXPECT_EQ(installer_->destination_free_bytes, machine_->dos().GetFreeSpace(3).value.free_bytes());
+  EXPECT_GT(installer_->destination_free_bytes, 0u);
   EXPECT_EQ(Row(15), std::string(80, '\xB0'));
 }
 
@@ -115,7 +114,6 @@ TEST_F(DestinationTest, DriveModeReplacesOnlyTheLetter) {
 
   EXPECT_EQ(default_dir(), "D:\\NEWFILES");
   EXPECT_TRUE(IsDirectory("D:\\NEWFILES"));
-  EXPECT_FALSE(installer_->ui.drive_only);
 }
 
 TEST_F(DestinationTest, PathWithoutDriveShowsThePopupAndTheSameFieldAgain) {
@@ -180,7 +178,7 @@ TEST_F(DestinationTest, AskNothingModeOnABadDriveShowsTheMessagesAndGoesOn) {
   // "Invalid drive specification." (28): a box of 36 at column 23, the text at column 26.
   EXPECT_EQ(FrameRow(0, 20, 26, 28), "Invalid drive specification.");
   EXPECT_EQ(FrameRow(1, 20, 26, 28), "Invalid drive specification.");
-  EXPECT_EQ(installer_->ui.destination_free_bytes, 0u);
+  EXPECT_EQ(installer_->destination_free_bytes, 0u);
   EXPECT_EQ(installer_->log.path, "Q:\\APP\\install.log");
 }
 
@@ -209,7 +207,7 @@ TEST_F(DestinationTest, BoxHeightsAtAFortyCharacterText) {
   std::string answer = "pre";
   Type("set");
   Press(key::kEnter);
-  install::AskText(*installer_, answer, forty);
+  install::AskText(installer_->screen, answer, forty);
   EXPECT_EQ(FrameRow(1, 17, 19, 1), "\xC0");  // 8 rows
   EXPECT_EQ(FrameRow(1, 15, 21, 3), "pre");
   EXPECT_EQ(answer, "preset");
@@ -221,7 +219,7 @@ TEST_F(DestinationTest, EnsureDirectoryCreatesTheMissingLevelsAndLogsThem) {
   installer_->log.path = "C:\\install.log";
   ASSERT_EQ(machine_->dos().MakeDirectory("C:\\ONE"), platform::dos::Error::kNone);
 
-  EXPECT_EQ(install::EnsureDirectory(*installer_, "C:\\ONE\\TWO\\THREE", "C:\\"), 0);
+  EXPECT_EQ(install::EnsureDirectory(installer_->files_run, "C:\\ONE\\TWO\\THREE", "C:\\"), 0);
 
   EXPECT_TRUE(IsDirectory("C:\\ONE\\TWO\\THREE"));
   EXPECT_EQ(machine_->dos().GetCurrentDirectory(3).value, "ONE\\TWO\\THREE");
@@ -229,22 +227,22 @@ TEST_F(DestinationTest, EnsureDirectoryCreatesTheMissingLevelsAndLogsThem) {
   EXPECT_TRUE(frames().empty());
 
   // Existing levels log nothing.
-  EXPECT_EQ(install::EnsureDirectory(*installer_, "C:\\ONE\\TWO", ""), 0);
+  EXPECT_EQ(install::EnsureDirectory(installer_->files_run, "C:\\ONE\\TWO", ""), 0);
   EXPECT_EQ(ReadDosFile("C:\\INSTALL.LOG"), "DIRECTORY: C:\\ONE\\TWO\r\nDIRECTORY: C:\\ONE\\TWO\\THREE\r\n");
 }
 
 TEST_F(DestinationTest, EnsureDirectoryFailsWithAMessage) {
   machine_->dos().Close(machine_->dos().Create("C:\\FILE").value);
   Type("  ");
-  EXPECT_EQ(install::EnsureDirectory(*installer_, "C:\\FILE\\SUB", "C:\\"), 1);
+  EXPECT_EQ(install::EnsureDirectory(installer_->files_run, "C:\\FILE\\SUB", "C:\\"), 1);
   EXPECT_EQ(FrameRow(0, 20, 30, 19), "Invalid directory !");
-  EXPECT_EQ(install::EnsureDirectory(*installer_, "Q:\\SUB", "Q:\\"), 1);
+  EXPECT_EQ(install::EnsureDirectory(installer_->files_run, "Q:\\SUB", "Q:\\"), 1);
   EXPECT_EQ(FrameRow(1, 20, 26, 28), "Invalid drive specification.");
 }
 
 TEST_F(DestinationTest, CheckDestinationDriveReadsTheFreeSpace) {
   EXPECT_EQ(install::CheckDestinationDrive(*installer_, 4), 1);
-  EXPECT_EQ(installer_->ui.destination_free_bytes, machine_->dos().GetFreeSpace(4).value.free_bytes());
+  EXPECT_EQ(installer_->destination_free_bytes, machine_->dos().GetFreeSpace(4).value.free_bytes());
   Type(" ");
   EXPECT_EQ(install::CheckDestinationDrive(*installer_, 17), 0);
   EXPECT_EQ(FrameRow(0, 20, 26, 28), "Invalid drive specification.");

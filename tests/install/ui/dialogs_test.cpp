@@ -33,20 +33,20 @@ TEST_F(DialogsTest, ReadKeyGivesPlainAndExtendedCodes) {
   Press(key::kF1);
   Press(key::kPgDn);
   Press(key::kEsc);
-  EXPECT_EQ(install::ReadKey(*installer_, Escape::kAsksToQuit), 'a');
-  EXPECT_EQ(install::ReadKey(*installer_, Escape::kAsksToQuit), key::kEnter);
-  EXPECT_EQ(install::ReadKey(*installer_, Escape::kAsksToQuit), key::kF1);
-  EXPECT_EQ(install::ReadKey(*installer_, Escape::kAsksToQuit), key::kPgDn);
-  EXPECT_EQ(install::ReadKey(*installer_, Escape::kReturned), key::kEsc);
-  EXPECT_FALSE(installer_->ui.quit_declined);
+  EXPECT_EQ(install::ReadKey(installer_->screen, Escape::kAsksToQuit), 'a');
+  EXPECT_EQ(install::ReadKey(installer_->screen, Escape::kAsksToQuit), key::kEnter);
+  EXPECT_EQ(install::ReadKey(installer_->screen, Escape::kAsksToQuit), key::kF1);
+  EXPECT_EQ(install::ReadKey(installer_->screen, Escape::kAsksToQuit), key::kPgDn);
+  EXPECT_EQ(install::ReadKey(installer_->screen, Escape::kReturned), key::kEsc);
+  EXPECT_FALSE(installer_->screen.quit_declined());
 }
 
 TEST_F(DialogsTest, QuitQuestionDeclinedReturnsZeroAndRemovesItself) {
   DrawTitleScreen();
   Press(key::kEsc);
   Type("n");
-  EXPECT_EQ(install::ReadKey(*installer_, Escape::kAsksToQuit), 0);
-  EXPECT_TRUE(installer_->ui.quit_declined);
+  EXPECT_EQ(install::ReadKey(installer_->screen, Escape::kAsksToQuit), 0);
+  EXPECT_TRUE(installer_->screen.quit_declined());
 
   // Frame 1: waiting for the answer. Rows 20-24 repainted, the question centred in a 36-column
   // strip at column 23, rows 21-23, in the prompt colours.
@@ -61,8 +61,8 @@ TEST_F(DialogsTest, QuitQuestionDeclinedReturnsZeroAndRemovesItself) {
 
   // The next call clears the flag.
   Type("z");
-  EXPECT_EQ(install::ReadKey(*installer_, Escape::kAsksToQuit), 'z');
-  EXPECT_FALSE(installer_->ui.quit_declined);
+  EXPECT_EQ(install::ReadKey(installer_->screen, Escape::kAsksToQuit), 'z');
+  EXPECT_FALSE(installer_->screen.quit_declined());
 }
 
 TEST_F(DialogsTest, QuitConfirmedWithUpperCaseYEndsTheProgramWithStatusOne) {
@@ -70,7 +70,7 @@ TEST_F(DialogsTest, QuitConfirmedWithUpperCaseYEndsTheProgramWithStatusOne) {
   machine_->text().SetCursorShape(install::kCursorHidden);
   Press(key::kEsc);
   Type("Y");
-  EXPECT_EQ(ExitStatus([&] { install::ReadKey(*installer_, Escape::kAsksToQuit); }), 1);
+  EXPECT_EQ(ExitStatus([&] { install::ReadKey(installer_->screen, Escape::kAsksToQuit); }), 1);
   // PlainExit: blinking back on, "cls", the saved cursor shape.
   EXPECT_TRUE(machine_->video().Blink());
   EXPECT_EQ(machine_->text().CursorShape(), 0x0607);
@@ -83,10 +83,12 @@ TEST_F(DialogsTest, ExtendedKeyAnswersNoAndLeavesNoCharacterBehind) {
     Press(key::kEsc);
     Press(answer);
     Type("z");
-    EXPECT_EQ(install::ReadKey(*installer_, Escape::kAsksToQuit), 0) << "answer " << std::hex << answer;
-    EXPECT_TRUE(installer_->ui.quit_declined) << "answer " << std::hex << answer;
+    EXPECT_EQ(install::ReadKey(installer_->screen, Escape::kAsksToQuit), 0)
+        << "answer " << std::hex << answer;
+    EXPECT_TRUE(installer_->screen.quit_declined()) << "answer " << std::hex << answer;
     // The scan code (48h "H" for Up) does not come as the next key.
-    EXPECT_EQ(install::ReadKey(*installer_, Escape::kAsksToQuit), 'z') << "answer " << std::hex << answer;
+    EXPECT_EQ(install::ReadKey(installer_->screen, Escape::kAsksToQuit), 'z')
+        << "answer " << std::hex << answer;
   }
 }
 
@@ -95,18 +97,18 @@ TEST_F(DialogsTest, YesNoKeysOfTheScriptAnswerTheQuitQuestion) {
   installer_->settings.no_key = 'n';
   Press(key::kEsc);
   Type("y");
-  EXPECT_EQ(install::ReadKey(*installer_, Escape::kAsksToQuit), 0);
-  EXPECT_TRUE(installer_->ui.quit_declined);
+  EXPECT_EQ(install::ReadKey(installer_->screen, Escape::kAsksToQuit), 0);
+  EXPECT_TRUE(installer_->screen.quit_declined());
   Press(key::kEsc);
   Type("J");
-  EXPECT_EQ(ExitStatus([&] { install::ReadKey(*installer_, Escape::kAsksToQuit); }), 1);
+  EXPECT_EQ(ExitStatus([&] { install::ReadKey(installer_->screen, Escape::kAsksToQuit); }), 1);
 }
 
 TEST_F(DialogsTest, QuitPromptTextOfTheScriptIsShown) {
   installer_->settings.prompts[install::PromptId::kQuitPrompt] = "Beenden (j/n)?";
   Press(key::kEsc);
   Type("n");
-  install::ReadKey(*installer_, Escape::kAsksToQuit);
+  install::ReadKey(installer_->screen, Escape::kAsksToQuit);
   // (36 - 14) / 2 + 1 = 12: window column 12 is screen column 34.
   EXPECT_EQ(FrameRow(1, 22, 34, 14), "Beenden (j/n)?");
 }
@@ -133,8 +135,8 @@ TEST_F(DialogsTest, WriteTwoLinesBreaksAtTheLastBlankInReach) {
   };
   for (const Case& c : kCases) {
     machine_->text().SetWindow(1, 1, 80, 25);
-    for (int row = 2; row <= 3; ++row) install::WriteAt(*installer_, 1, row, std::string(80, '#'));
-    install::WriteTwoLines(*installer_, 2, 2, c.text, 40);
+    for (int row = 2; row <= 3; ++row) install::WriteAt(installer_->screen, 1, row, std::string(80, '#'));
+    install::WriteTwoLines(installer_->screen, 2, 2, c.text, 40);
     auto padded = [](std::string line) {
       line.resize(40, ' ');
       return line;
@@ -148,8 +150,8 @@ TEST_F(DialogsTest, WriteTwoLinesBreaksAtTheLastBlankInReach) {
 }
 
 TEST_F(DialogsTest, ShowMessageFormatsIntoTheFirstTwoRows) {
-  install::OpenWindow(*installer_, install::FrameStyle::kSingle, 19, 10, 44, 8, {1, 7});
-  install::ShowMessage(*installer_, "Copied %d of %s", 3, "five");
+  install::OpenWindow(installer_->screen, install::FrameStyle::kSingle, 19, 10, 44, 8, {1, 7});
+  install::ShowMessage(installer_->screen, "Copied %d of %s", 3, "five");
   EXPECT_EQ(Row(12, 21, 15), "Copied 3 of fiv");
 }
 
@@ -169,7 +171,7 @@ TEST_F(DialogsTest, MessageBoxSizeAndPlaceFollowTheLongerText) {
     machine_->text().SetCursorShape(0x0607);
     const std::size_t frame = frames().size();
     Type(" ");
-    install::MessageBox(*installer_, c.message, c.kind);
+    install::MessageBox(installer_->screen, c.message, c.kind);
     const int right = c.column + c.width - 1;
     const std::string label = c.message.substr(0, 12) + " width " + std::to_string(c.width);
     EXPECT_EQ(FrameRow(frame, 19, c.column, 1), "\xDA") << label;
@@ -193,7 +195,7 @@ TEST_F(DialogsTest, MessageBoxSizeAndPlaceFollowTheLongerText) {
 TEST_F(DialogsTest, MessageBoxTextPositions) {
   DrawTitleScreen();
   Type(" ");
-  install::MessageBox(*installer_, "0123456789", install::MessageKind::kContinue);
+  install::MessageBox(installer_->screen, "0123456789", install::MessageKind::kContinue);
   // Interior column (34 - 10 - 2) / 2 = 11 and (34 - 26 - 2) / 2 = 3 of a box at column 24.
   EXPECT_EQ(FrameRow(0, 20, 35, 10), "0123456789");
   EXPECT_EQ(FrameRow(0, 22, 27, 26), "Press any key to continue.");
@@ -202,16 +204,16 @@ TEST_F(DialogsTest, MessageBoxTextPositions) {
 
 TEST_F(DialogsTest, MessageBoxWaitsForAnyKeyEvenEsc) {
   Press(key::kEsc);
-  install::MessageBox(*installer_, "Disk full", install::MessageKind::kContinue);
-  EXPECT_FALSE(installer_->ui.quit_declined);
+  install::MessageBox(installer_->screen, "Disk full", install::MessageKind::kContinue);
+  EXPECT_FALSE(installer_->screen.quit_declined());
   EXPECT_EQ(front_end_->pending(), 0u);
 }
 
 TEST_F(DialogsTest, ErrorPopupIsOneRowAtRow21AndPutsTheColoursBack) {
   DrawTitleScreen();
-  install::OpenWindow(*installer_, install::FrameStyle::kSingle, 19, 10, 44, 7, {1, 7});
+  install::OpenWindow(installer_->screen, install::FrameStyle::kSingle, 19, 10, 44, 7, {1, 7});
   Type(" ");
-  install::ErrorPopup(*installer_, "Invalid directory !");
+  install::ErrorPopup(installer_->screen, "Invalid directory !");
   // Width 19 + 4 = 23 at column 29, rows 20-22.
   EXPECT_EQ(FrameRow(0, 21, 29, 23), " Invalid directory !   ");
   EXPECT_EQ(FrameAttribute(0, 31, 21), AttributeOf(4, 7));
@@ -228,7 +230,7 @@ TEST_F(DialogsTest, QuestionBoxFlashesItsPromptUntilYesOrNo) {
   bool prompt_vanished = false;
   front_end_->OnSleep([&] { prompt_vanished |= Row(15, 28, 26) == std::string(26, ' '); });
   const std::uint64_t start_ms = machine_->clock().ElapsedMs();
-  EXPECT_FALSE(install::QuestionBox(*installer_, install::kConfigQuestionBox,
+  EXPECT_FALSE(install::QuestionBox(installer_->screen, install::kConfigQuestionBox,
                                     "Do you wish this program to modify your CONFIG.SYS?"));
   // Question on rows 2-3 of the window (screen rows 12-13 from column 21), the prompt on row 5
   // at column (42 - 26) / 2 + 1 = 9.
@@ -247,14 +249,15 @@ TEST_F(DialogsTest, QuestionBoxFlashesItsPromptUntilYesOrNo) {
   EXPECT_EQ(Row(15), std::string(80, '\xB0'));
 
   Type("Y");
-  EXPECT_TRUE(install::QuestionBox(*installer_, install::kAutoExecQuestionBox, "Modify AUTOEXEC.BAT?"));
+  EXPECT_TRUE(
+      install::QuestionBox(installer_->screen, install::kAutoExecQuestionBox, "Modify AUTOEXEC.BAT?"));
 }
 
 TEST_F(DialogsTest, QuestionBoxDrawsItselfAgainAfterADeclinedQuit) {
   DrawTitleScreen();
   Press(key::kEsc);
   Type("ny");
-  EXPECT_TRUE(install::QuestionBox(*installer_, install::kConfigQuestionBox, "Change it?"));
+  EXPECT_TRUE(install::QuestionBox(installer_->screen, install::kConfigQuestionBox, "Change it?"));
   ASSERT_EQ(frames().size(), 3u);
   EXPECT_EQ(FrameRow(1, 22, 28, 26), "Do you wish to quit (y/n)?");
   EXPECT_EQ(FrameRow(2, 12, 21, 10), "Change it?");
@@ -263,7 +266,7 @@ TEST_F(DialogsTest, QuestionBoxDrawsItselfAgainAfterADeclinedQuit) {
 }
 
 TEST_F(DialogsTest, BeepPlaysTheToneAndSwitchesTheSpeakerOff) {
-  install::Beep(*installer_);
+  install::Beep(installer_->screen);
   ASSERT_EQ(tones_.size(), 1u);
   EXPECT_EQ(tones_[0], 1193182u / 460u);
   EXPECT_EQ(machine_->hardware().InPort(0x61) & 0x03, 0);
@@ -271,7 +274,7 @@ TEST_F(DialogsTest, BeepPlaysTheToneAndSwitchesTheSpeakerOff) {
 
 TEST_F(DialogsTest, WaitMillisecondsCountsTicks) {
   const std::uint64_t start_ms = machine_->clock().ElapsedMs();
-  install::WaitMilliseconds(*installer_, 1000);  // 18 ticks
+  install::WaitMilliseconds(installer_->screen, 1000);  // 18 ticks
   const std::uint64_t waited = machine_->clock().ElapsedMs() - start_ms;
   EXPECT_GE(waited, 17 * 54u);
   EXPECT_LT(waited, 20 * 56u);
@@ -280,7 +283,7 @@ TEST_F(DialogsTest, WaitMillisecondsCountsTicks) {
 TEST_F(DialogsTest, WaitMillisecondsEndsAcrossMidnight) {
   ASSERT_TRUE(machine_->clock().SetTime(23, 59, 59, 50));
   const std::uint64_t start_ms = machine_->clock().ElapsedMs();
-  install::WaitMilliseconds(*installer_, 2000);  // 36 ticks, most of them after midnight
+  install::WaitMilliseconds(installer_->screen, 2000);  // 36 ticks, most of them after midnight
   const std::uint64_t waited = machine_->clock().ElapsedMs() - start_ms;
   EXPECT_GE(waited, 35 * 54u);
   EXPECT_LT(waited, 38 * 56u);
@@ -290,7 +293,7 @@ TEST_F(DialogsTest, WaitMillisecondsEndsAcrossMidnight) {
 TEST_F(DialogsTest, FatalExitShowsTheMessageBoxOnceTheInterfaceIsActive) {
   DrawTitleScreen();
   Type(" ");
-  EXPECT_EQ(ExitStatus([&] { install::FatalExit(*installer_, "Cannot go on"); }), 1);
+  EXPECT_EQ(ExitStatus([&] { install::FatalExit(installer_->screen, "Cannot go on"); }), 1);
   ASSERT_EQ(frames().size(), 1u);
   // A box 30 wide at column 26: the message at interior column 8, the key text at column 3.
   EXPECT_EQ(FrameRow(0, 20, 34, 12), "Cannot go on");
@@ -305,29 +308,28 @@ TEST_F(DialogsTest, ExitsRemoveTheConsoleHooksOfAnExternalProgram) {
   } kCases[] = {{"FatalExit", true}, {"PlainExit", false}};
   for (const auto& c : kCases) {
     DrawTitleScreen();
-    install::InstallConsoleHooks(*installer_, 0x07, 4, 4, 75, 15);
-    installer_->files.console_hooks_active = true;
+    install::InstallConsoleHooks(installer_->files_run, 0x07, 4, 4, 75, 15);
+    installer_->exits.Register([this] { install::RemoveConsoleHooks(installer_->files_run); });
     std::vector<bool> installed_at_wait;
     front_end_->OnWait([&](int) { installed_at_wait.push_back(installer_->files.console_hooks.installed); });
     Type(" ");
     EXPECT_EQ(ExitStatus([&] {
-                if (c.fatal) install::FatalExit(*installer_, "Cannot go on");
-                install::PlainExit(*installer_);
+                if (c.fatal) install::FatalExit(installer_->screen, "Cannot go on");
+                install::PlainExit(installer_->screen);
               }),
               1)
         << c.name;
     // FatalExit's message box is shown with the hooks already gone.
     EXPECT_EQ(installed_at_wait, std::vector<bool>(c.fatal ? 1 : 0, false)) << c.name;
     EXPECT_FALSE(installer_->files.console_hooks.installed) << c.name;
-    EXPECT_FALSE(installer_->files.console_hooks_active) << c.name;
     front_end_->OnWait(nullptr);
   }
 }
 
 TEST_F(DialogsTest, FatalExitBeforeTheInterfaceIsActivePrintsTheMessage) {
-  installer_->startup.interface_active = false;
+  installer_->exits.set_interface_active(false);
   DrawTitleScreen();
-  EXPECT_EQ(ExitStatus([&] { install::FatalExit(*installer_, "Script error"); }), 1);
+  EXPECT_EQ(ExitStatus([&] { install::FatalExit(installer_->screen, "Script error"); }), 1);
   EXPECT_TRUE(frames().empty());
   // Cleared first, then "\nScript error\n" at the cursor.
   EXPECT_EQ(Row(2, 1, 12), "Script error");

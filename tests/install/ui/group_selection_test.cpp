@@ -26,6 +26,9 @@ class GroupSelectionTest : public UiTest {
     group.ordinal_end = static_cast<std::uint16_t>(first_ordinal + 3);
     installer_->script.group_count = 1;
   }
+  void SelectGroup() {
+    install::SelectGroup(installer_->screen, installer_->script.groups[0], installer_->script.items.selected);
+  }
   std::uint8_t Selected(std::size_t ordinal) const { return installer_->script.items.selected[ordinal]; }
 
   // The group window: width 26, height 6 at column 28, row 10; its check characters in screen
@@ -39,7 +42,7 @@ TEST_F(GroupSelectionTest, ShowsTheLinesFromTheirFourthCharacter) {
   DrawTitleScreen();
   DefineGroup(false);
   Press(key::kEnter);
-  install::SelectGroup(*installer_, 0);
+  SelectGroup();
 
   EXPECT_EQ(FrameRow(0, 10, 28, 1), "\xDA");
   EXPECT_EQ(FrameRow(0, 15, 53, 1), "\xD9");
@@ -65,7 +68,7 @@ TEST_F(GroupSelectionTest, MovementWrapsRound) {
        {key::kRight, key::kDown, key::kTab, key::kUp, key::kShiftTab, key::kLeft, key::kF2}) {
     Press(code);
   }
-  install::SelectGroup(*installer_, 0);
+  SelectGroup();
   const int expected_rows[] = {12, 13, 14, 12, 14, 13, 12};
   ASSERT_EQ(frames().size(), 7u);
   for (std::size_t frame = 0; frame < 7; ++frame) {
@@ -82,7 +85,7 @@ TEST_F(GroupSelectionTest, SpaceTogglesAndEnterSetsTheFlagsFromTheFirstOrdinal) 
   Press(key::kSpace);
   Press(key::kSpace);
   Press(key::kEnter);
-  install::SelectGroup(*installer_, 0);
+  SelectGroup();
   EXPECT_EQ(Checks(2), "XX ");
   EXPECT_EQ(Checks(4), "XXX");
   EXPECT_EQ(Checks(5), "XX ");
@@ -99,7 +102,7 @@ TEST_F(GroupSelectionTest, ExclusiveGroupKeepsOnlyTheCurrentItemChecked) {
   Press(key::kSpace);
   Press(key::kSpace);  // the current item stays checked
   Press(key::kEnter);
-  install::SelectGroup(*installer_, 0);
+  SelectGroup();
   EXPECT_EQ(Checks(0), "X  ");
   EXPECT_EQ(Checks(3), "  X");
   EXPECT_EQ(Checks(4), "  X");
@@ -117,7 +120,7 @@ TEST_F(GroupSelectionTest, NothingCheckedShowsThePopupAndTheSelectionGoesOn) {
   Press(key::kDown);
   Press(key::kSpace);
   Press(key::kEnter);
-  install::SelectGroup(*installer_, 0);
+  SelectGroup();
 
   ASSERT_EQ(frames().size(), 6u);
   // "No group is selected." (21) in a 25-column popup at column 28, row 21, prompt colours.
@@ -143,7 +146,7 @@ TEST_F(GroupSelectionTest, GroupTallerThanTheScreenIsCutAndHiddenItemsDrawNothin
   Press(key::kDown);
   Press(key::kSpace);
   Press(key::kEnter);
-  install::SelectGroup(*installer_, 0);
+  SelectGroup();
 
   // 24 x 27 is cut to rows 1-25 at column 29 (the bottom line drawn over its last row); its 23
   // interior rows hold lines 1-23.
@@ -165,7 +168,7 @@ TEST_F(GroupSelectionTest, DeclinedQuitDrawsTheGroupAgainWithItsState) {
   Press(key::kEsc);
   Type("n");
   Press(key::kEnter);
-  install::SelectGroup(*installer_, 0);
+  SelectGroup();
   ASSERT_EQ(frames().size(), 5u);
   EXPECT_EQ(Checks(4), "XX ");
   EXPECT_EQ(frames()[4].cursor_row, 13);

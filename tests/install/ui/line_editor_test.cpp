@@ -75,7 +75,9 @@ TEST_F(LineEditorTest, KeysOfTheEditor) {
     for (const std::uint16_t code : c.keys) Press(code);
     Press(key::kEnter);
     std::string value = c.initial;
-    EXPECT_EQ(install::EditLine(*installer_, value, c.width), key::kEnter) << c.name;
+    EXPECT_EQ(install::EditLine(installer_->screen, value, c.width, install::EditStart::kInsertAtEnd),
+              key::kEnter)
+        << c.name;
     EXPECT_EQ(value, c.expected) << c.name;
     EXPECT_EQ(beeps_, c.beeps) << c.name;
     std::string field = c.expected;
@@ -92,7 +94,7 @@ TEST_F(LineEditorTest, CursorFollowsTheEditAndShowsTheMode) {
   machine_->text().GotoXY(5, 3);
   for (const std::uint16_t code : {key::kLeft, key::kIns, key::kHome, key::kEnter}) Press(code);
   std::string value = "ABC";
-  install::EditLine(*installer_, value, 10);
+  install::EditLine(installer_->screen, value, 10, install::EditStart::kInsertAtEnd);
   ASSERT_EQ(frames().size(), 4u);
   EXPECT_EQ(frames()[0].cursor_column, 8);  // after "ABC"
   EXPECT_EQ(frames()[0].cursor_row, 3);
@@ -104,12 +106,12 @@ TEST_F(LineEditorTest, CursorFollowsTheEditAndShowsTheMode) {
 
 TEST_F(LineEditorTest, ValueLongerThanTheFieldKeepsToTheFieldsCells) {
   // A 40-column field at column 2 of a 44-column box's interior: its right margin must stay blank.
-  install::OpenWindow(*installer_, install::FrameStyle::kSingle, 19, 10, 44, 8, {1, 7});
+  install::OpenWindow(installer_->screen, install::FrameStyle::kSingle, 19, 10, 44, 8, {1, 7});
   machine_->text().GotoXY(2, 5);
   Type("x");
   Press(key::kEnter);
   std::string value = std::string(40, 'v') + "lost!";
-  install::EditLine(*installer_, value, 40);
+  install::EditLine(installer_->screen, value, 40, install::EditStart::kInsertAtEnd);
   ASSERT_EQ(frames().size(), 2u);
   EXPECT_EQ(FrameRow(0, 15, 21, 41), std::string(40, 'v') + " ");
   EXPECT_EQ(frames()[0].cursor_column, 61);
@@ -126,7 +128,7 @@ TEST_F(LineEditorTest, DeclinedQuitChangesNothingAndEscStillAsks) {
   Type("n");
   Press(key::kEnter);
   std::string value = "ABC";
-  install::EditLine(*installer_, value, 10);
+  install::EditLine(installer_->screen, value, 10, install::EditStart::kInsertAtEnd);
   EXPECT_EQ(value, "ABC");
   // Both Esc keys asked the question (frames 1 and 3 wait for its answer).
   ASSERT_EQ(frames().size(), 5u);

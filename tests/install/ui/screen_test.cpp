@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "install/ui/color_scheme.h"
-#include "install/ui/screen_state.h"
 #include "tests/install/ui/ui_fixture.h"
 
 namespace install_test {
@@ -61,7 +60,7 @@ TEST_F(ScreenTest, FillPatternIsAnchoredAtColumnOneRowTwoAndShiftsPerRow) {
   for (const auto& c : kCases) {
     installer_->settings.fill_text = c.fill;
     installer_->settings.fill_shift = static_cast<std::int16_t>(c.shift);
-    install::PaintBackground(*installer_, 1, 1, 80, 25);
+    install::PaintBackground(installer_->screen, 1, 1, 80, 25);
     EXPECT_EQ(CellAt(c.column, c.row).character, static_cast<std::uint8_t>(c.expected))
         << "fill " << c.fill << " shift " << c.shift << " at column " << c.column << ", row " << c.row;
   }
@@ -70,10 +69,10 @@ TEST_F(ScreenTest, FillPatternIsAnchoredAtColumnOneRowTwoAndShiftsPerRow) {
 TEST_F(ScreenTest, RepaintedRectangleContinuesThePatternOfTheWholeScreen) {
   installer_->settings.fill_text = "abcde";
   installer_->settings.fill_shift = 3;
-  install::PaintBackground(*installer_, 1, 1, 80, 25);
+  install::PaintBackground(installer_->screen, 1, 1, 80, 25);
   const std::string whole = Row(12);
-  install::OpenWindow(*installer_, FrameStyle::kSingle, 10, 10, 30, 6, {1, 7});
-  install::PaintBackground(*installer_, 10, 10, 30, 6);
+  install::OpenWindow(installer_->screen, FrameStyle::kSingle, 10, 10, 30, 6, {1, 7});
+  install::PaintBackground(installer_->screen, 10, 10, 30, 6);
   EXPECT_EQ(Row(12), whole);
   // The text window is the repainted rectangle afterwards, in the screen colours.
   const platform::video::TextWindow window = machine_->text().Window();
@@ -86,7 +85,7 @@ TEST_F(ScreenTest, RepaintedRectangleContinuesThePatternOfTheWholeScreen) {
 
 TEST_F(ScreenTest, FramedWindowCutsItsTitleToTheWidthAndLeavesTheInteriorAsTextWindow) {
   DrawTitleScreen();
-  install::OpenWindow(*installer_, FrameStyle::kSingle, 10, 5, 20, 6, {1, 7},
+  install::OpenWindow(installer_->screen, FrameStyle::kSingle, 10, 5, 20, 6, {1, 7},
                       "A very long window title here");
 
   EXPECT_EQ(Row(5, 10, 20),
@@ -101,14 +100,14 @@ TEST_F(ScreenTest, FramedWindowCutsItsTitleToTheWidthAndLeavesTheInteriorAsTextW
   EXPECT_EQ(Row(10, 10, 20), "\xC0" + std::string(18, '\xC4') + "\xD9");
   EXPECT_EQ(Row(11, 10, 1), "\xB0");
 
-  install::WriteAt(*installer_, 1, 1, "inside and beyond the right edge");
+  install::WriteAt(installer_->screen, 1, 1, "inside and beyond the right edge");
   EXPECT_EQ(Row(6, 11, 18), "inside and beyond ");
   EXPECT_EQ(AttributeAt(11, 6), AttributeOf(1, 7));
   EXPECT_EQ(Row(6, 29, 1), "\xB3");  // clipped at the interior's edge
 }
 
 TEST_F(ScreenTest, DoubleFrameAndCentredShortTitle) {
-  install::OpenWindow(*installer_, FrameStyle::kDouble, 3, 4, 76, 20, {1, 7}, "README.TXT");
+  install::OpenWindow(installer_->screen, FrameStyle::kDouble, 3, 4, 76, 20, {1, 7}, "README.TXT");
   EXPECT_EQ(Row(4, 3, 1), "\xC9");
   EXPECT_EQ(Row(4, 78, 1), "\xBB");
   EXPECT_EQ(Row(23, 3, 1), "\xC8");
@@ -124,35 +123,35 @@ TEST_F(ScreenTest, DoubleFrameAndCentredShortTitle) {
 TEST_F(ScreenTest, BorderOffKeepsTheMarginButDrawsNoFrameAndNoTitle) {
   DrawTitleScreen();
   installer_->settings.border_off = true;
-  install::OpenWindow(*installer_, FrameStyle::kSingle, 19, 10, 44, 8, {1, 7}, "Title");
+  install::OpenWindow(installer_->screen, FrameStyle::kSingle, 19, 10, 44, 8, {1, 7}, "Title");
   for (int row = 10; row <= 17; ++row) {
     EXPECT_EQ(Row(row, 19, 44), std::string(44, ' ')) << "row " << row;
     EXPECT_EQ(AttributeAt(19, row), AttributeOf(1, 15)) << "row " << row;
   }
-  install::WriteAt(*installer_, 1, 1, "x");
+  install::WriteAt(installer_->screen, 1, 1, "x");
   EXPECT_EQ(Row(11, 20, 1), "x");
 }
 
 TEST_F(ScreenTest, FramelessWindowGivesUpItsFirstRowOnlyForATitle) {
-  install::OpenWindow(*installer_, FrameStyle::kNone, 5, 5, 10, 3, {3, 0}, "hidden");
-  install::WriteAt(*installer_, 1, 1, "t");
+  install::OpenWindow(installer_->screen, FrameStyle::kNone, 5, 5, 10, 3, {3, 0}, "hidden");
+  install::WriteAt(installer_->screen, 1, 1, "t");
   EXPECT_EQ(Row(6, 5, 1), "t");
   EXPECT_EQ(Row(5, 5, 10), std::string(10, ' '));  // the title is never shown
 
-  install::OpenWindow(*installer_, FrameStyle::kNone, 5, 5, 10, 3, {3, 0});
-  install::WriteAt(*installer_, 1, 1, "u");
+  install::OpenWindow(installer_->screen, FrameStyle::kNone, 5, 5, 10, 3, {3, 0});
+  install::WriteAt(installer_->screen, 1, 1, "u");
   EXPECT_EQ(Row(5, 5, 1), "u");
   EXPECT_EQ(AttributeAt(5, 5), AttributeOf(3, 0));
 }
 
 TEST_F(ScreenTest, BottomLineIsClippedAtColumn80AndPutsTheStateBack) {
   DrawTitleScreen();
-  install::OpenWindow(*installer_, FrameStyle::kSingle, 10, 5, 20, 6, {1, 7});
+  install::OpenWindow(installer_->screen, FrameStyle::kSingle, 10, 5, 20, 6, {1, 7});
   machine_->text().GotoXY(4, 3);
   std::string long_text;
   for (int i = 0; i < 10; ++i) long_text += "0123456789";
 
-  install::ShowBottomLine(*installer_, long_text);
+  install::ShowBottomLine(installer_->screen, long_text);
 
   EXPECT_EQ(Row(25), long_text.substr(0, 80));
   EXPECT_EQ(Row(24), std::string(80, '\xB0'));
@@ -165,71 +164,34 @@ TEST_F(ScreenTest, BottomLineIsClippedAtColumn80AndPutsTheStateBack) {
   EXPECT_EQ(machine_->text().Attribute(), AttributeOf(1, 7));
 }
 
-TEST(ParseColourTest, NamesWithOptionalBright) {
-  static const struct {
-    const char* value;
-    std::optional<std::uint16_t> expected;
-  } kCases[] = {
-      {"black", 0},
-      {"Blue\n", 1},
-      {"green", 2},
-      {"CYAN", 3},
-      {"red", 4},
-      {"magenta", 5},
-      {"yellow", 6},
-      {"white", 7},
-      {"bright black", 8},
-      {"bright cyan\n", 11},
-      {"Bright, red", 12},
-      {"BRIGHT White", 15},
-      {"  yellow  ", 6},
-      {"pink", std::nullopt},
-      {"bright", std::nullopt},
-      {"", std::nullopt},
-      {"brightred", std::nullopt},
-  };
-  for (const auto& c : kCases) {
-    EXPECT_EQ(install::ParseColour(c.value), c.expected) << "value '" << c.value << "'";
-  }
-}
-
-platform::MachineConfig MachineWithAdapter(platform::video::Adapter adapter) {
-  platform::MachineConfig config;
-  config.adapter = adapter;
-  return config;
-}
-
 TEST(PrepareColoursTest, MonochromeAdaptationThenBrightBackgrounds) {
+  using install::Monitor;
   static const struct {
-    platform::video::Adapter adapter;
+    Monitor monitor;
     ColorPair title_in, window_in;
     ColorPair title_out, window_out;
   } kCases[] = {
       // Red on a monochrome monitor becomes black on white; the window pair white on black.
-      {platform::video::Adapter::kMda, {4, 0}, {1, 7}, {7, 0}, {0, 7}},
-      {platform::video::Adapter::kHercules, {15, 0}, {0, 7}, {15, 16}, {0, 7}},
-      {platform::video::Adapter::kMda, {7, 15}, {4, 14}, {7, 15}, {0, 7}},
+      {Monitor::kMonochrome, {4, 0}, {1, 7}, {7, 0}, {0, 7}},
+      {Monitor::kMonochrome, {15, 0}, {0, 7}, {15, 16}, {0, 7}},
+      {Monitor::kMonochrome, {7, 15}, {4, 14}, {7, 15}, {0, 7}},
       // In colour only the bright-background bit is added.
-      {platform::video::Adapter::kVga, {11, 0}, {1, 7}, {11, 16}, {1, 7}},
-      {platform::video::Adapter::kVga, {4, 14}, {9, 15}, {4, 14}, {9, 31}},
+      {Monitor::kColour, {11, 0}, {1, 7}, {11, 16}, {1, 7}},
+      {Monitor::kColour, {4, 14}, {9, 15}, {4, 14}, {9, 31}},
   };
   for (const auto& c : kCases) {
-    platform::Machine machine(MachineWithAdapter(c.adapter), platform::time::TimeMode::kVirtual);
-    install::Installer installer(machine);
-    installer.settings.colors.title = c.title_in;
-    installer.settings.colors.window = c.window_in;
-    install::PrepareColours(installer);
-    EXPECT_EQ(installer.settings.colors.title, c.title_out) << "adapter " << static_cast<int>(c.adapter);
-    EXPECT_EQ(installer.settings.colors.window, c.window_out) << "adapter " << static_cast<int>(c.adapter);
+    install::ColorScheme colours;
+    colours.title = c.title_in;
+    colours.window = c.window_in;
+    install::PrepareColours(colours, c.monitor);
+    EXPECT_EQ(colours.title, c.title_out) << "monitor " << static_cast<int>(c.monitor);
+    EXPECT_EQ(colours.window, c.window_out) << "monitor " << static_cast<int>(c.monitor);
   }
 }
 
 TEST(PrepareColoursTest, DefaultsOnAMonochromeMonitor) {
-  platform::Machine machine(MachineWithAdapter(platform::video::Adapter::kMda),
-                            platform::time::TimeMode::kVirtual);
-  install::Installer installer(machine);
-  install::PrepareColours(installer);
-  const install::ColorScheme& colours = installer.settings.colors;
+  install::ColorScheme colours;
+  install::PrepareColours(colours, install::Monitor::kMonochrome);
   EXPECT_EQ(colours.title, (ColorPair{7, 0}));
   EXPECT_EQ(colours.bottom, (ColorPair{7, 0}));
   EXPECT_EQ(colours.screen, (ColorPair{7, 0}));

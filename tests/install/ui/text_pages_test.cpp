@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "install/payload.h"
+#include "install/readme.h"
 #include "install/ui/keys.h"
 #include "install/ui/screen.h"
 #include "tests/install/ui/ui_fixture.h"
@@ -31,7 +32,7 @@ TEST_F(TextBlockTest, WindowIsSizedToTheTextAndCentred) {
   std::vector<std::string> lines(14, "short line");
   lines[3] = std::string(57, 'w');
   Type(" ");
-  install::ShowTextBlock(*installer_, Block(lines), Escape::kAsksToQuit);
+  install::ShowTextBlock(installer_->screen, Block(lines), Escape::kAsksToQuit);
 
   // 14 lines of at most 57 characters: 60 x 16 at column 11, row 5.
   ASSERT_EQ(frames().size(), 1u);
@@ -53,7 +54,7 @@ TEST_F(TextBlockTest, DeclinedQuitDrawsTheBlockAgainAndWaitsAgain) {
   Press(key::kEsc);
   Type("n");
   Press(key::kEnter);
-  install::ShowTextBlock(*installer_, Block(lines), Escape::kAsksToQuit);
+  install::ShowTextBlock(installer_->screen, Block(lines), Escape::kAsksToQuit);
 
   // 20 lines: rows 2-23, 10 wide at column 36; line 19 is on row 21, under the quit question.
   ASSERT_EQ(frames().size(), 3u);
@@ -68,12 +69,12 @@ TEST_F(TextBlockTest, DeclinedQuitDrawsTheBlockAgainAndWaitsAgain) {
 TEST_F(TextBlockTest, BlockLargerThanTheScreenIsCutToIt) {
   DrawTitleScreen();
   // An earlier window leaves its text window behind; the block must not be drawn into it.
-  install::OpenWindow(*installer_, install::FrameStyle::kSingle, 19, 10, 44, 8, {1, 7});
+  install::OpenWindow(installer_->screen, install::FrameStyle::kSingle, 19, 10, 44, 8, {1, 7});
   std::vector<std::string> lines;
   for (int i = 1; i <= 25; ++i) lines.push_back("Line " + std::to_string(i));
   lines[0] = std::string(100, 'w');
   Type(" ");
-  install::ShowTextBlock(*installer_, Block(lines), Escape::kAsksToQuit);
+  install::ShowTextBlock(installer_->screen, Block(lines), Escape::kAsksToQuit);
 
   // 102 x 27 is cut to the whole screen: the frame on rows 1 and 25, columns 1 and 80.
   ASSERT_EQ(frames().size(), 1u);
@@ -88,14 +89,14 @@ TEST_F(TextBlockTest, BlockLargerThanTheScreenIsCutToIt) {
 
 TEST_F(TextBlockTest, ExitMessageWindowTakesEscLikeAnyKey) {
   Press(key::kEsc);
-  install::ShowTextBlock(*installer_, Block({"Goodbye"}), Escape::kReturned);
+  install::ShowTextBlock(installer_->screen, Block({"Goodbye"}), Escape::kReturned);
   EXPECT_EQ(frames().size(), 1u);
-  EXPECT_FALSE(installer_->ui.quit_declined);
+  EXPECT_FALSE(installer_->screen.quit_declined());
 }
 
 class ReadmeTest : public UiTest {
  protected:
-  void WriteReadme(const std::string& bytes) { drive_c_.WriteFile("README.TXT", bytes); }
+  void WriteReadme(const std::string& bytes) { readme_ = bytes; }
 
   static std::string NumberedLines(int count, const char* line_end) {
     std::string text;
@@ -109,16 +110,15 @@ class ReadmeTest : public UiTest {
   }
 
   void Show() {
-    installer_->settings.readme_name = "C:\\README.TXT";
-    std::unique_ptr<install::SourceFile> file = install::OpenSource(*installer_, "C:\\README.TXT");
-    ASSERT_NE(file, nullptr);
-    install::ShowReadme(*installer_, std::move(file));
+    install::ShowReadme(installer_->screen, "C:\\README.TXT", [this] { return readme_; });
   }
 
   // The viewer's interior is columns 4-77, rows 5-22.
   std::string Shown(std::size_t frame, int interior_row) const {
     return FrameRow(frame, 4 + interior_row, 4, 7);
   }
+
+  std::string readme_;
 };
 
 TEST_F(ReadmeTest, PagingKeysOnAFortyLineFile) {
@@ -221,13 +221,14 @@ TEST_F(ReadmeTest, LineEndsAndTheUnterminatedLastLine) {
   }
 }
 
-TEST_F(ReadmeTest, OnlyTheFirst32768BytesAreRead) {
+TEST_F(ReadmeTest, OnlyTheFirst32768BytesOfTheFileAreRead) {
   // 4096 lines of 8 bytes fill 32768 bytes exactly; one more line lies beyond.
   std::string text;
   for (int line = 0; line < 4096; ++line)
     text += "L" + std::string(5, static_cast<char>('a' + line % 26)) + "\r\n";
   text += "Beyond\r\n";
-  WriteReadme(text);
+  drive_c_.WriteFile("README.TXT", text);
+  WriteReadme(install::ReadReadme(*installer_, install::OpenSource(*installer_, "C:\\README.TXT")));
   Press(key::kEnd);
   Press(key::kEnter);
   Show();

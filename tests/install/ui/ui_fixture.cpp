@@ -35,7 +35,7 @@ UiTest::UiTest()
   machine_->video().SetBlink(false);
   machine_->text().SetWrap(false);
   machine_->text().SetCursorShape(install::kCursorHidden);
-  installer_->startup.interface_active = true;
+  installer_->exits.set_interface_active(true);
   installer_->startup.saved_cursor_shape = 0x0607;
 }
 
@@ -79,8 +79,8 @@ std::uint8_t UiTest::FrameAttribute(std::size_t frame, int column, int row) cons
 }
 
 void UiTest::DrawTitleScreen() {
-  install::PaintBackground(*installer_, 1, 1, 80, 25);
-  install::DrawTitleBar(*installer_);
+  install::PaintBackground(installer_->screen, 1, 1, 80, 25);
+  install::DrawTitleBar(installer_->screen);
 }
 
 bool UiTest::IsDirectory(const std::string& dos_path) {

@@ -13,6 +13,7 @@
 
 #include "install/installer.h"
 #include "platform/exit.h"
+#include "tests/install/ui/exit_status.h"
 #include "platform/machine/machine.h"
 #include "tests/support/recording_front_end.h"
 #include "tests/support/temp_dir.h"
@@ -40,18 +41,6 @@ class UiTest : public ::testing::Test {
   std::string FrameRow(std::size_t frame, int row, int column = 1, int length = 80) const;
   std::uint8_t FrameAttribute(std::size_t frame, int column, int row) const;
   const std::vector<Frame>& frames() const { return front_end_->key_frames(); }
-
-  // Runs code that must end the program and returns the exit status.
-  template <typename Code>
-  int ExitStatus(Code code) {
-    try {
-      code();
-    } catch (const platform::ProgramExit& exit) {
-      return exit.status;
-    }
-    ADD_FAILURE() << "the program did not end";
-    return -1;
-  }
 
   // The background pattern everywhere, title bar and bottom line, as the start-up leaves it.
   void DrawTitleScreen();

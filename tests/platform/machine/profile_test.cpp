@@ -222,6 +222,42 @@ TEST(Profile, FaultsNameWhereAndWhat) {
   for (const auto& c : kCases) EXPECT_EQ(Parse(c.text).error, c.error) << c.text;
 }
 
+TEST(Profile, ImagesAreDisksWithAPartition) {
+  const ProfileResult result = Parse(
+      "[drives.C]\nimage = \"hd.img\"\npartition = 2\n"
+      "[drives.A]\ndisks = [{image = \"d1.img\", label = \"ONE\"}, {path = \"d2\"}]\nread_only = true");
+  ASSERT_EQ(result.error, "");
+  const auto& drives = result.profile.config.drives;
+  ASSERT_EQ(drives.size(), 2u);
+  const dos::DriveConfig& a = drives[0].letter == 'A' ? drives[0] : drives[1];
+  const dos::DriveConfig& c = drives[0].letter == 'C' ? drives[0] : drives[1];
+  ASSERT_EQ(c.disks.size(), 1u);
+  EXPECT_EQ(c.disks[0].host_directory, "/prof/hd.img");
+  EXPECT_EQ(c.disks[0].partition, 2u);
+  ASSERT_EQ(a.disks.size(), 2u);
+  EXPECT_EQ(a.disks[0].host_directory, "/prof/d1.img");
+  EXPECT_EQ(a.disks[0].label, "ONE");
+  EXPECT_EQ(a.disks[0].partition, 0u);  // the first FAT partition, or the whole image
+  EXPECT_EQ(a.disks[1].host_directory, "/prof/d2");
+  EXPECT_TRUE(a.read_only);
+
+  static const struct {
+    const char* text;
+    const char* error;
+  } kFaults[] = {
+      {"[drives.C]\nimage = \"x\"\npath = \"y\"", "/prof/m.toml:1: drives.C: give path or image, not both"},
+      {"[drives.C]\npath = \"x\"\npartition = 1", "/prof/m.toml:1: drives.C: partition belongs to image"},
+      {"[drives.C]\nimage = \"x\"\npartition = 5",
+       "/prof/m.toml:3: drives.C.partition: must be a whole number from 1 to 4"},
+      {"[drives.C]\nimage = \"x\"\ncreate = true",
+       "/prof/m.toml:1: drives.C: create makes folders, not images"},
+      {"[drives.C]\ndisks = [{partition = 1}]", "/prof/m.toml:2: drives.C.disks[1]: needs a path"},
+      {"[drives.C]\ndisks = [{path = \"p\", partition = 1}]",
+       "/prof/m.toml:2: drives.C.disks[1]: partition belongs to image"},
+  };
+  for (const auto& c : kFaults) EXPECT_EQ(Parse(c.text).error, c.error) << c.text;
+}
+
 TEST(Profile, TheMachineKeysOfSetup) {
   const ProfileResult parsed = Parse(R"(
 cpu.mode = "v86"

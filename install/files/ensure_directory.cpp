@@ -1,11 +1,12 @@
-#include "install/ui/ensure_directory.h"
+#include "install/files/ensure_directory.h"
 
 #include <cctype>
 #include <string>
 
 #include "install/edits/install_log.h"
-#include "install/installer.h"
+#include "install/files/files_run.h"
 #include "install/ui/dialogs.h"
+#include "platform/dos/dos.h"
 
 namespace install {
 namespace {
@@ -21,28 +22,28 @@ int DriveNumber(std::string_view path) {
   return letter >= 'A' && letter <= 'Z' ? letter - 'A' + 1 : -1;
 }
 
-bool MakeDriveCurrent(Installer& installer, int drive) {
-  if (drive == installer.files.current_drive) return true;
+bool MakeDriveCurrent(FilesRun& run, int drive) {
+  if (drive == run.files.current_drive) return true;
   if (drive < 1) return false;
-  platform::dos::Dos& dos = installer.machine.dos();
+  platform::dos::Dos& dos = run.dos;
   const auto index = static_cast<std::uint8_t>(drive - 1);
   dos.SetCurrentDrive(index);
   if (dos.GetCurrentDrive() != index) return false;
-  installer.files.current_drive = static_cast<std::uint8_t>(drive);
+  run.files.current_drive = static_cast<std::uint8_t>(drive);
   return true;
 }
 
 }  // namespace
 
-int EnsureDirectory(Installer& installer, std::string_view path, std::string_view start) {
+int EnsureDirectory(FilesRun& run, std::string_view path, std::string_view start) {
   int drive = DriveNumber(path);
-  if (drive == 0) drive = DriveNumber(installer.settings.default_dir.directory);
-  if (!MakeDriveCurrent(installer, drive)) {
-    MessageBox(installer, installer.settings.prompts[PromptId::kBadDrivePrompt], MessageKind::kContinue);
+  if (drive == 0) drive = DriveNumber(run.settings.default_dir.directory);
+  if (!MakeDriveCurrent(run, drive)) {
+    MessageBox(run.screen, run.settings.prompts[PromptId::kBadDrivePrompt], MessageKind::kContinue);
     return 1;
   }
 
-  platform::dos::Dos& dos = installer.machine.dos();
+  platform::dos::Dos& dos = run.dos;
   std::string level(start);
   std::string created;  // the DIRECTORY records, one per line
   while (level.size() < path.size() && !IsDriveAlone(path)) {
@@ -53,13 +54,13 @@ int EnsureDirectory(Installer& installer, std::string_view path, std::string_vie
     if (dos.ChangeDirectory(level) == platform::dos::Error::kNone) continue;
     if (dos.MakeDirectory(level) != platform::dos::Error::kNone ||
         dos.ChangeDirectory(level) != platform::dos::Error::kNone) {
-      MessageBox(installer, kInvalidDirectoryMessage, MessageKind::kContinue);
+      MessageBox(run.screen, kInvalidDirectoryMessage, MessageKind::kContinue);
       return 1;
     }
     if (!created.empty()) created += '\n';
     created += "DIRECTORY: " + level;
   }
-  if (!created.empty()) AppendLogRecord(installer, created);
+  if (!created.empty()) AppendLogRecord(run.log, created);
   return 0;
 }
 

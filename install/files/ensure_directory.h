@@ -6,10 +6,7 @@
 
 namespace install {
 
-struct Installer;
-
-// The text shown when a typed or needed directory cannot be used.
-inline constexpr std::string_view kInvalidDirectoryMessage = "Invalid directory !";
+struct FilesRun;
 
 // Makes the path's drive current (the drive of DEFAULTDIR when the path has none) and the path the
 // current directory, creating each missing level after start (a leading part of path that already
@@ -17,6 +14,6 @@ inline constexpr std::string_view kInvalidDirectoryMessage = "Invalid directory 
 // first, in one append. 0 when the path exists; 1 after a message box ("Invalid drive
 // specification." for a drive that cannot be made current, "Invalid directory !" for a level that
 // cannot be created or entered).
-int EnsureDirectory(Installer& installer, std::string_view path, std::string_view start);
+int EnsureDirectory(FilesRun& run, std::string_view path, std::string_view start);
 
 }  // namespace install

@@ -1,7 +1,7 @@
 #pragma once
 
 // State of the start-up: source directory and drive, destination drive, system texts, DOS
-// version, saved cursor shape, interface-active flag.
+// version, saved cursor shape.
 
 #include <array>
 #include <cstddef>
@@ -23,8 +23,6 @@ struct StartupState {
   std::array<std::string, kSystemTextCount> system_texts;
   double dos_version = 0.0;  // major + minor / 100 (6.22, 3.3)
   std::uint16_t saved_cursor_shape = 0;
-  // False until the script has been read: a fatal message is then printed, not shown in a window.
-  bool interface_active = false;
 };
 
 }  // namespace install

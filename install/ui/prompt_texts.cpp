@@ -1,7 +1,6 @@
-#include "install/script/prompt_texts.h"
+#include "install/ui/prompt_texts.h"
 
-#include "install/script/tokens.h"
-#include "install/script/value_readers.h"
+#include <array>
 
 namespace install {
 
@@ -43,20 +42,6 @@ PromptTexts::PromptTexts() {
 
 std::string_view PromptKeyword(PromptId id) {
   return kPromptDefaults[static_cast<std::size_t>(id)].keyword;
-}
-
-std::optional<PromptId> FindPromptKeyword(std::string_view keyword) {
-  for (std::size_t i = 0; i < kPromptCount; ++i) {
-    if (EqualsIgnoringCase(keyword, kPromptDefaults[i].keyword)) return static_cast<PromptId>(i);
-  }
-  return std::nullopt;
-}
-
-void SetPrompt(PromptTexts& prompts, PromptId id, std::optional<std::string_view> value) {
-  // A keyword without value empties the text, as an unquoted value does.
-  std::string text;
-  if (value) ReadQuoted(text, *value);
-  prompts[id] = FitField(text, kPromptTextBytes);
 }
 
 }  // namespace install

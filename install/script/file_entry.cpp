@@ -1,9 +1,10 @@
-#include "install/files/file_entry.h"
+#include "install/script/file_entry.h"
 
-#include "install/installer.h"
 #include "install/script/script_error.h"
+#include "install/script/script_run.h"
 #include "install/script/tokens.h"
 #include "install/script/value_readers.h"
+#include "platform/dos/dos.h"
 
 namespace install {
 
@@ -25,46 +26,45 @@ std::uint16_t AttributeBit(char letter) {
 }
 
 // GROUP=: the item numbers that follow, each turned into its item's ordinal.
-std::string_view ReadGroups(Installer& installer, FileEntry& entry, std::string_view rest) {
-  const ItemTables& items = installer.script.items;
+std::string_view ReadGroups(ScriptRun& run, FileEntry& entry, std::string_view rest) {
+  const ItemTables& items = run.script.items;
   std::size_t count = 0;
   while (StartsWithDigit(rest.substr(std::min(rest.find_first_not_of(" \t\n\r,"), rest.size())))) {
     std::string word;
     rest = NextWord(word, rest);
     const std::int32_t number = ParseWholeNumber(word);
-    if (number >= static_cast<std::int32_t>(kItemNumbers) || count == kFileEntryGroups)
-      ScriptError(installer);
+    if (number >= static_cast<std::int32_t>(kItemNumbers) || count == kFileEntryGroups) ScriptError(run);
     const std::int16_t ordinal = items.ordinal_by_number[static_cast<std::size_t>(number)];
-    if (ordinal < 0) ScriptError(installer);
+    if (ordinal < 0) ScriptError(run);
     entry.groups[count++] = ordinal;
   }
   return rest;
 }
 
-std::string_view ReadAttributes(Installer& installer, FileEntry& entry, std::string_view rest) {
+std::string_view ReadAttributes(ScriptRun& run, FileEntry& entry, std::string_view rest) {
   std::string letters;
   rest = ReadQuoted(letters, rest);
   for (char letter : ToUpper(letters)) {
     const std::uint16_t bit = AttributeBit(letter);
-    if (bit == 0) ScriptError(installer);
+    if (bit == 0) ScriptError(run);
     entry.attributes |= bit;
   }
   return rest;
 }
 
-std::int16_t ReadPopId(Installer& installer, std::string_view& rest) {
+std::int16_t ReadPopId(ScriptRun& run, std::string_view& rest) {
   std::string word;
-  rest = NextWord(word, ExpectEquals(installer, rest));
-  if (!StartsWithDigit(word)) ScriptError(installer);
+  rest = NextWord(word, ExpectEquals(run, rest));
+  if (!StartsWithDigit(word)) ScriptError(run);
   return static_cast<std::int16_t>(std::min(ParseWholeNumber(word), std::int32_t{INT16_MAX}));
 }
 
 }  // namespace
 
-void ParseFileDirective(Installer& installer, std::optional<std::string_view> value) {
+void ParseFileDirective(ScriptRun& run, std::optional<std::string_view> value) {
   FileEntry entry;
   entry.kind = EntryKind::kFile;
-  entry.overwrite = installer.settings.overwrite_mode;
+  entry.overwrite = run.settings.overwrite_mode;
   std::string name;
   std::string_view rest = ReadQuotedOrWord(name, value.value_or(std::string_view()));
   entry.name = FitField(name, kNameBytes);
@@ -73,36 +73,36 @@ void ParseFileDirective(Installer& installer, std::optional<std::string_view> va
     rest = NextWord(option, rest);
     if (EqualsIgnoringCase(option, "COMPRESSED")) {
       entry.compression = EntryCompression::kCompressed;
-      installer.files.compressed_present = true;
+      run.compressed_present = true;
     } else if (EqualsIgnoringCase(option, "SELF-EXTRACT")) {
       entry.compression = EntryCompression::kSelfExtract;
-      installer.files.compressed_present = true;
+      run.compressed_present = true;
     } else if (EqualsIgnoringCase(option, "NODISPLAY")) {
       entry.no_display = true;
     } else if (EqualsIgnoringCase(option, "OVERWRITE")) {
       std::string word;
-      rest = NextWord(word, ExpectEquals(installer, rest));
+      rest = NextWord(word, ExpectEquals(run, rest));
       const std::optional<OverwriteMode> mode = OverwriteWord(word);
-      if (!mode) ScriptError(installer);
+      if (!mode) ScriptError(run);
       entry.overwrite = *mode;
     } else if (EqualsIgnoringCase(option, "GROUP")) {
-      rest = ReadGroups(installer, entry, ExpectEquals(installer, rest));
+      rest = ReadGroups(run, entry, ExpectEquals(run, rest));
     } else if (EqualsIgnoringCase(option, "ATTRIBUTE")) {
-      rest = ReadAttributes(installer, entry, ExpectEquals(installer, rest));
+      rest = ReadAttributes(run, entry, ExpectEquals(run, rest));
     } else if (EqualsIgnoringCase(option, "SOURCE")) {
       std::string source;
-      rest = ReadQuoted(source, ExpectEquals(installer, rest));
+      rest = ReadQuoted(source, ExpectEquals(run, rest));
       entry.source = FitField(source, kNameBytes);
     } else if (EqualsIgnoringCase(option, "popid")) {
-      entry.pop_id = ReadPopId(installer, rest);
+      entry.pop_id = ReadPopId(run, rest);
     } else {
-      ScriptError(installer);
+      ScriptError(run);
     }
   }
-  installer.files.entries.push_back(std::move(entry));
+  run.entries.push_back(std::move(entry));
 }
 
-void ParseInsertDisk(Installer& installer, std::optional<std::string_view> value) {
+void ParseInsertDisk(ScriptRun& run, std::optional<std::string_view> value) {
   FileEntry entry;
   entry.kind = EntryKind::kDisk;
   entry.pop_id = -1;
@@ -113,8 +113,8 @@ void ParseInsertDisk(Installer& installer, std::optional<std::string_view> value
   if (!label.empty()) entry.label = FitField(label, kNameBytes);
   std::string word;
   rest = NextWord(word, rest);
-  if (EqualsIgnoringCase(word, "popid")) entry.pop_id = ReadPopId(installer, rest);
-  installer.files.entries.push_back(std::move(entry));
+  if (EqualsIgnoringCase(word, "popid")) entry.pop_id = ReadPopId(run, rest);
+  run.entries.push_back(std::move(entry));
 }
 
 }  // namespace install

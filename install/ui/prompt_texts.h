@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,10 +49,5 @@ struct PromptTexts {
 
 // The script keyword of an entry ("QuitPrompt").
 std::string_view PromptKeyword(PromptId id);
-// The entry whose keyword equals keyword (whole word, case ignored); none for other keywords.
-std::optional<PromptId> FindPromptKeyword(std::string_view keyword);
-// Set prompt: the entry's text becomes the quoted string at the start of value (empty when value
-// is not quoted or missing), cut to the field.
-void SetPrompt(PromptTexts& prompts, PromptId id, std::optional<std::string_view> value);
 
 }  // namespace install

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "install/edits/edit_settings.h"
+#include "install/script/edit_settings.h"
 #include "install/script/tokens.h"
 
 namespace install {

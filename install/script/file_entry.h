@@ -14,7 +14,7 @@
 
 namespace install {
 
-struct Installer;
+struct ScriptRun;
 
 inline constexpr std::size_t kFileEntryGroups = 12;  // GROUP= numbers per FILE line
 
@@ -40,8 +40,8 @@ struct FileEntry {
 
 // The FILE directive: appends a file entry built from value (the text after the keyword).
 // Errors in the value end the program through ScriptError.
-void ParseFileDirective(Installer& installer, std::optional<std::string_view> value);
+void ParseFileDirective(ScriptRun& run, std::optional<std::string_view> value);
 // The INSERTDISK directive: appends a disk entry.
-void ParseInsertDisk(Installer& installer, std::optional<std::string_view> value);
+void ParseInsertDisk(ScriptRun& run, std::optional<std::string_view> value);
 
 }  // namespace install

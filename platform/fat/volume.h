@@ -1,0 +1,125 @@
+#pragma once
+
+// A FAT12 or FAT16 file system over a Storage: directories, files as cluster chains, allocation.
+// It speaks FAT's terms (packed names, entries, clusters); the rules of DOS calls belong to its
+// callers. The FAT is kept in memory and directories are cached as they are read. Changes are
+// written in the order that leaves the volume consistent, or repairable without losing a
+// finished file, at any point: file data, then the FAT (both copies), then the directory entry;
+// an entry is removed before its clusters are freed. A file's data is written at once, its FAT
+// entries and its directory entry when it is rewritten (DOS does it when the file is closed). A chain that
+// loops, leaves the volume or runs into a free cluster is kDamaged, never followed further.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/fat/boot_sector.h"
+#include "platform/fat/directory_entry.h"
+#include "platform/fat/fat_table.h"
+#include "platform/fat/storage.h"
+
+namespace platform::fat {
+
+enum class Status : std::uint8_t {
+  kOk,
+  kNotFat,      // no FAT12/16 volume there
+  kDamaged,     // a broken chain or structure
+  kReadFailed,  // the storage could not give the bytes
+  kWriteFailed,
+  kFull,           // no free cluster
+  kDirectoryFull,  // the root directory has no free entry
+};
+
+// A directory by its first cluster; 0 is the root.
+struct DirectoryRef {
+  std::uint16_t cluster = 0;
+  friend bool operator==(const DirectoryRef&, const DirectoryRef&) = default;
+};
+
+// An entry in use and where it is stored.
+struct Found {
+  DirectoryEntry entry;
+  DirectoryRef directory;
+  std::uint32_t index = 0;  // slot number within the directory
+};
+
+// An open file: its entry and its chain of clusters.
+struct File {
+  Found found;
+  std::vector<std::uint16_t> chain;
+};
+
+class Volume {
+ public:
+  // The volume whose boot sector is at `offset` in the storage.
+  static Status Open(Storage& storage, std::uint64_t offset, std::optional<Volume>& volume);
+  // Writes an empty volume: boot sector, FATs, root directory and the data area cleared.
+  static Status Format(Storage& storage, std::uint64_t offset, const Bpb& bpb);
+
+  const Bpb& bpb() const { return bpb_; }
+  const Layout& layout() const { return layout_; }
+  std::uint32_t free_clusters() const { return free_clusters_; }
+  // The root directory's label entry, else the boot sector's label; "" for none.
+  Status Label(std::string& label);
+
+  // Every entry in use, labels included, in directory order.
+  Status List(DirectoryRef directory, std::vector<Found>& entries);
+  // The file or directory of that name (compared in upper case); none is kOk with found empty.
+  Status Find(DirectoryRef directory, const PackedName& name, std::optional<Found>& found);
+  Status Open(const Found& found, File& file);
+  Status Read(const File& file, std::uint32_t position, std::span<std::uint8_t> bytes, std::uint32_t& done);
+  // Allocates as needed; a full volume takes fewer bytes (done < size), as DOS does. The new size
+  // and clusters reach the storage with Rewrite.
+  Status Write(File& file, std::uint32_t position, std::span<const std::uint8_t> bytes, std::uint32_t& done);
+  // Cuts the file or extends it with zeros (as far as there is room).
+  Status Resize(File& file, std::uint32_t size);
+  // Writes the FAT, then the entry back to its slot (attributes, stamp, size, clusters, or a name
+  // changed in place).
+  Status Rewrite(const Found& found);
+  Status Add(DirectoryRef directory, const DirectoryEntry& entry, Found& found);
+  // Removes the entry, and with free_clusters its chain.
+  Status Remove(const Found& found, bool free_clusters);
+  // Frees the clusters of a chain that no entry holds any more (as far as it is intact).
+  Status FreeChain(std::uint16_t first);
+  // A new directory holding "." and "..".
+  Status MakeDirectory(DirectoryRef parent, const DirectoryEntry& entry, Found& found);
+  Status IsEmpty(DirectoryRef directory, bool& empty);
+
+ private:
+  struct DirectoryData {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint16_t> clusters;  // empty for the root
+  };
+
+  Volume(Storage& storage, std::uint64_t offset, const Bpb& bpb, const Layout& layout, FatTable fat);
+
+  std::uint64_t SectorOffset(std::uint64_t sector) const;
+  std::uint64_t ClusterOffset(std::uint16_t cluster) const;
+  Status Chain(std::uint16_t first, std::vector<std::uint16_t>& chain) const;
+  Status Directory(DirectoryRef directory, DirectoryData*& data);
+  Status WriteSlot(DirectoryRef directory, DirectoryData& data, std::uint32_t index);
+  // Clusters of the chain from byte `position` on, in runs of neighbouring clusters.
+  template <typename Bytes, typename Step>
+  bool ForRuns(const std::vector<std::uint16_t>& chain, std::uint64_t position, Bytes bytes, Step step);
+  Status WriteZeros(const File& file, std::uint64_t from, std::uint64_t to);
+  // Grows the chain towards covering `end` bytes (as far as there is room); the FAT is changed in
+  // memory only.
+  void Grow(File& file, std::uint64_t end);
+  std::optional<std::uint16_t> Allocate();
+  void Free(std::uint16_t cluster);
+  Status SyncFat();
+
+  Storage* storage_;
+  std::uint64_t offset_;
+  Bpb bpb_;
+  Layout layout_;
+  FatTable fat_;
+  std::uint32_t free_clusters_ = 0;
+  std::uint32_t next_free_ = 2;  // where the search for a free cluster starts
+  std::map<std::uint16_t, DirectoryData> directories_;
+};
+
+}  // namespace platform::fat

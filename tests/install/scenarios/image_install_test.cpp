@@ -1,0 +1,207 @@
+// Installations from and into disk images: a distribution on a floppy image installed headless
+// into a partitioned hard-disk image, read back and checked by mtools and fsck.fat.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "install/main_sequence.h"
+#include "platform/machine/runner.h"
+#include "tests/support/child_process.h"
+#include "tests/support/fat_peers.h"
+#include "tests/support/temp_dir.h"
+#include "tools/mkdist/distribution_writer.h"
+
+namespace {
+
+using test_support::FsckFat;
+using test_support::MakeFatImage;
+using test_support::Mtools;
+using test_support::ReadHostFile;
+
+constexpr std::uint64_t kPartitionStart = 1024 * 1024;  // sector 2048
+constexpr unsigned kPartitionKilobytes = 40 * 1024;     // over 32 MB: type 06h
+constexpr int kKillPoints = 24;
+
+// A file of the sample's sources, and one the build made from them.
+std::string Sample(const std::string& relative) {
+  return std::string(SAMPLES_DIR) + "/" + relative;
+}
+std::string Built(const std::string& name) {
+  return std::string(SAMPLE_ARCHIVES) + "/" + name;
+}
+
+class ImageInstallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test_support::FatPeersInstalled() || !test_support::ToolInstalled("sfdisk"))
+      GTEST_SKIP() << "dosfstools, mtools and sfdisk are not installed";
+  }
+
+  // A floppy image holding SAMPLE.EXE (this script and these files after a small program image)
+  // and the files beside it.
+  std::string Floppy(const std::vector<std::string>& inputs, const std::vector<std::string>& beside = {}) {
+    mkdist::CreateOptions options;
+    options.output_path = temp_.Join("SAMPLE.EXE");
+    options.image_path = temp_.WriteFile("image", "MZ an image that is never looked at");
+    for (const std::string& input : inputs) options.inputs.push_back({input, ""});
+    mkdist::SilentProgress progress;
+    const auto status = mkdist::CreateDistribution(options, progress);
+    EXPECT_TRUE(status.ok()) << status.error;
+    std::string image = temp_.Join("floppy.img");
+    MakeFatImage(image, 1440, {"-n", "SAMPLE"});
+    EXPECT_EQ(Mtools("mcopy", image, {options.output_path, "::/SAMPLE.EXE"}).status, 0);
+    for (const std::string& file : beside) EXPECT_EQ(Mtools("mcopy", image, {file, "::/"}).status, 0);
+    return image;
+  }
+
+  // A hard disk with a partition table and one FAT16 partition.
+  std::string HardDisk() {
+    std::string image = temp_.Join("hd.img");
+    {
+      std::ofstream file(image, std::ios::binary);
+      file.seekp(static_cast<std::streamoff>(kPartitionStart + kPartitionKilobytes * 1024ull - 1));
+      file.put('\0');
+    }
+    const auto partitioned =
+        test_support::RunTool({"sh", "-c", "printf 'start=2048, type=06\\n' | sfdisk -q " + image});
+    EXPECT_EQ(partitioned.status, 0) << partitioned.err;
+    const auto made = test_support::RunTool({"mkfs.fat", "-F", "16", "--offset", "2048", "-n", "DRIVE C",
+                                             image, std::to_string(kPartitionKilobytes)});
+    EXPECT_EQ(made.status, 0) << made.err;
+    return image;
+  }
+
+  int Run(const std::string& floppy, const std::string& drive_c, const std::string& keys) {
+    const std::vector<std::string> args = {
+        "--drive",   "A=" + floppy,       "--drive", "C=" + drive_c,
+        "--program", "A:\\SAMPLE.EXE",    "--keys",  temp_.WriteFile("keys", keys),
+        "--screens", temp_.Join("frames")};
+    testing::internal::CaptureStdout();
+    const int status = platform::RunDosProgram(args, {"install", ""}, install::RunInstall);
+    printed_ = testing::internal::GetCapturedStdout();
+    return status;
+  }
+
+  // The partition alone, as fsck.fat takes it.
+  std::string Partition(const std::string& image) {
+    std::ifstream in(image, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(kPartitionStart));
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return temp_.WriteFile("partition.img", bytes);
+  }
+
+  test_support::TempDir temp_;
+  std::string printed_;
+};
+
+TEST_F(ImageInstallTest, TheSampleInstallsFromAFloppyImageIntoAPartitionedHardDisk) {
+  const std::string floppy =
+      Floppy({Sample("SAMPLE.CFG"), Built("PROGRAM.SHR"), Built("EXAMPLES.SHR"), Sample("files/LETTER.TXT"),
+              Sample("files/QUICK.TXT"), Sample("files/DISPLAY.VGA"), Sample("files/DISPLAY.EGA")},
+             {Built("INTRO.PCX")});
+  const std::string disk = HardDisk();
+  // The introduction picture (read from the floppy image), then the sample's seven screens.
+  ASSERT_EQ(Run(floppy, disk, "<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>"), 0)
+      << printed_ << temp_.ReadFile("frames");
+
+  const std::string out = temp_.MakeDir("out");
+  const auto copied = Mtools("mcopy", disk + "@@1M", {"-s", "-n", "::/SAMPLE", out});
+  ASSERT_EQ(copied.status, 0) << copied.err;
+  EXPECT_EQ(ReadHostFile(out + "/SAMPLE/HELLO.TXT"), ReadHostFile(Sample("program/HELLO.TXT")));
+  EXPECT_EQ(ReadHostFile(out + "/SAMPLE/EXAMPLES/DEMO.BAT"), ReadHostFile(Sample("examples/DEMO.BAT")));
+  EXPECT_EQ(ReadHostFile(out + "/SAMPLE/DOCS/LETTER.TXT"), ReadHostFile(Sample("files/LETTER.TXT")));
+  EXPECT_EQ(ReadHostFile(out + "/SAMPLE/DISPLAY.VGA"), ReadHostFile(Sample("files/DISPLAY.VGA")));
+  EXPECT_FALSE(std::filesystem::exists(out + "/SAMPLE/DISPLAY.EGA"));
+  EXPECT_NE(ReadHostFile(out + "/SAMPLE/INSTALL.LOG").find("FILE: C:\\SAMPLE\\HELLO.TXT\r\n"),
+            std::string::npos);
+  const auto attributes = Mtools("mattrib", disk + "@@1M", {"::/SAMPLE/INSTALL.LOG"});
+  // Hidden, and no archive bit: the log was given its attributes whole.
+  const std::string columns = attributes.out.substr(0, attributes.out.find("::"));
+  EXPECT_EQ(columns.find_first_not_of(' '), columns.find('H')) << attributes.out;
+  EXPECT_EQ(columns.find_last_not_of(' '), columns.find('H')) << attributes.out;
+  const auto fsck = FsckFat(Partition(disk));
+  EXPECT_EQ(fsck.status, 0) << fsck.out;
+}
+
+TEST_F(ImageInstallTest, AFullImageEndsTheInstallationOnTheDiskFullPath) {
+  const std::string script =
+      temp_.WriteFile("SAMPLE.CFG", "TITLE \"Big\"\r\nDEFAULTDIR \"C:\\BIG\"\r\nFILE \"BIG.DAT\"\r\n");
+  const std::string big = temp_.WriteFile("BIG.DAT", std::string(400 * 1024, 'b'));
+  const std::string floppy = Floppy({script, big});
+  const std::string target = temp_.Join("target.img");
+  MakeFatImage(target, 360);
+  const int status = Run(floppy, target, "<Enter><Enter><Enter><Enter><Enter><Enter>");
+  const std::string frames = temp_.ReadFile("frames");
+  EXPECT_NE(status, 0);
+  // The file given up is removed; the folder made for it stays.
+  const auto listing = Mtools("mdir", target, {"-b", "-/", "::"});
+  EXPECT_EQ(listing.out, "::/BIG/\n") << listing.out;
+  EXPECT_NE((printed_ + frames).find("Disk full writing file C:\\BIG\\BIG.DAT"), std::string::npos)
+      << printed_ << frames;
+  const auto fsck = FsckFat(target);
+  EXPECT_EQ(fsck.status, 0) << fsck.out;
+}
+
+// A payload of many files, installed by the install program in a child process that is killed
+// at points spread over the run. Every file the image holds afterwards is its source or, for the
+// one being written, a beginning of it, and fsck.fat finds no cross-link and nothing wrong with a
+// finished file.
+TEST_F(ImageInstallTest, AnInstallationKilledAnywhereLeavesItsFinishedFilesIntact) {
+  std::string script = "TITLE \"Many\"\r\nDEFAULTDIR \"C:\\MANY\"\r\n";
+  std::vector<std::string> inputs;
+  std::map<std::string, std::string> sources;
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "F" + std::to_string(i) + ".DAT";
+    std::string bytes(static_cast<std::size_t>(i * 37 % 9000), static_cast<char>('a' + i % 26));
+    sources[name] = bytes;
+    inputs.push_back(temp_.WriteFile("files/" + name, bytes));
+    script += "FILE \"" + name + "\"\r\n";
+  }
+  inputs.insert(inputs.begin(), temp_.WriteFile("SAMPLE.CFG", script));
+  const std::string floppy = Floppy(inputs);
+  const std::string keys = temp_.WriteFile("keys", "<Enter><Enter>");
+  const auto install = [&](const std::string& target, std::chrono::milliseconds deadline) {
+    return test_support::RunChild({INSTALL_PROGRAM, "--drive", "A=" + floppy, "--drive", "C=" + target,
+                                   "--program", "A:\\SAMPLE.EXE", "--keys", keys},
+                                  "", deadline);
+  };
+  const std::string whole = temp_.Join("whole.img");
+  MakeFatImage(whole, 16 * 1024, {"-F", "16"});
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(install(whole, std::chrono::seconds(60)).status, 0);
+  const auto duration =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+
+  for (int point = 1; point <= kKillPoints; ++point) {
+    const auto deadline = std::max(std::chrono::milliseconds(1), duration * point / (kKillPoints + 1));
+    SCOPED_TRACE("killed after " + std::to_string(deadline.count()) + " ms");
+    const std::string target = temp_.Join("killed" + std::to_string(point) + ".img");
+    MakeFatImage(target, 16 * 1024, {"-F", "16"});
+    install(target, deadline);
+    const auto fsck = FsckFat(target);
+    EXPECT_EQ(fsck.out.find("ross-link"), std::string::npos) << fsck.out;
+    const std::string out = temp_.MakeDir("out" + std::to_string(point));
+    Mtools("mcopy", target, {"-s", "-n", "::/MANY", out});
+    int partial = 0;
+    if (!std::filesystem::exists(out + "/MANY")) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(out + "/MANY")) {
+      const std::string name = entry.path().filename().string();
+      const std::string bytes = ReadHostFile(entry.path());
+      ASSERT_TRUE(sources.count(name)) << name;
+      EXPECT_EQ(sources[name].substr(0, bytes.size()), bytes) << name;
+      if (bytes.size() < sources[name].size()) {
+        ++partial;
+      } else {
+        EXPECT_EQ(fsck.out.find(name), std::string::npos) << "a finished file: " << fsck.out;
+      }
+    }
+    EXPECT_LE(partial, 1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "platform/fat/volume.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fat/memory_storage.h"
+
+namespace platform::fat {
+namespace {
+
+// Where each write lands, for checking the order of a change.
+enum class Area { kBoot, kFat, kRoot, kData };
+
+class RecordingStorage final : public Storage {
+ public:
+  RecordingStorage(std::size_t size, const Layout& layout)
+      : memory_(std::vector<std::uint8_t>(size)), layout_(layout) {}
+  bool Read(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
+    return memory_.Read(offset, bytes);
+  }
+  bool Write(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+    const std::uint64_t sector = offset / kSectorSize;
+    writes.push_back(sector < layout_.fat_start    ? Area::kBoot
+                     : sector < layout_.root_start ? Area::kFat
+                     : sector < layout_.data_start ? Area::kRoot
+                                                   : Area::kData);
+    return memory_.Write(offset, bytes);
+  }
+  std::vector<std::uint8_t>& bytes() { return memory_.bytes(); }
+  std::vector<Area> writes;
+
+ private:
+  MemoryStorage memory_;
+  Layout layout_;
+};
+
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+DirectoryEntry Named(const char* name) {
+  DirectoryEntry entry;
+  entry.name = *PackName(name);
+  entry.attributes = 0x20;
+  return entry;
+}
+
+class VolumeTest : public ::testing::Test {
+ protected:
+  VolumeTest() : bpb_(*StandardFloppy(360)), storage_(360 * 1024, *LayoutOf(bpb_)) {
+    EXPECT_EQ(Volume::Format(storage_, 0, bpb_), Status::kOk);
+    EXPECT_EQ(Volume::Open(storage_, 0, volume_), Status::kOk);
+    storage_.writes.clear();
+  }
+
+  File NewFile(DirectoryRef directory, const char* name, const std::string& content) {
+    Found found;
+    EXPECT_EQ(volume_->Add(directory, Named(name), found), Status::kOk);
+    File file;
+    EXPECT_EQ(volume_->Open(found, file), Status::kOk);
+    std::uint32_t done = 0;
+    EXPECT_EQ(volume_->Write(file, 0, Bytes(content), done), Status::kOk);
+    EXPECT_EQ(done, content.size());
+    EXPECT_EQ(volume_->Rewrite(file.found), Status::kOk);
+    return file;
+  }
+
+  std::string Content(DirectoryRef directory, const char* name) {
+    std::optional<Found> found;
+    EXPECT_EQ(volume_->Find(directory, *PackName(name), found), Status::kOk);
+    if (!found) return "<none>";
+    File file;
+    if (volume_->Open(*found, file) != Status::kOk) return "<damaged>";
+    std::string bytes(found->entry.size, '\0');
+    std::uint32_t done = 0;
+    volume_->Read(file, 0, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()), done);
+    return bytes.substr(0, done);
+  }
+
+  Bpb bpb_;
+  RecordingStorage storage_;
+  std::optional<Volume> volume_;
+};
+
+TEST_F(VolumeTest, AFileGoesDataThenFatThenEntry) {
+  Found found;
+  ASSERT_EQ(volume_->Add(DirectoryRef{}, Named("NEW.DAT"), found), Status::kOk);
+  File file;
+  ASSERT_EQ(volume_->Open(found, file), Status::kOk);
+  storage_.writes.clear();
+  std::uint32_t done = 0;
+  ASSERT_EQ(volume_->Write(file, 0, Bytes(std::string(5000, 'x')), done), Status::kOk);
+  ASSERT_EQ(volume_->Write(file, 5000, Bytes(std::string(100, 'y')), done), Status::kOk);
+  // Five clusters of 1 KB, neighbours, go in one write; the last bytes in another.
+  EXPECT_EQ(storage_.writes, (std::vector<Area>{Area::kData, Area::kData}));
+  // Then, as the file is closed, the two FAT copies and the entry.
+  ASSERT_EQ(volume_->Rewrite(file.found), Status::kOk);
+  EXPECT_EQ(storage_.writes,
+            (std::vector<Area>{Area::kData, Area::kData, Area::kFat, Area::kFat, Area::kRoot}));
+  EXPECT_EQ(Content(DirectoryRef{}, "NEW.DAT"), std::string(5000, 'x') + std::string(100, 'y'));
+}
+
+TEST_F(VolumeTest, ACutFileLetsGoOfItsClustersBeforeTheyAreFreed) {
+  File file = NewFile(DirectoryRef{}, "CUT.DAT", std::string(5000, 'x'));
+  storage_.writes.clear();
+  const std::uint32_t free_before = volume_->free_clusters();
+  ASSERT_EQ(volume_->Resize(file, 100), Status::kOk);
+  EXPECT_EQ(storage_.writes, (std::vector<Area>{Area::kRoot, Area::kFat, Area::kFat}));
+  EXPECT_EQ(volume_->free_clusters(), free_before + 4);
+  EXPECT_EQ(Content(DirectoryRef{}, "CUT.DAT"), std::string(100, 'x'));
+  storage_.writes.clear();
+  ASSERT_EQ(volume_->Remove(file.found, true), Status::kOk);
+  EXPECT_EQ(storage_.writes, (std::vector<Area>{Area::kRoot, Area::kFat, Area::kFat}));
+  EXPECT_EQ(Content(DirectoryRef{}, "CUT.DAT"), "<none>");
+}
+
+TEST_F(VolumeTest, SubdirectoriesGrowByClearedClusters) {
+  Found folder;
+  ASSERT_EQ(volume_->MakeDirectory(DirectoryRef{}, Named("SUB"), folder), Status::kOk);
+  const DirectoryRef sub{folder.entry.first_cluster};
+  // A 1 KB cluster holds 32 entries, "." and ".." among them.
+  for (int i = 0; i < 70; ++i) NewFile(sub, ("F" + std::to_string(i)).c_str(), std::to_string(i));
+  for (int i = 0; i < 70; i += 13)
+    EXPECT_EQ(Content(sub, ("F" + std::to_string(i)).c_str()), std::to_string(i));
+  std::vector<Found> entries;
+  ASSERT_EQ(volume_->List(sub, entries), Status::kOk);
+  EXPECT_EQ(entries.size(), 72u);
+  EXPECT_EQ(UnpackName(entries[1].entry.name), "..");
+  EXPECT_EQ(entries[1].entry.first_cluster, 0);  // the root
+  bool empty = true;
+  ASSERT_EQ(volume_->IsEmpty(sub, empty), Status::kOk);
+  EXPECT_FALSE(empty);
+  // The same again from the image alone: nothing was only in the caches.
+  std::optional<Volume> reopened;
+  ASSERT_EQ(Volume::Open(storage_, 0, reopened), Status::kOk);
+  volume_.swap(reopened);
+  EXPECT_EQ(Content(sub, "F69"), "69");
+  EXPECT_EQ(volume_->free_clusters(), reopened->free_clusters());
+}
+
+TEST_F(VolumeTest, AWritePastTheEndFillsTheGapWithZeros) {
+  File file = NewFile(DirectoryRef{}, "GAP.DAT", "ab");
+  std::uint32_t done = 0;
+  ASSERT_EQ(volume_->Write(file, 3000, Bytes("z"), done), Status::kOk);
+  ASSERT_EQ(volume_->Rewrite(file.found), Status::kOk);
+  EXPECT_EQ(Content(DirectoryRef{}, "GAP.DAT"), "ab" + std::string(2998, '\0') + "z");
+}
+
+TEST_F(VolumeTest, BrokenChainsAreDamageNeverFollowed) {
+  File file = NewFile(DirectoryRef{}, "LOOP.DAT", std::string(3000, 'l'));
+  ASSERT_EQ(file.chain.size(), 3u);
+  const std::uint32_t fat_at = LayoutOf(bpb_)->fat_start * kSectorSize;
+  const struct Case {
+    const char* what;
+    std::uint16_t value;
+  } cases[] = {{"a loop", file.chain[0]},
+               {"past the last cluster", 0xF00},
+               {"a free cluster", 0},
+               {"a bad cluster", 0xFF7}};
+  for (const Case& broken : cases) {
+    SCOPED_TRACE(broken.what);
+    // The first FAT copy is the one read: the second cannot hide the damage.
+    std::vector<std::uint8_t>& bytes = storage_.bytes();
+    const std::size_t fat_bytes = std::size_t{bpb_.sectors_per_fat} * kSectorSize;
+    FatTable fat(std::vector<std::uint8_t>(bytes.begin() + fat_at, bytes.begin() + fat_at + fat_bytes), 12,
+                 LayoutOf(bpb_)->cluster_count);
+    fat.Set(file.chain[1], broken.value);
+    std::copy_n(fat.bytes().begin(), fat_bytes, bytes.begin() + fat_at);
+    std::optional<Volume> reopened;
+    ASSERT_EQ(Volume::Open(storage_, 0, reopened), Status::kOk);
+    File again;
+    EXPECT_EQ(reopened->Open(file.found, again), Status::kDamaged);
+  }
+}
+
+}  // namespace
+}  // namespace platform::fat
