@@ -126,22 +126,37 @@ void ReadDirectory(Installer& installer) {
   if (payload.directory_read) return;
   payload.directory_read = true;
   ChainBlocks blocks(installer.machine.dos(), payload.program_handle, payload.program_size);
-  const formats::PayloadChain chain =
+  formats::PayloadChain chain =
       formats::WalkPayloadChain(payload.program_size, payload.first_entry_offset,
                                 [&](std::uint32_t offset, std::span<std::uint8_t> header) {
                                   return blocks.ReadHeader(offset, header);
                                 });
-  for (const formats::PayloadEntry& entry : chain.entries) {
-    // No lookup key can reach a name with a directory part; an earlier entry of a name keeps its place.
-    if (formats::IsPayloadEntryName(entry.name)) payload.directory.emplace(ToUpper(entry.name), entry);
-  }
+  std::vector<formats::PayloadEntry>& directory = payload.directory;
+  directory = std::move(chain.entries);
+  // No lookup key can reach a name with a directory part.
+  std::erase_if(directory,
+                [](const formats::PayloadEntry& entry) { return !formats::IsPayloadEntryName(entry.name); });
+  for (formats::PayloadEntry& entry : directory) entry.name = ToUpper(entry.name);
+  // Stable, so that the first of a name in chain order is the one kept.
+  const auto by_name = [](const formats::PayloadEntry& a, const formats::PayloadEntry& b) {
+    return a.name < b.name;
+  };
+  std::stable_sort(directory.begin(), directory.end(), by_name);
+  const auto same_name = [](const formats::PayloadEntry& a, const formats::PayloadEntry& b) {
+    return a.name == b.name;
+  };
+  directory.erase(std::unique(directory.begin(), directory.end(), same_name), directory.end());
 }
 
 // The first entry of the chain named key, case ignored.
 const formats::PayloadEntry* FindEntry(Installer& installer, std::string_view key) {
   ReadDirectory(installer);
-  const auto found = installer.payload.directory.find(ToUpper(key));
-  return found == installer.payload.directory.end() ? nullptr : &found->second;
+  const std::vector<formats::PayloadEntry>& directory = installer.payload.directory;
+  const std::string name = ToUpper(key);
+  const auto found = std::lower_bound(
+      directory.begin(), directory.end(), name,
+      [](const formats::PayloadEntry& entry, const std::string& wanted) { return entry.name < wanted; });
+  return found == directory.end() || found->name != name ? nullptr : &*found;
 }
 
 bool IsPayloadEntry(const SourceFile& file) {
