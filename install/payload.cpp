@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -131,21 +132,26 @@ void ReadDirectory(Installer& installer) {
                                 [&](std::uint32_t offset, std::span<std::uint8_t> header) {
                                   return blocks.ReadHeader(offset, header);
                                 });
-  std::vector<formats::PayloadEntry>& directory = payload.directory;
-  directory = std::move(chain.entries);
+  std::vector<formats::PayloadEntry> entries = std::move(chain.entries);
   // No lookup key can reach a name with a directory part.
-  std::erase_if(directory,
+  std::erase_if(entries,
                 [](const formats::PayloadEntry& entry) { return !formats::IsPayloadEntryName(entry.name); });
-  for (formats::PayloadEntry& entry : directory) entry.name = ToUpper(entry.name);
-  // Stable, so that the first of a name in chain order is the one kept.
-  const auto by_name = [](const formats::PayloadEntry& a, const formats::PayloadEntry& b) {
-    return a.name < b.name;
-  };
-  std::stable_sort(directory.begin(), directory.end(), by_name);
-  const auto same_name = [](const formats::PayloadEntry& a, const formats::PayloadEntry& b) {
-    return a.name == b.name;
-  };
-  directory.erase(std::unique(directory.begin(), directory.end(), same_name), directory.end());
+  for (formats::PayloadEntry& entry : entries) entry.name = ToUpper(entry.name);
+  // Positions are sorted rather than the entries, which would move every name many times; ties
+  // go by chain order, so that the first entry of a name is the one kept.
+  std::vector<std::uint32_t> order(entries.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int names = entries[a].name.compare(entries[b].name);
+    return names != 0 ? names < 0 : a < b;
+  });
+  std::vector<formats::PayloadEntry>& directory = payload.directory;
+  directory.clear();
+  directory.reserve(order.size());
+  for (const std::uint32_t at : order) {
+    if (directory.empty() || directory.back().name != entries[at].name)
+      directory.push_back(std::move(entries[at]));
+  }
 }
 
 // The first entry of the chain named key, case ignored.
