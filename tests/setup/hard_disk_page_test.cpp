@@ -146,7 +146,7 @@ TEST(HardDiskPage, ACommittedPageIsWrittenAtSave) {
   const std::string commit = "<Esc><Down><Enter>";
   Disks disks;
   const setup_test::SetupRun run = disks.Run(editor + fields + drive2 + commit + "<Esc><Down><Down><Enter>");
-  EXPECT_EQ(run.status, kMachineRestart);
+  EXPECT_EQ(run.status, platform::kMachineRestart);
   const std::size_t first = kKindsFrame + 3;
   ASSERT_EQ(run.frames.size(), first + 32);
   const HeadlessFrame& editing = run.frames[first];
@@ -212,7 +212,7 @@ TEST(HardDiskPage, ACancelledPageChangesNothing) {
                              "100<Enter><Enter><Enter><Enter><Enter>";
   Disks disks;
   const setup_test::SetupRun run = disks.Run(chosen + "<Esc><Esc><Esc><Down><Down><Enter>");
-  EXPECT_EQ(run.status, kMachineRestart);
+  EXPECT_EQ(run.status, platform::kMachineRestart);
   ASSERT_GE(run.frames.size(), 4u);
   const HeadlessFrame& menu = run.frames[run.frames.size() - 5];
   SCOPED_TRACE(menu.Describe());
