@@ -49,13 +49,17 @@ class Page {
     screen.DrawBox(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, BoxLine::kSingle);
     for (int i = 0; i < 2; ++i) DrawOption(i, kNormal);
     for (int i = 0; i < 2; ++i) DrawDrive(i, BoxLine::kSingle, kNormal);
+    const std::array<DiskParameterTable, 2> tables = {drives_[0].working_table, drives_[1].working_table};
     const bool committed = OptionLoop();
-    for (DriveState& drive : drives_) {
+    for (std::size_t i = 0; i < drives_.size(); ++i) {
+      DriveState& drive = drives_[i];
       if (committed) {
         drive.committed_type = drive.working_type;
-      } else {
-        drive.working_type = drive.committed_type;
+        continue;
       }
+      drive.working_type = drive.committed_type;
+      // A user-defined drive's table is what the save writes: a cancelled edit must not reach it.
+      if (drive.committed_type == kUserDefinedType) drive.working_table = tables[i];
     }
     return committed ? 1 : 0;
   }

@@ -12,7 +12,8 @@
 namespace setup::pages {
 
 // A commit makes the working types the committed ones; a cancel brings the committed types back
-// to work on, but keeps the remembered types and the edited geometry.
+// to work on, but keeps the remembered types and the edited geometry (except for a drive that is
+// user-defined already, whose committed geometry stays the one written at save).
 std::uint8_t HardDiskPage(HardDiskPageServices services, std::array<DriveState, 2>& drives);
 
 }  // namespace setup::pages

@@ -224,6 +224,28 @@ TEST(HardDiskPage, ACancelledPageChangesNothing) {
   EXPECT_EQ(disks.Image("d.img"), disks.image2);
 }
 
+// A drive committed as user-defined, then its cylinders edited on the page again and the page
+// cancelled: the save writes the committed geometry, not the abandoned one.
+TEST(HardDiskPage, ACancelledEditOfAUserDefinedDriveIsNotWritten) {
+  const std::string editor = kToKinds + "<Down><Down><Enter>";
+  const std::string commit = editor + "615<Enter>4<Enter>17<Enter><Enter><Enter><Esc><Down><Enter>";
+  // Back on the page: the kind loop starts on "HDD non standard".
+  const std::string abandoned = "<Enter><Enter><Enter><Enter>999<Enter><Esc><Esc><Esc><Esc>";
+  Disks disks;
+  const setup_test::SetupRun run = disks.Run(commit + abandoned + "<Esc><Down><Down><Enter>");
+  EXPECT_EQ(run.status, platform::kMachineRestart);
+  const std::size_t edited = 34;  // after "999<Enter>": the heads selected
+  ASSERT_GT(run.frames.size(), edited);
+  EXPECT_EQ(run.frames[edited].Text(5, 10, 34), "  Numero dei cilindri     999     ")
+      << run.frames[edited].Describe();
+  setup::pages::SectorImage sector{};
+  const std::string written = setup_test::SectorOf(disks.Image("c.img"), 2);
+  std::copy(written.begin(), written.end(), sector.begin());
+  EXPECT_EQ(setup::pages::SectorDriveType(sector), 255);
+  EXPECT_EQ(setup::pages::SectorParameterTable(sector).cylinders, 615);
+  EXPECT_EQ(setup::pages::SectorParameterTable(sector).heads, 4);
+}
+
 TEST(HardDiskPage, StoredFields) {
   static const struct {
     int field;
