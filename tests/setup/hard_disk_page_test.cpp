@@ -69,10 +69,15 @@ TEST(HardDiskPage, ThePageItsBoxesAndHelpLines) {
             "\x18 ritorna al menu, \x19 seleziona opzione, Invio cambia parametri");
   EXPECT_EQ(page.Attribute(1, 24), 0x0F);
   EXPECT_EQ(page.Attribute(2, 24), 0x07);
+  EXPECT_EQ(page.Attribute(20, 24), 0x0F);  // the down arrow
+  EXPECT_EQ(page.Attribute(41, 24), 0x0F);  // "Invio"
+  EXPECT_EQ(page.Attribute(45, 24), 0x0F);
+  EXPECT_EQ(page.Attribute(46, 24), 0x07);
   const HeadlessFrame& drive = run.frames[8];
   EXPECT_EQ(drive.At(10, 3), '\xDA');
   EXPECT_EQ(drive.At(11, 4), '\x1A');
   EXPECT_EQ(drive.Attribute(11, 4), 0x0F);
+  EXPECT_EQ(drive.At(32, 4), '\xB3');  // the marked line leaves the box's border
   EXPECT_EQ(drive.At(4, 7), '\xC9');
   EXPECT_EQ(drive.Attribute(5, 8), 0x70);
   EXPECT_EQ(drive.Attribute(38, 8), 0x70);
