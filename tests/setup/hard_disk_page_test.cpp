@@ -251,6 +251,33 @@ TEST(HardDiskPage, ACancelledEditOfAUserDefinedDriveIsNotWritten) {
   EXPECT_EQ(setup::pages::SectorParameterTable(sector).heads, 4);
 }
 
+// Esc in the editor keeps the fields stored so far but not the type; "-" then 1 is no
+// precompensation.
+TEST(HardDiskPage, TheEditorCancelledAndTheNegativeSign) {
+  const std::string editor = kToKinds + "<Down><Down><Enter>";
+  Disks disks;
+  const setup_test::SetupRun run =
+      disks.Run(editor + "615<Enter><Esc><Enter><Down><Down><Down>-1<Enter><Esc><Esc><Esc><Esc>*");
+  const std::size_t cancelled = 12 + 5;
+  ASSERT_EQ(run.frames.size(), cancelled + 13);
+  EXPECT_EQ(run.status, 0);
+  const HeadlessFrame& kinds = run.frames[cancelled];
+  SCOPED_TRACE(kinds.Describe());
+  EXPECT_EQ(kinds.Text(5, 8, 29), "\x1A Unit\x85 1:   Nessuna         ");
+  EXPECT_EQ(kinds.Text(5, 10, 34), "  Numero dei cilindri     0       ");
+  EXPECT_EQ(kinds.At(33, 19), ' ');          // the parameter box gone
+  EXPECT_EQ(kinds.Attribute(12, 20), 0x70);  // still on "HDD non standard"
+  const HeadlessFrame& again = run.frames[cancelled + 1];
+  EXPECT_EQ(again.Text(5, 10, 34), "  Numero dei cilindri     615     ");
+  const HeadlessFrame& minus = run.frames[cancelled + 5];
+  EXPECT_EQ(minus.Text(34, 20, 34), "  Cilindro di precomp.    -       ");
+  EXPECT_EQ(minus.cursor_column, 61);
+  EXPECT_EQ(setup_test::HelpRow(minus), "\x18\x19 seleziona opzione, Invio cilindro di precompensazione");
+  const HeadlessFrame& stored = run.frames[cancelled + 7];
+  EXPECT_EQ(stored.Text(5, 13, 34), "  Cilindro di precomp.    Nullo   ");
+  EXPECT_EQ(stored.Attribute(5, 14), 0x70);  // on to the landing zone
+}
+
 TEST(HardDiskPage, StoredFields) {
   static const struct {
     int field;
