@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "setup/pages/rom_drive_types.h"
+
 namespace setup::pages {
 
 namespace {

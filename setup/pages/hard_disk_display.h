@@ -7,7 +7,6 @@
 #include <string>
 
 #include "setup/pages/drive_info_sector.h"
-#include "setup/pages/rom_drive_types.h"
 #include "setup/screen.h"
 
 namespace setup::pages {
