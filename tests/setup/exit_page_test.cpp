@@ -112,10 +112,10 @@ TEST(ExitPage, LeavingWithoutSavingWritesNothingAndSavingWritesTheCommittedPages
   EXPECT_EQ(left.after, left.before);
 
   const setup_test::CmosRun saved = RunWithCmos(cmos, dischetti + "<Esc><Down><Down><Enter>");
-  EXPECT_EQ(saved.run.status, kMachineRestart);
+  EXPECT_EQ(saved.run.status, platform::kMachineRestart);
   ASSERT_FALSE(saved.run.frames.empty());
   EXPECT_TRUE(saved.run.frames.back().is_exit);
-  EXPECT_EQ(saved.run.frames.back().exit_status, kMachineRestart);
+  EXPECT_EQ(saved.run.frames.back().exit_status, platform::kMachineRestart);
   ASSERT_EQ(saved.after.size(), 64u);
   const auto reg = [&](std::size_t index) { return static_cast<std::uint8_t>(saved.after[index]); };
   EXPECT_EQ(reg(0x10), 0x43);         // A 1.44 MB, B 720 KB
