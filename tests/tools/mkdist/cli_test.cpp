@@ -68,7 +68,7 @@ TEST_F(CliTest, NamesInstallCannotFindItsScriptByAreWarnedAbout) {
       {"INSTALL.EXE", {script_}, "no entry is named INSTALL.CFG: install started as INSTALL.EXE looks"},
       {"SETUP.EXE", {"SETUP.TXT=" + script_}, "no entry is named SETUP.CFG"},
       {"MY SETUP.EXE", {script_}, "the distribution's name \"MY SETUP.EXE\" is not a DOS 8.3 name"},
-      {"INSTALLER.EXE", {"INSTALLER.CFG=" + script_}, "\"INSTALLER.EXE\" is not a DOS 8.3 name"},
+      {"INSTALLER.EXE", {script_}, "\"INSTALLER.EXE\" is not a DOS 8.3 name"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"create", temp_.Join("dist/" + c.output)};
