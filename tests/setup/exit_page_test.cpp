@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 #include <string>
 
 #include "platform/exit.h"
@@ -129,6 +130,13 @@ TEST(ExitPage, LeavingWithoutSavingWritesNothingAndSavingWritesTheCommittedPages
   const unsigned sum = std::accumulate(saved.after.begin() + 0x10, saved.after.begin() + 0x2E, 0u,
                                        [](unsigned s, char c) { return s + static_cast<std::uint8_t>(c); });
   EXPECT_EQ(reg(0x2E) * 256u + reg(0x2F), sum);
+
+  const test_support::TempDir dir;
+  const std::optional<test_support::ChildResult> nvramtool =
+      setup_test::NvramtoolReadDiskettes(dir, saved.after);
+  if (!nvramtool) GTEST_SKIP() << "nvramtool (coreboot-utils) is not installed";
+  EXPECT_EQ(nvramtool->out, "diskettes = 0x43\n") << nvramtool->err;
+  EXPECT_EQ(nvramtool->err.find("checksum is bad"), std::string::npos) << nvramtool->err;
 }
 
 }  // namespace
