@@ -14,8 +14,8 @@ struct ProgramExit {
 // longer has.
 inline constexpr int kKeyScriptExhausted = 125;
 
-}  // namespace platform
-
 // Thrown as ProgramExit{kMachineRestart} when a program jumps to the processor's reset entry
 // FFFF:0000: the run ends as the machine restarts.
 inline constexpr int kMachineRestart = 123;
+
+}  // namespace platform

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kQuestionWidth = 40;
 constexpr std::uint8_t kTextMode = 3;
-constexpr int kRestartStatus = 0;
 
 }  // namespace
 
@@ -22,7 +21,7 @@ bool AskReboot(Screen& screen) {
 
 void RestartMachine(platform::video::Video& video) {
   video.SetMode(kTextMode);
-  throw platform::ProgramExit{kRestartStatus};
+  throw platform::ProgramExit{platform::kMachineRestart};
 }
 
 }  // namespace install

@@ -16,9 +16,10 @@ class Screen;
 bool AskReboot(Screen& screen);
 
 // The restart that a DOS machine gets from a jump to the BIOS reset entry FFFF:0000: the screen
-// goes blank (text mode set anew) and the program ends by throwing platform::ProgramExit{0}, the
-// status a restarted machine leaves behind; nothing of the installer's end (the install log's
-// hidden attribute, "cls") runs after it. A headless run's final frame shows the blank screen.
+// goes blank (text mode set anew) and the program ends by throwing
+// platform::ProgramExit{platform::kMachineRestart}, the status of every restart of the emulated
+// machine; nothing of the installer's end (the install log's hidden attribute, "cls") runs after
+// it. A headless run's final frame shows the blank screen.
 [[noreturn]] void RestartMachine(platform::video::Video& video);
 
 }  // namespace install

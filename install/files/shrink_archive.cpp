@@ -65,11 +65,11 @@ std::size_t ReadMemberData(FilesRun& run, ShrinkExtraction& extraction, std::spa
   bool crossed = false;
   while (total < wanted) {
     const int got = ReadSourceRetried(run, *extraction.archive, buffer.subspan(total, wanted - total));
-    if (got < 0 || (got == 0 && crossed)) {
+    if (got < 0)
       AbandonDestination(run, extraction.output, extraction.output_path, "  Reading disk error !!!\n");
-    }
+    // A volume that ends the data early, or a next one that holds none, leaves the decoder short.
     if (got == 0) {
-      if (extraction.volume.next_volume.empty() || NextVolume(run, extraction) != 0) break;
+      if (crossed || extraction.volume.next_volume.empty() || NextVolume(run, extraction) != 0) break;
       crossed = true;
       continue;
     }
@@ -148,6 +148,14 @@ Decision DecideOverwrite(FilesRun& run, ShrinkExtraction& extraction, OverwriteM
   return replace ? Decision::kCreate : Decision::kKeep;
 }
 
+// A member the decoder could not finish leaves nothing behind that looks installed.
+void DiscardDamagedMember(FilesRun& run, ShrinkExtraction& extraction) {
+  CloseOutput(run, extraction);
+  run.dos.Delete(extraction.output_path);
+  ShowMessage(run.screen, "Damaged file, not installed: %s ", extraction.member.name.c_str());
+  WaitMilliseconds(run.screen, kRefusalShownMs);
+}
+
 void Release(FilesRun& run, ShrinkExtraction& extraction) {
   CloseOutput(run, extraction);
   CloseArchive(run, extraction);
@@ -185,6 +193,7 @@ int ExtractMember(FilesRun& run, ShrinkExtraction& extraction, codec::ExplodeWor
   if (member.compressed_size != 0) {
     ExplodeContext context{run, extraction};
     if (codec::Explode(ReadCallback, WriteCallback, work_area, &context) != codec::ExplodeResult::kOk) {
+      DiscardDamagedMember(run, extraction);
       return kExtractStopped;
     }
   }

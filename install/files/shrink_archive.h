@@ -46,10 +46,12 @@ inline constexpr int kExtractStopped = -1;
 inline constexpr int kNotAnArchive = -2;
 
 // destination_path: the destination directory + "\" + the archive's name (only its directory is
-// used). 0 when every member is done, -1 when an error stopped it (a damaged member stays as far
-// as it was written), -2 when the file is not a shrink archive (nothing written). A member whose
-// name would leave the destination directory is not written: the progress window says so and the
-// next member follows. Unrecoverable errors end the run through FatalExit.
+// used). 0 when every member is done, -1 when an error stopped it, -2 when the file is not a
+// shrink archive (nothing written). A damaged member (its data do not decode, or end early) stops
+// the archive: its partly written file is deleted, no FILE record is logged and the progress
+// window says so. A member whose name would leave the destination directory is not written: the
+// progress window says so and the next member follows. Unrecoverable errors end the run through
+// FatalExit.
 int ExtractArchive(FilesRun& run, std::string_view destination_path, std::string_view archive_path,
                    OverwriteMode overwrite, std::uint16_t attributes, bool no_display);
 

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 
 #include "platform/dos/code_page.h"
 #include "platform/dos/dos_state.h"
@@ -27,7 +29,9 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 Dos::State::State(cpu::InterruptTable& interrupts, time::Clock& clock)
-    : interrupts(interrupts), clock(clock) {
+    : interrupts(interrupts), clock(clock), host_notice([](std::string_view text) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+      }) {
   handles[kStdIn] = OpenFile::Device(OpenFile::Kind::kConsole);
   handles[kStdOut] = OpenFile::Device(OpenFile::Kind::kConsole);
   handles[kStdErr] = OpenFile::Device(OpenFile::Kind::kConsole);
@@ -64,7 +68,16 @@ DriveBackend* Dos::State::Disk(Drive& drive) {
   if (drive.current_disk >= drive.config.disks.size()) return nullptr;
   const std::string& folder = drive.config.disks[drive.current_disk].host_directory;
   if (!drive.backend || !drive.backend->Revalidate(folder)) drive.backend = DriveBackend::Open(folder);
-  return drive.backend ? &*drive.backend : nullptr;
+  if (drive.backend) {
+    drive.told_missing_folder.clear();
+    return &*drive.backend;
+  }
+  struct stat info {};
+  if (stat(folder.c_str(), &info) != 0 && errno == ENOENT && drive.told_missing_folder != folder) {
+    drive.told_missing_folder = folder;
+    host_notice(std::string("drive ") + drive.config.letter + ": folder " + folder + " does not exist");
+  }
+  return nullptr;
 }
 
 Result<std::shared_ptr<ImageDisk>> Dos::State::Image(Drive& drive) {
@@ -239,6 +252,9 @@ std::optional<std::string> Dos::HostPath(std::string_view dos_path) const {
 
 void Dos::SetHostEcho(HostEcho echo) {
   state_->echo = std::move(echo);
+}
+void Dos::SetHostNotice(HostNotice notice) {
+  state_->host_notice = std::move(notice);
 }
 void Dos::SetVersion(Version version) {
   state_->version = version;

@@ -35,6 +35,9 @@ struct Drive {
   std::optional<DriveBackend> backend;
   // The inserted disk when it is an image file, open from its first use until the disk changes.
   std::shared_ptr<ImageDisk> image;
+  // The missing disk folder the host was last told about, so that it is told once, not at every
+  // retry.
+  std::string told_missing_folder;
 };
 
 struct OpenFile {
@@ -85,6 +88,7 @@ struct Dos::State {
   std::vector<Fault> faults;
   AttributeStore attributes;
   HostEcho echo;
+  HostNotice host_notice;
   Version version;
   CountryInfo country;
   std::vector<std::pair<std::string, std::string>> environment;

@@ -128,8 +128,10 @@ void TerminalFrontEnd::DrawTooSmall(TerminalPort::Size size) {
   too_small_ = true;
   too_small_size_ = size;
   renderer_.Invalidate();
+  // Short lines, so that the whole message shows on a terminal of 40 columns.
   const std::string lines[] = {
-      "The DOS screen needs a terminal of at least 80 x 25 characters;",
+      "The DOS screen needs a terminal",
+      "of at least 80 x 25 characters;",
       "this one has " + std::to_string(size.columns) + " x " + std::to_string(size.rows) + ".",
       "Please make it larger.",
   };

@@ -107,6 +107,8 @@ Machine::Machine(const MachineConfig& config, time::TimeMode time_mode)
   for (const dos::Fault& fault : config.faults) d.dos.InjectFault(fault);
   for (const auto& [name, program] : config.programs) d.shell.MapProgram(name, program);
   d.hardware.SetSpeakerSink([this](std::uint32_t frequency_hz) { front_end().Beep(frequency_hz); });
+  // The BIOS teletype's BEL beeps at about 896 Hz (divisor 0533h).
+  d.video.SetBellSink([this] { front_end().Beep(896); });
   SetFrontEnd(nullptr);
 }
 

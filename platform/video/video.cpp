@@ -146,9 +146,14 @@ void Video::WriteChar(std::uint8_t character, int count) {
   Changed();
 }
 
+void Video::SetBellSink(std::function<void()> sink) {
+  bell_sink_ = std::move(sink);
+}
+
 void Video::Teletype(std::uint8_t character) {
   switch (character) {
     case kBell:
+      if (bell_sink_) bell_sink_();
       return;
     case kBackspace:
       if (cursor_column_ > 0) --cursor_column_;

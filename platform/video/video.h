@@ -56,9 +56,13 @@ class Video {
   void WriteCharAttr(std::uint8_t character, std::uint8_t attribute, int count);
   // Function 0Ah: character only, the cells keep their attributes; same extent as 09h.
   void WriteChar(std::uint8_t character, int count);
-  // Function 0Eh: teletype; keeps each cell's attribute, handles BEL, BS, LF and CR, wraps and
-  // scrolls the whole screen (the new row takes the attribute of the cell under the cursor).
+  // Function 0Eh: teletype; keeps each cell's attribute, handles BEL (the bell sink sounds the
+  // speaker), BS, LF and CR, wraps and scrolls the whole screen (the new row takes the attribute of
+  // the cell under the cursor).
   void Teletype(std::uint8_t character);
+  // Where the teletype's BEL goes: the machine sounds the speaker at the BIOS's beep pitch. Empty:
+  // silent.
+  void SetBellSink(std::function<void()> sink);
   // The intensity/blink switch of the adapter: true = blinking, false = bright backgrounds.
   // Interrupt 10h AX=1003h reaches it only on adapters whose BIOS has the function (EGA, VGA,
   // MCGA).
@@ -113,6 +117,7 @@ class Video {
   bool blink_ = true;
   std::uint64_t generation_ = 0;
   ChangeObserver change_observer_;
+  std::function<void()> bell_sink_;
   std::uint32_t changes_until_observer_ = 0;  // 0: no observer
 };
 

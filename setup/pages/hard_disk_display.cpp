@@ -3,11 +3,12 @@
 #include <array>
 #include <string_view>
 
+#include "setup/pages/rom_drive_types.h"
+
 namespace setup::pages {
 
 namespace {
 
-constexpr std::uint8_t kUserDefinedType = 255;
 constexpr std::uint16_t kNoPrecompensation = 0xFFFF;
 constexpr unsigned kLargestShown = 65535;
 
@@ -20,7 +21,7 @@ constexpr std::uint8_t kDoubleRule = 205;
 constexpr int kInfoLeft = 24, kInfoTop = 14, kInfoRight = 54, kInfoBottom = 17;
 
 // The parameter lines; the value goes left-aligned over the field of "x" of each.
-constexpr std::array<std::string_view, 6> kParameterLines = {
+constexpr std::array<std::string_view, kParameterLineCount> kParameterLines = {
     "  Numero dei cilindri     xxxxx   ", "  Numero delle testine    xxx     ",
     "  Numero dei settori      xxx     ", "  Cilindro di precomp.    xxxxx   ",
     "  Zona di atterraggio     xxxxx   ", "  Capacità totale (MB)    xxxx.x  ",
@@ -69,23 +70,48 @@ void DrawDriveBox(Screen& screen, int index, std::uint8_t type, const DiskParame
                   BoxLine line) {
   const int left = kBoxLeft[static_cast<std::size_t>(index)];
   screen.DrawBox(left, kBoxTop, left + kBoxWidth - 1, kBoxBottom, line);
-  screen.SetCursorPos(left + 1, kBoxTop + 1);
+  screen.SetCursorPos(left + 1, kDriveTitleRow);
   screen.Print(DriveLabel(index));
   screen.Print(HardDiskTypeName(type));
   screen.FillCells(left + 1, kBoxTop + 2, kRuleWidth, kDoubleRule, kNormal);
-  const std::array<std::string, 6> values = {
-      LeftAligned(table.cylinders, 5),
-      LeftAligned(table.heads, 3),
-      LeftAligned(table.sectors, 3),
-      table.precompensation == kNoPrecompensation ? std::string("Nullo")
-                                                  : LeftAligned(table.precompensation, 5),
-      LeftAligned(table.landing_zone, 5),
-      CapacityText(table),
-  };
-  for (std::size_t i = 0; i < kParameterLines.size(); ++i) {
-    screen.SetCursorPos(left + 1, kBoxTop + 3 + static_cast<int>(i));
-    screen.Print(WithValue(kParameterLines[i], values[i]));
+  for (int line = 0; line < kParameterLineCount; ++line) {
+    screen.SetCursorPos(left + 1, ParameterRow(line));
+    screen.Print(ParameterLine(table, line));
   }
+}
+
+std::string ParameterLine(const DiskParameterTable& table, int line) {
+  std::string value;
+  switch (line) {
+    case 0:
+      value = LeftAligned(table.cylinders, 5);
+      break;
+    case 1:
+      value = LeftAligned(table.heads, 3);
+      break;
+    case 2:
+      value = LeftAligned(table.sectors, 3);
+      break;
+    case 3:
+      value = table.precompensation == kNoPrecompensation ? std::string("Nullo")
+                                                          : LeftAligned(table.precompensation, 5);
+      break;
+    case 4:
+      value = LeftAligned(table.landing_zone, 5);
+      break;
+    default:
+      value = CapacityText(table);
+      break;
+  }
+  return WithValue(kParameterLines[static_cast<std::size_t>(line)], value);
+}
+
+int DriveBoxLeft(int index) {
+  return kBoxLeft[static_cast<std::size_t>(index)];
+}
+
+int ParameterRow(int line) {
+  return kBoxTop + 3 + line;
 }
 
 void DrawInformationBox(Screen& screen, std::uint8_t type1, std::uint8_t type2) {

@@ -30,6 +30,16 @@ std::string CapacityText(const DiskParameterTable& table);
 void DrawDriveBox(Screen& screen, int index, std::uint8_t type, const DiskParameterTable& table,
                   BoxLine line);
 
+inline constexpr int kDriveTitleRow = 7;
+// The five parameters and the capacity, in this order, on the lines of a drive box.
+inline constexpr int kParameterLineCount = 6;
+inline constexpr int kCapacityLine = 5;
+// Line (0-5) as the drive box shows it: 34 characters, the value left-aligned in its field.
+std::string ParameterLine(const DiskParameterTable& table, int line);
+// The column of the left border of drive index's box, and the row of a parameter line.
+int DriveBoxLeft(int index);
+int ParameterRow(int line);
+
 // Rows 14-17, columns 24-54, double line: both drives and their types' names.
 void DrawInformationBox(Screen& screen, std::uint8_t type1, std::uint8_t type2);
 void ClearInformationBox(Screen& screen);

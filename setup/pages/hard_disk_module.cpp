@@ -6,14 +6,13 @@
 #include "setup/cmos_access.h"
 #include "setup/keys.h"
 #include "setup/pages/hard_disk_display.h"
+#include "setup/pages/hard_disk_page.h"
+#include "setup/pages/rom_drive_types.h"
 #include "setup/rom_addresses.h"
 
 namespace setup::pages {
 
 namespace {
-
-constexpr std::uint8_t kFirstHigherType = 48;
-constexpr std::uint8_t kUserDefinedType = 255;
 
 constexpr std::uint8_t kFirstDrive = 0x80;
 constexpr std::uint8_t kInfoSector = 2;
@@ -73,22 +72,17 @@ std::uint8_t HardDiskModule::Run(HardDiskOperation operation) {
     case HardDiskOperation::kSummary:
       for (int index = 0; index < 2; ++index) {
         const std::uint8_t type = drives_[index].working_type;
-        DrawDriveBox(services_.screen, index, type, TableOf(index, type), BoxLine::kSingle);
+        DrawDriveBox(services_.screen, index, type,
+                     TableOfType(services_.memory, drives_[index].working_table, type), BoxLine::kSingle);
       }
       break;
     case HardDiskOperation::kInformation:
       DrawInformationBox(services_.screen, drives_[0].committed_type, drives_[1].committed_type);
       break;
     case HardDiskOperation::kPage:
-      break;
+      return HardDiskPage({services_.screen, services_.keyboard, services_.memory}, drives_);
   }
   return 0;
-}
-
-DiskParameterTable HardDiskModule::TableOf(int index, std::uint8_t type) const {
-  if (type == 0) return {};
-  if (type == kUserDefinedType) return drives_[index].working_table;
-  return RomTable(type);
 }
 
 std::uint8_t HardDiskModule::Start() {
@@ -139,14 +133,7 @@ void HardDiskModule::ReadSector(int index) {
 }
 
 DiskParameterTable HardDiskModule::RomTable(std::uint8_t type) const {
-  const std::uint16_t start =
-      type < kFirstHigherType
-          ? static_cast<std::uint16_t>(kFirstTypesOffset + kParameterTableSize * (type - 1))
-          : static_cast<std::uint16_t>(kHigherTypesOffset + kParameterTableSize * (type - kFirstHigherType));
-  std::array<std::uint8_t, kParameterTableSize> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    bytes[i] = services_.memory.ReadByte(kRomSegment, static_cast<std::uint16_t>(start + i));
-  return ReadParameterTable(bytes);
+  return RomDriveType(services_.memory, type);
 }
 
 std::uint8_t HardDiskModule::Save() {

@@ -4,8 +4,8 @@
 // user-defined) and the information sector on each disk. Reached only through its numbered
 // operations with a one-byte result (Run); this holds its data, the operations that need no
 // screen: start (0), save (3) and defaults (5), and the two views: both drive boxes with the
-// working types (2) and the information box with the committed ones (4). The page (1) does
-// nothing yet and gives 0.
+// working types (2) and the information box with the committed ones (4). The page (1) is
+// hard_disk_page.h.
 
 #include <array>
 #include <cstdint>
@@ -68,8 +68,6 @@ class HardDiskModule {
   bool WriteSector(int index);
   bool WriteTrackSector(std::uint8_t drive, std::uint8_t sector, std::span<std::uint8_t> bytes);
   DiskParameterTable RomTable(std::uint8_t type) const;
-  // What a drive box shows for type: zeros for none, the edited table for a user-defined type.
-  DiskParameterTable TableOf(int index, std::uint8_t type) const;
   void ShowWriteError(int index);
 
   HardDiskServices services_;

@@ -109,6 +109,24 @@ void OpenPage(MenuRun& run, int entry) {
   ShowHelp(screen, entry);
 }
 
+// The page takes the whole work area: the menu is drawn anew after it. A cancel leaves the write
+// flag as it was, so that hard disks marked for writing by the defaults stay marked.
+void OpenHardDiskPage(MenuRun& run) {
+  MenuContext& context = run.context;
+  CmosImage& image = context.image;
+  if (context.defaults.hard_disk(HardDiskOperation::kPage) == 1) {
+    image.write[kHardDiskArea] = 1;
+    image.hard_disk_init_failed = 0;
+    image.hard_disk_status = kHardDiskGood;
+    image.configuration_invalid[kHardDiskArea] = 0;
+    image.checksum_bad[kHardDiskArea] = 0;
+  }
+  context.screen.Clear(1, 2, 78, 21);
+  DrawRecordBox(context.screen, kMainMenu, BoxLine::kDouble);
+  DrawEntries(context.screen, kMainMenu);
+  Select(run, 0, kHardDiskEntry);
+}
+
 // The error list (it shows only while flags are set), then the menu with the current entry
 // selected and its preview.
 void ShowMenu(MenuRun& run, int current) {
@@ -166,6 +184,8 @@ void MainMenu(MenuContext& context) {
           if (LeaveThroughExitPage(run, current)) return;
         } else if (HasOptionPage(current) || current == kClockEntry) {
           OpenPage(run, current);
+        } else if (current == kHardDiskEntry) {
+          OpenHardDiskPage(run);
         }
         break;
       case kKeyEscape:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 #include <string>
 
 #include "platform/exit.h"
@@ -112,10 +113,10 @@ TEST(ExitPage, LeavingWithoutSavingWritesNothingAndSavingWritesTheCommittedPages
   EXPECT_EQ(left.after, left.before);
 
   const setup_test::CmosRun saved = RunWithCmos(cmos, dischetti + "<Esc><Down><Down><Enter>");
-  EXPECT_EQ(saved.run.status, kMachineRestart);
+  EXPECT_EQ(saved.run.status, platform::kMachineRestart);
   ASSERT_FALSE(saved.run.frames.empty());
   EXPECT_TRUE(saved.run.frames.back().is_exit);
-  EXPECT_EQ(saved.run.frames.back().exit_status, kMachineRestart);
+  EXPECT_EQ(saved.run.frames.back().exit_status, platform::kMachineRestart);
   ASSERT_EQ(saved.after.size(), 64u);
   const auto reg = [&](std::size_t index) { return static_cast<std::uint8_t>(saved.after[index]); };
   EXPECT_EQ(reg(0x10), 0x43);         // A 1.44 MB, B 720 KB
@@ -129,6 +130,13 @@ TEST(ExitPage, LeavingWithoutSavingWritesNothingAndSavingWritesTheCommittedPages
   const unsigned sum = std::accumulate(saved.after.begin() + 0x10, saved.after.begin() + 0x2E, 0u,
                                        [](unsigned s, char c) { return s + static_cast<std::uint8_t>(c); });
   EXPECT_EQ(reg(0x2E) * 256u + reg(0x2F), sum);
+
+  const test_support::TempDir dir;
+  const std::optional<test_support::ChildResult> nvramtool =
+      setup_test::NvramtoolReadDiskettes(dir, saved.after);
+  if (!nvramtool) GTEST_SKIP() << "nvramtool (coreboot-utils) is not installed";
+  EXPECT_EQ(nvramtool->out, "diskettes = 0x43\n") << nvramtool->err;
+  EXPECT_EQ(nvramtool->err.find("checksum is bad"), std::string::npos) << nvramtool->err;
 }
 
 }  // namespace

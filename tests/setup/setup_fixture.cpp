@@ -1,5 +1,7 @@
 #include "tests/setup/setup_fixture.h"
 
+#include <filesystem>
+
 #include "platform/machine/runner.h"
 #include "setup/pages/setup_program.h"
 
@@ -92,6 +94,19 @@ CmosRun RunOnCmos(const Registers& registers, const std::string& keys, const std
   result.run = RunSetupHeadless(dir, CmosProfile(more_profile), keys);
   result.after = dir.ReadFile("cmos.bin");
   return result;
+}
+
+std::optional<test_support::ChildResult> NvramtoolReadDiskettes(const test_support::TempDir& dir,
+                                                                const std::string& image_bytes) {
+  // Debian puts it in /usr/sbin, which a user's PATH may lack.
+  const std::string nvramtool = "/usr/sbin/nvramtool";
+  if (!std::filesystem::exists(nvramtool)) return std::nullopt;
+  const std::string layout = dir.WriteFile(
+      "nvramtool-layout.txt",
+      "entries\n0 128 r 0 clock_and_status\n128 8 h 0 diskettes\n136 232 r 0 settings\n368 16 r 0 check_sum\n"
+      "enumerations\n1 0 Disable\nchecksums\nchecksum 128 367 368\n");
+  const std::string copy = dir.WriteFile("nvramtool-copy.bin", image_bytes);
+  return test_support::RunChild({nvramtool, "-y", layout, "-D", copy, "-r", "diskettes"});
 }
 
 }  // namespace setup_test

@@ -7,11 +7,13 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/machine/machine.h"
+#include "tests/support/child_process.h"
 #include "tests/support/headless_frames.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,5 +59,11 @@ struct CmosRun {
 };
 // Runs setup headless on a CMOS image of the registers (checksum valid) and the CmosProfile.
 CmosRun RunOnCmos(const Registers& registers, const std::string& keys, const std::string& more_profile = "");
+
+// Debian's nvramtool (coreboot-utils), told where the checksum of 10h-2Dh lives, reads the
+// diskette byte 10h of a copy of the CMOS image (it grows the file it reads); it reports "checksum
+// is bad" on standard error when the stored sum disagrees. Nothing when nvramtool is not installed.
+std::optional<test_support::ChildResult> NvramtoolReadDiskettes(const test_support::TempDir& dir,
+                                                                const std::string& image_bytes);
 
 }  // namespace setup_test

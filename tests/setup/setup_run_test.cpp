@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "setup/cmos_image.h"
 #include "setup/settings.h"
@@ -155,17 +156,9 @@ TEST(SetupRun, AKeyScriptThatRunsOutEndsWith125) {
   EXPECT_TRUE(run.frames.back().is_exit);
 }
 
-// Debian's nvramtool, given the checksum's place, computes the sum of 10h-2Dh itself and compares
-// it with the stored one (run on a copy: it grows the file to 256 bytes).
+// Debian's nvramtool computes the sum of 10h-2Dh itself and compares it with the stored one.
 TEST(SetupRun, NvramtoolAgreesWithTheSavedChecksum) {
-  // Debian puts it in /usr/sbin, which a user's PATH may lack.
-  const std::string nvramtool = "/usr/sbin/nvramtool";
-  if (!std::filesystem::exists(nvramtool)) GTEST_SKIP() << "nvramtool (coreboot-utils) is not installed";
   test_support::TempDir dir;
-  const std::string layout = dir.WriteFile(
-      "layout.txt",
-      "entries\n0 128 r 0 clock_and_status\n128 8 h 0 diskettes\n136 232 r 0 settings\n368 16 r 0 check_sum\n"
-      "enumerations\n1 0 Disable\nchecksums\nchecksum 128 367 368\n");
   platform::MachineConfig config =
       setup_test::ConfigWithCmos({{0x0E, 0xC0}, {0x10, 0x44}, {0x30, 0x00}, {0x31, 0x3C}}, false);
   config.cmos_image = dir.Join("cmos.bin");
@@ -180,18 +173,15 @@ TEST(SetupRun, NvramtoolAgreesWithTheSavedChecksum) {
   const std::string saved = dir.ReadFile("cmos.bin");
   ASSERT_EQ(saved.size(), 64u);
 
-  const auto check = [&](const std::string& bytes) {
-    const std::string copy = dir.WriteFile("copy.bin", bytes);
-    return test_support::RunChild({nvramtool, "-y", layout, "-D", copy, "-r", "diskettes"});
-  };
-  const test_support::ChildResult good = check(saved);
-  EXPECT_EQ(good.status, 0) << good.err;
-  EXPECT_EQ(good.out, "diskettes = 0x43\n");
-  EXPECT_EQ(good.err.find("checksum is bad"), std::string::npos) << good.err;
+  const std::optional<test_support::ChildResult> good = setup_test::NvramtoolReadDiskettes(dir, saved);
+  if (!good) GTEST_SKIP() << "nvramtool (coreboot-utils) is not installed";
+  EXPECT_EQ(good->status, 0) << good->err;
+  EXPECT_EQ(good->out, "diskettes = 0x43\n");
+  EXPECT_EQ(good->err.find("checksum is bad"), std::string::npos) << good->err;
 
   std::string broken = saved;
   broken[0x2F] = static_cast<char>(broken[0x2F] ^ 1);
-  EXPECT_NE(check(broken).err.find("checksum is bad"), std::string::npos);
+  EXPECT_NE(setup_test::NvramtoolReadDiskettes(dir, broken)->err.find("checksum is bad"), std::string::npos);
 }
 
 }  // namespace

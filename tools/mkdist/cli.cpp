@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "tools/common/arguments.h"
+#include "tools/common/escaped_text.h"
+#include "tools/mkdist/distribution_naming.h"
 #include "tools/mkdist/distribution_reader.h"
 #include "tools/mkdist/distribution_writer.h"
 
@@ -34,7 +36,7 @@ int Usage(std::FILE* err, const std::string& problem) {
 
 int Report(const tools::Status& status, std::FILE* err) {
   if (status.ok()) return 0;
-  std::fprintf(err, "mkdist: %s\n", status.error.c_str());
+  std::fprintf(err, "mkdist: %s\n", tools::Escaped(status.error).c_str());
   return kFailed;
 }
 
@@ -82,6 +84,8 @@ int Create(tools::Arguments& arguments, const std::string& default_image, std::F
   options.image_path = image;
   options.output_path = rest[0];
   for (std::size_t i = 1; i < rest.size(); ++i) options.inputs.push_back(ParseInput(rest[i]));
+  for (const std::string& warning : NamingWarnings(options))
+    std::fprintf(err, "mkdist: warning: %s\n", tools::Escaped(warning).c_str());
   const auto progress = ProgressFor(err);
   return Report(CreateDistribution(options, *progress), err);
 }

@@ -8,6 +8,7 @@
 #include "platform/dos/host_files.h"
 #include "platform/dos/types.h"
 #include "tools/common/dos_listing.h"
+#include "tools/common/escaped_text.h"
 #include "tools/common/replace_file.h"
 #include "tools/mkdist/distribution_format.h"
 
@@ -49,7 +50,8 @@ tools::Status ChooseEntries(const Directory& directory, const std::vector<std::s
                                  "\" is not a valid DOS 8.3 name; nothing extracted");
     }
     if (!seen.insert(key).second) {
-      std::fprintf(log, "skipped a second entry named %s (install reads the first)\n", entry.name.c_str());
+      std::fprintf(log, "skipped a second entry named %s (install reads the first)\n",
+                   tools::Escaped(entry.name).c_str());
       continue;
     }
     chosen.push_back(entry);
@@ -102,7 +104,7 @@ tools::Status ListDistribution(const fs::path& distribution_path, std::FILE* out
   if (!directory.entries.empty())
     std::fprintf(out, "%-12s %10s  %-4s  %-10s  %s\n", "Name", "Size", "Attr", "Date", "Time");
   for (const EntryInfo& entry : directory.entries) {
-    std::fprintf(out, "%-12s %10u  %s  %s  %s\n", entry.name.c_str(), entry.size,
+    std::fprintf(out, "%-12s %10u  %s  %s  %s\n", tools::Escaped(entry.name).c_str(), entry.size,
                  tools::AttributeLetters(entry.attributes).c_str(), tools::DosDate(entry.stamp.date).c_str(),
                  tools::DosTime(entry.stamp.time).c_str());
     bytes += entry.size;
@@ -139,7 +141,7 @@ tools::Status ExtractDistribution(const ExtractOptions& options, Progress& progr
       progress.Finish();
       return status;
     }
-    std::fprintf(log, "%s\n", entry.name.c_str());
+    std::fprintf(log, "%s\n", tools::Escaped(entry.name).c_str());
   }
   progress.Finish();
   return {};

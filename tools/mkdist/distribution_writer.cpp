@@ -8,6 +8,7 @@
 
 #include "platform/dos/host_files.h"
 #include "tools/common/replace_file.h"
+#include "tools/mkdist/distribution_naming.h"
 
 namespace mkdist {
 
@@ -80,6 +81,15 @@ tools::Status WriteDistribution(const fs::path& output_path, const fs::path& ima
   }
   const std::uint64_t total = offset + formats::kPayloadTrailerBytes;
 
+  // Made only now, so that refused inputs leave no folder behind either.
+  if (output_path.has_parent_path()) {
+    std::error_code failure;
+    fs::create_directories(output_path.parent_path(), failure);
+    if (failure) {
+      return tools::Status::Fail("cannot create " + output_path.parent_path().string() + ": " +
+                                 failure.message());
+    }
+  }
   tools::Status status;
   const auto out = tools::ReplaceFile::Create(output_path, status);
   if (!out) return status;
@@ -116,8 +126,7 @@ tools::Status CreateDistribution(const CreateOptions& options, Progress& progres
     FileFacts facts;
     if (tools::Status status = StatRegularFile(input.host_path, "input file", facts); !status.ok())
       return status;
-    const std::string given =
-        input.entry_name.empty() ? input.host_path.filename().string() : input.entry_name;
+    const std::string given = GivenEntryName(input);
     if (!platform::dos::host::IsValidShortName(given)) {
       return tools::Status::Fail("input file " + input.host_path.string() + ": \"" + given +
                                  "\" is not a valid DOS 8.3 name");

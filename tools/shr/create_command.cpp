@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dos/host_files.h"
+#include "tools/common/escaped_text.h"
 #include "tools/shr/archive_writer.h"
 #include "tools/shr/commands.h"
 #include "tools/shr/dos_names.h"
@@ -139,7 +140,7 @@ tools::Status WriteMembers(const CreateOptions& options, const std::vector<Input
 int Create(const CreateOptions& options, const Console& console) {
   std::vector<Input> inputs;
   if (tools::Status status = CollectInputs(options, inputs); !status.ok()) {
-    console.err << "shr: " << status.error << "\nshr: no archive was written\n";
+    console.err << "shr: " << tools::Escaped(status.error) << "\nshr: no archive was written\n";
     return 1;
   }
   std::uint64_t total_bytes = 0;
@@ -151,7 +152,7 @@ int Create(const CreateOptions& options, const Console& console) {
   const tools::Status written = WriteMembers(options, inputs, writer, progress, packed_bytes);
   progress.Clear();
   if (!written.ok()) {
-    console.err << "shr: " << written.error << "\nshr: no archive was written\n";
+    console.err << "shr: " << tools::Escaped(written.error) << "\nshr: no archive was written\n";
     return 1;
   }
   const auto volumes = writer.volume_paths();

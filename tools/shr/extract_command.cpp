@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/dos/host_files.h"
+#include "tools/common/escaped_text.h"
 #include "tools/common/replace_file.h"
 #include "tools/shr/archive_reader.h"
 #include "tools/shr/commands.h"
@@ -66,7 +67,7 @@ class Extraction {
   bool ExtractMember(const formats::ShrinkMember& header, tools::ProgressBar& progress);
   void Complain(tools::ProgressBar& progress, const std::string& text) {
     progress.Clear();
-    console_.err << "shr: " << text << "\n";
+    console_.err << "shr: " << tools::Escaped(text) << "\n";
   }
 
   const ExtractOptions& options_;
@@ -135,7 +136,7 @@ bool Extraction::ExtractMember(const formats::ShrinkMember& header, tools::Progr
 int Extraction::Run() {
   std::string error;
   if (reader_.Open(error) != ArchiveReader::OpenResult::kOk) {
-    console_.err << "shr: " << error << "\n";
+    console_.err << "shr: " << tools::Escaped(error) << "\n";
     return 1;
   }
   std::error_code failure;
@@ -160,7 +161,7 @@ int Extraction::Run() {
   }
   progress.Clear();
   if (!error.empty()) {
-    console_.err << "shr: " << error << "\n";
+    console_.err << "shr: " << tools::Escaped(error) << "\n";
     ++failed;
   }
   console_.out << extracted << " members extracted to " << options_.directory.string();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/common/dos_listing.h"
+#include "tools/common/escaped_text.h"
 #include "tools/common/status.h"
 #include "tools/shr/archive_reader.h"
 #include "tools/shr/commands.h"
@@ -51,7 +52,7 @@ tools::Status ForEachMember(ArchiveReader& reader, const Console& console, Repor
 int OpenOrFail(ArchiveReader& reader, const Console& console) {
   std::string error;
   if (reader.Open(error) != ArchiveReader::OpenResult::kOk) {
-    console.err << "shr: " << error << "\n";
+    console.err << "shr: " << tools::Escaped(error) << "\n";
     return 1;
   }
   return 0;
@@ -84,15 +85,15 @@ int List(const fs::path& archive, const Console& console) {
     }
     console.out << Padded(size, 10) << " " << Padded(std::to_string(packed), 10) << " " << Padded(percent, 8)
                 << "  " << tools::DosDate(member.header.date) << " " << tools::DosTime(member.header.time)
-                << "  " << tools::AttributeLetters(member.header.attributes) << "  " << member.header.name
-                << "\n";
+                << "  " << tools::AttributeLetters(member.header.attributes) << "  "
+                << tools::Escaped(member.header.name) << "\n";
   });
   console.out << "---------- ---------- --------\n"
               << Padded(std::to_string(total_size), 10) << " " << Padded(std::to_string(total_packed), 10)
               << " " << Padded(PackedPercent(total_packed, total_size), 8) << "  " << reader.members_read()
               << " members in " << reader.volumes().size()
               << (reader.volumes().size() == 1 ? " volume" : " volumes") << "\n";
-  if (!read.ok()) console.err << "shr: " << read.error << "\n";
+  if (!read.ok()) console.err << "shr: " << tools::Escaped(read.error) << "\n";
   if (damaged != 0)
     console.err << "shr: " << damaged << " damaged members (sizes shown as ?); see shr test\n";
   return read.ok() && damaged == 0 ? 0 : 1;
@@ -104,16 +105,18 @@ int Test(const fs::path& archive, const Console& console) {
   unsigned damaged = 0;
   const tools::Status read = ForEachMember(reader, console, [&](const MemberReport& member) {
     if (member.unpacked.good) {
-      console.out << "ok       " << member.header.name << "\n";
+      console.out << "ok       " << tools::Escaped(member.header.name) << "\n";
     } else {
       ++damaged;
-      console.out << "DAMAGED  " << member.header.name << ": " << member.unpacked.damage << "\n";
+      console.out << "DAMAGED  " << tools::Escaped(member.header.name) << ": " << member.unpacked.damage
+                  << "\n";
     }
   });
   if (!read.ok()) {
-    console.out << "DAMAGED  " << archive.string() << ": " << read.error << "\n";
+    console.out << "DAMAGED  " << tools::Escaped(archive.string()) << ": " << tools::Escaped(read.error)
+                << "\n";
   } else if (reader.members_read() != reader.member_count()) {
-    console.out << "DAMAGED  " << archive.string() << ": it holds " << reader.members_read()
+    console.out << "DAMAGED  " << tools::Escaped(archive.string()) << ": it holds " << reader.members_read()
                 << " members, its header says " << reader.member_count() << "\n";
     ++damaged;
   }
@@ -121,7 +124,7 @@ int Test(const fs::path& archive, const Console& console) {
     console.out << "All " << reader.members_read() << " members are good.\n";
     return 0;
   }
-  console.out << archive.string() << " is damaged.\n";
+  console.out << tools::Escaped(archive.string()) << " is damaged.\n";
   return 1;
 }
 

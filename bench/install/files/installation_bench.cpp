@@ -1,15 +1,18 @@
 // A whole installation, run as the install program does it (headless, on an emulated machine over
-// host folders), side by side with extracting the same files by the host's tools:
+// host folders or a disk image), side by side with extracting the same files by the host's tools:
 //   Stored/N     the payload stores N files as entries       against `tar -xf` of the same files
 //   Imploded/N   the payload holds them in a shrink archive  against `unzip -q` (deflated) and tar
 //   Startup/N    a payload of N entries, from the start to the first screen (the first question)
+//   Image/N      Stored/N into a fresh FAT16 disk image      against `mcopy -s` into one alike
 // Payloads: 3,000 real files from /usr/lib and /usr/share, and 30,000 files of 1 KB. Every
 // iteration runs each side once, alternately, as a child process timed from start to exit, into a
 // fresh destination whose creation and removal are not timed; after each run the destination is
-// compared with the source tree by `diff -r`. The counters give the medians of the sides, their
-// ratio and each side's peak resident memory (from the kernel).
+// compared with the source tree by `diff -r` (an image's tree first copied out by mcopy). The
+// counters give the medians of the sides, their ratio and each side's peak resident memory (from
+// the kernel).
 //
-// The data is made at start in a temporary folder (needs tar, zip, unzip and diff).
+// The data is made at start in a temporary folder (needs tar, zip, unzip, diff, mkfs.fat and
+// mtools).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -151,6 +154,10 @@ ChildRun RunChild(const std::vector<std::string>& argv) {
   return run;
 }
 
+// Where a side writes: the destination folder, or the FAT16 image (its files copied out into the
+// destination folder to be checked).
+enum class Target { kFolder, kImage };
+
 // The two kinds of payload.
 enum class Payload { kRealFiles, kSmallFiles };
 
@@ -172,6 +179,8 @@ struct Dataset {
   std::string tar;
   std::string zip;
   std::string destination;
+  std::string image;
+  int image_megabytes = 0;
   std::string keys;
 
   explicit Dataset(Payload payload) : files(FileCount(payload)) {
@@ -183,6 +192,7 @@ struct Dataset {
     imploded_disk = folder + "/imploded";
     asking_disk = folder + "/asking";
     destination = folder + "/C";
+    image = folder + "/C.img";
     keys = folder + "/keys";
     WriteHostFile(keys, "");
     for (const std::string& disk : {stored_disk, imploded_disk, asking_disk}) fs::create_directories(disk);
@@ -240,6 +250,10 @@ struct Dataset {
     write(asking_disk, "asking.cfg", entries);
     write(imploded_disk, "imploded.cfg", imploded_entries);
 
+    // Room for the files with a cluster of slack each and a spare quarter, within FAT16's 2 GB.
+    image_megabytes = static_cast<int>(std::min<std::uint64_t>(
+        2047, (bytes + bytes / 4 + files * std::uint64_t{32 << 10}) / (1 << 20) + 16));
+
     tar = folder + "/data.tar";
     zip = folder + "/data.zip";
     const std::string in_tree = "cd '" + tree + "' && ";
@@ -259,8 +273,26 @@ struct Dataset {
     fs::create_directories(destination);
   }
 
-  // Whether `installed` (inside the destination) holds exactly the source tree.
-  bool Matches(const std::string& installed) const {
+  // A freshly formatted image holding only the folder APP, as both sides into an image find it.
+  void FreshImage() const {
+    std::error_code ignored;
+    fs::remove(image, ignored);
+    const std::string made = "mkfs.fat -C -F 16 '" + image + "' " + std::to_string(image_megabytes << 10) +
+                             " >/dev/null && mmd -i '" + image + "' ::/APP";
+    if (std::system(made.c_str()) != 0) std::abort();
+  }
+
+  void Prepare(Target target) const {
+    FreshDestination();
+    if (target == Target::kImage) FreshImage();
+  }
+
+  // Whether `installed` (inside the destination, or the image) holds exactly the source tree.
+  bool Matches(Target target, const std::string& installed) const {
+    if (target == Target::kImage) {
+      const std::string copied = "mcopy -s -n -i '" + image + "' ::" + installed + " '" + destination + "'";
+      if (std::system(copied.c_str()) != 0) return false;
+    }
     const std::string diff = "diff -r '" + tree + "' '" + destination + installed + "' >/dev/null";
     return std::system(diff.c_str()) == 0;
   }
@@ -273,19 +305,22 @@ const Dataset& DatasetOf(Payload payload) {
   return *dataset;
 }
 
-std::vector<std::string> InstallCommand(const Dataset& data, const std::string& disk) {
-  return {INSTALL_PROGRAM, "--drive",         "A=" + disk, "--drive", "C=" + data.destination,
+std::vector<std::string> InstallCommand(const Dataset& data, const std::string& disk,
+                                        Target target = Target::kFolder) {
+  const std::string& drive = target == Target::kImage ? data.image : data.destination;
+  return {INSTALL_PROGRAM, "--drive",         "A=" + disk, "--drive", "C=" + drive,
           "--program",     "A:\\INSTALL.EXE", "--keys",    data.keys};
 }
 
 // One side of a comparison: the command, where in the destination the files land (checked
-// unless `check` is false) and the exit status it ends with.
+// unless `check` is false), the exit status it ends with and what it writes into.
 struct Side {
   const char* name;
   std::vector<std::string> command;
   std::string installed;
   int exit_status = 0;
   bool check = true;
+  Target target = Target::kFolder;
 };
 
 // A side's runs: their times and the highest peak memory.
@@ -306,13 +341,13 @@ void Compare(benchmark::State& state, const Dataset& data, const std::vector<Sid
   for (auto _ : state) {
     for (std::size_t i = 0; i < sides.size(); ++i) {
       const Side& side = sides[i];
-      data.FreshDestination();
+      data.Prepare(side.target);
       const ChildRun run = RunChild(side.command);
       if (run.exit_status != side.exit_status) {
         state.SkipWithError((std::string(side.name) + " failed").c_str());
         return;
       }
-      if (side.check && !data.Matches(side.installed)) {
+      if (side.check && !data.Matches(side.target, side.installed)) {
         state.SkipWithError((std::string(side.name) + ": the destination differs from the source").c_str());
         return;
       }
@@ -357,11 +392,24 @@ void BM_Startup(benchmark::State& state, Payload payload) {
   Compare(state, data, {{"install", InstallCommand(data, data.asking_disk), "", 125, false}});
 }
 
+// Both find the image formatted with the folder APP; mcopy copies the payload's folders into it.
+void BM_Image(benchmark::State& state, Payload payload) {
+  const Dataset& data = DatasetOf(payload);
+  std::vector<std::string> mcopy = {"mcopy", "-s", "-i", data.image};
+  for (int i = 0; i < kDirectories; ++i) mcopy.push_back(data.tree + "/" + DosName(i).substr(0, 3));
+  mcopy.push_back("::/APP");
+  Compare(
+      state, data,
+      {{"install", InstallCommand(data, data.stored_disk, Target::kImage), "/APP", 0, true, Target::kImage},
+       {"mcopy", mcopy, "/APP", 0, true, Target::kImage}});
+}
+
 #define RUNS ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(BM_Stored, real_3000, Payload::kRealFiles) RUNS;
 BENCHMARK_CAPTURE(BM_Imploded, real_3000, Payload::kRealFiles) RUNS;
 BENCHMARK_CAPTURE(BM_Stored, small_30000, Payload::kSmallFiles) RUNS;
 BENCHMARK_CAPTURE(BM_Imploded, small_30000, Payload::kSmallFiles) RUNS;
 BENCHMARK_CAPTURE(BM_Startup, small_30000, Payload::kSmallFiles) RUNS;
+BENCHMARK_CAPTURE(BM_Image, real_3000, Payload::kRealFiles) RUNS;
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(ChecksTest, RebootQuestionIsNotDrawnAgainAfterADeclinedQuit) {
 }
 
 TEST_F(ChecksTest, RestartBlanksTheScreenAndEndsTheProgram) {
-  EXPECT_EQ(ExitStatus([&] { install::RestartMachine(machine_->video()); }), 0);
+  EXPECT_EQ(ExitStatus([&] { install::RestartMachine(machine_->video()); }), platform::kMachineRestart);
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(Row(row), std::string(80, ' ')) << "row " << row;
     EXPECT_EQ(AttributeAt(1, row), 0x07) << "row " << row;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "formats/shrink_archive.h"
 #include "tests/install/files/install_scenario.h"
 
 namespace files_test {
@@ -175,9 +177,87 @@ TEST(InstallationPass, ADamagedArchiveStopsButThePassGoesOn) {
   EXPECT_EQ(s.Read("C:\\APP\\TRUNC.SHR"), std::nullopt) << "an archive is never copied";
   EXPECT_EQ(s.Read("C:\\APP\\B1.TXT"), "b1");
   EXPECT_EQ(s.Read("C:\\APP\\B3.TXT"), std::nullopt) << "extraction stops at the damaged member";
+  EXPECT_EQ(s.Read("C:\\APP\\B2.TXT"), std::nullopt) << "nothing of the damaged member stays";
   EXPECT_FALSE(Contains(s.LogLines(), "FILE: C:\\APP\\B2.TXT"));
   EXPECT_EQ(s.Read("C:\\APP\\AFTER.TXT"), "after");
 }
+
+// One kind of damage to BROKEN.TXT, the second of three members of DATA.SHR, whose data are
+// large enough to cross into a second volume when the archive is split.
+struct DamageCase {
+  const char* kind;
+  bool split;  // the archive in two volumes
+  void (*damage)(std::vector<DosFile>& volumes, std::size_t data_start, std::uint32_t data_size);
+};
+
+const DamageCase kDamageCases[] = {
+    {"a flipped coding byte", false,
+     [](std::vector<DosFile>& v, std::size_t start, std::uint32_t) { v[0].bytes[start] = 7; }},
+    {"a flipped dictionary byte", false,
+     [](std::vector<DosFile>& v, std::size_t start, std::uint32_t) { v[0].bytes[start + 1] = 9; }},
+    {"data cut in the middle", false,
+     [](std::vector<DosFile>& v, std::size_t start, std::uint32_t size) {
+       v[0].bytes.resize(start + size / 2);
+     }},
+    {"a first volume that claims to be the last", true,
+     [](std::vector<DosFile>& v, std::size_t, std::uint32_t) {
+       std::fill_n(v[0].bytes.begin(), formats::kShrinkVolumeNameBytes, '\0');
+       v.pop_back();
+     }},
+};
+
+class DamagedMember : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedMember, IsReportedAndRemovedAndThePassGoesOn) {
+  const DamageCase& damage = GetParam();
+  Scenario s;
+  s.Start();
+  std::string big;
+  for (int i = 0; big.size() < 60000; ++i)
+    big += "line " + std::to_string(i * 7919 % 10007) + " of BROKEN\r\n";
+  const std::vector<ArchiveMember> members = {
+      {"GOOD.TXT", "good"}, {"BROKEN.TXT", big}, {"LATER.TXT", "later"}};
+  const std::size_t whole = ShrinkVolumes("DATA.SHR", members).front().bytes.size();
+  std::vector<DosFile> volumes = ShrinkVolumes("DATA.SHR", members, damage.split ? whole * 6 / 10 : 0);
+  ASSERT_EQ(volumes.size(), damage.split ? 2u : 1u);
+  const std::size_t header = volumes[0].bytes.find(std::string("BROKEN.TXT") + '\0');
+  ASSERT_NE(header, std::string::npos);
+  std::uint32_t size = 0;
+  for (int i = 3; i >= 0; --i)
+    size = size << 8 |
+           static_cast<std::uint8_t>(volumes[0].bytes[header + formats::kShrinkCompressedSizeOffset + i]);
+  damage.damage(volumes, header + formats::kShrinkMemberHeaderBytes, size);
+
+  std::string script;
+  for (const DosFile& volume : volumes) script += "FILE: " + volume.name + "\n";
+  script += "FILE: NEXT.TXT\n";
+  // Everything lies on the install disk beside the distribution.
+  for (const DosFile& volume : volumes) s.PutFile('A', 0, volume);
+  s.PutFile('A', 0, {"NEXT.TXT", "next"});
+  s.MakeDistribution(Script(script), {});
+  const RunResult run = s.Install();
+
+  ASSERT_FALSE(run.ended_early) << damage.kind << "\n" << Describe(s.front_end->Screen());
+  EXPECT_EQ(s.Read("C:\\APP\\GOOD.TXT"), "good") << damage.kind;
+  EXPECT_EQ(s.Read("C:\\APP\\BROKEN.TXT"), std::nullopt) << damage.kind << ": no partial file";
+  EXPECT_EQ(s.Read("C:\\APP\\NEXT.TXT"), "next") << damage.kind << ": the next entry is installed";
+  const std::vector<std::string> log = s.LogLines();
+  EXPECT_TRUE(Contains(log, "FILE: C:\\APP\\GOOD.TXT")) << Lines(log);
+  EXPECT_FALSE(Contains(log, "FILE: C:\\APP\\BROKEN.TXT")) << damage.kind << "\n" << Lines(log);
+  EXPECT_TRUE(Contains(log, "FILE: C:\\APP\\NEXT.TXT")) << Lines(log);
+  const std::vector<Frame>& idle = s.front_end->idle_frames();
+  EXPECT_TRUE(std::any_of(idle.begin(), idle.end(),
+                          [](const Frame& f) { return Shows(f, "Damaged file, not installed: BROKEN.TXT"); }))
+      << damage.kind << ": the progress window says so";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedMember, ::testing::ValuesIn(kDamageCases),
+                         [](const ::testing::TestParamInfo<DamageCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.kind; *c != '\0'; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
 
 // One row of the overwrite table: the file is there already with existing_stamp; the source
 // (a payload file, or a member of a payload archive) has kNewer.
@@ -315,6 +395,18 @@ TEST_F(TwoVolumeArchive, ContinuesOnTheSecondDisk) {
   EXPECT_EQ(PromptsShowing("Please insert Disk 2"), 1);
   EXPECT_TRUE(Contains(s.LogLines(), "FILE: C:\\APP\\BIG.TXT"));
   EXPECT_EQ(s.Stamp("C:\\APP\\BIG.TXT"), kNewer);
+}
+
+TEST_F(TwoVolumeArchive, ASecondVolumeWithoutTheRestOfTheDataLeavesNoPartialFile) {
+  s.PutFile('A', 1, {volumes[1].name, volumes[1].bytes.substr(0, formats::kShrinkVolumeHeaderBytes)});
+  const RunResult run = s.Install("<Enter><swap A><Enter>");
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  EXPECT_EQ(s.Read("C:\\APP\\FIRST.TXT"), "first");
+  EXPECT_EQ(s.Read("C:\\APP\\BIG.TXT"), std::nullopt);
+  EXPECT_FALSE(Contains(s.LogLines(), "FILE: C:\\APP\\BIG.TXT"));
+  const std::vector<Frame>& idle = s.front_end->idle_frames();
+  EXPECT_TRUE(std::any_of(idle.begin(), idle.end(),
+                          [](const Frame& f) { return Shows(f, "Damaged file, not installed: BIG.TXT"); }));
 }
 
 TEST_F(TwoVolumeArchive, AWrongLabelIsAskedForAgain) {

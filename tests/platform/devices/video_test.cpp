@@ -62,6 +62,19 @@ TEST(VideoTeletype, ControlCharacters) {
   }
 }
 
+TEST(VideoTeletype, OnlyTheBellSoundsTheBellSink) {
+  Video video(Adapter::kVga);
+  int bells = 0;
+  video.SetBellSink([&bells] { ++bells; });
+  for (const std::uint8_t character :
+       {std::uint8_t{'A'}, std::uint8_t{0x08}, std::uint8_t{0x0A}, std::uint8_t{0x0D}})
+    video.Teletype(character);
+  EXPECT_EQ(bells, 0);
+  video.Teletype(0x07);
+  video.Teletype(0x07);
+  EXPECT_EQ(bells, 2);
+}
+
 TEST(VideoTeletype, WrapsAtTheLastColumnAndScrollsTheScreenAtTheBottom) {
   Video video(Adapter::kVga);
   FillDistinct(video, 0x07);

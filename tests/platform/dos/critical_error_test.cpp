@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/exit.h"
@@ -54,10 +56,15 @@ TEST_F(CriticalErrorTest, WriteProtectedDriveRaisesCodeZeroWithTheWriteFlag) {
 
 TEST_F(CriticalErrorTest, MissingDiskFolderIsDriveNotReadyOnRead) {
   test_support::TempDir parent;
+  std::vector<std::string> notices;
+  dos_.SetHostNotice([&](std::string_view text) { notices.emplace_back(text); });
   dos_.Mount(DriveConfig{'A', {DiskConfig{parent.Join("no-disk"), ""}}, false});
   Answer({critical::kFail});
   EXPECT_EQ(dos_.Open("A:\\SETUP.CFG", OpenMode::kRead).error, Error::kDriveNotReady);
   EXPECT_EQ(dos_.FindFirst("A:\\*.*", attr::kVolumeLabel).error, Error::kDriveNotReady);
+  // The host is told why once, however often the program asks.
+  EXPECT_EQ(notices,
+            std::vector<std::string>{"drive A: folder " + parent.Join("no-disk") + " does not exist"});
   ASSERT_EQ(raised_.size(), 2u);
   for (const Raised& raised : raised_) {
     EXPECT_EQ(raised.flags & 0x01, 0x00);  // a read
@@ -67,6 +74,10 @@ TEST_F(CriticalErrorTest, MissingDiskFolderIsDriveNotReadyOnRead) {
   // The disk is put in: the same call works.
   parent.WriteFile("no-disk/SETUP.CFG", "cfg");
   EXPECT_EQ(ReadDosFile("A:\\SETUP.CFG"), "cfg");
+  // Taken out again: told again.
+  std::filesystem::remove_all(parent.Join("no-disk"));
+  EXPECT_EQ(dos_.Open("A:\\SETUP.CFG", OpenMode::kRead).error, Error::kDriveNotReady);
+  EXPECT_EQ(notices.size(), 2u);
 }
 
 TEST_F(CriticalErrorTest, RetryRepeatsTheCallUntilTheFaultClears) {

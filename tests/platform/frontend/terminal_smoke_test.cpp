@@ -122,9 +122,13 @@ TEST_F(TerminalSmokeTest, DiskHotkeyAndATerminalTooSmall) {
   tmux_->SendKeys("C-F4");
   EXPECT_TRUE(tmux_->WaitForText(" Disk changed: A: disk 1 of 2 (ONE)", &last)) << last;
 
-  tmux_->Resize(60, 20);
-  EXPECT_TRUE(tmux_->WaitForText("needs a terminal of at least 80 x 25", &last)) << last;
-  EXPECT_TRUE(tmux_->WaitForText("this one has 60 x 20.", &last)) << last;
+  // 40 columns: every line of the message shows whole.
+  tmux_->Resize(40, 12);
+  EXPECT_TRUE(
+      tmux_->WaitForText("The DOS screen needs a terminal\nof at least 80 x 25 characters;\n"
+                         "this one has 40 x 12.\nPlease make it larger.",
+                         &last))
+      << last;
   tmux_->SendKeys("F5");  // unseen keys are not typed
   tmux_->Resize(80, 25);
   EXPECT_TRUE(tmux_->WaitForText("Platform demo", &last)) << last;

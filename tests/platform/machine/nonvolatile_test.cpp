@@ -63,7 +63,7 @@ TEST(CmosImageRun, ARestartEndsTheRunWithItsStatusAndKeepsTheCmos) {
     WriteRegister(machine, 0x0E, 0x00);
     machine.Restart();
   });
-  EXPECT_EQ(status, kMachineRestart);
+  EXPECT_EQ(status, platform::kMachineRestart);
   EXPECT_EQ(dir.ReadFile("cmos.bin"), std::string(64, '\0'));
 }
 
@@ -77,7 +77,7 @@ TEST(CmosImageRun, TheLastFrameOfARestartShowsTheScreenAsItWas) {
                                      machine.video().Put(0, 0, {'R', 0x07});
                                      machine.Restart();
                                    });
-  EXPECT_EQ(status, kMachineRestart);
+  EXPECT_EQ(status, platform::kMachineRestart);
   const std::string text = test_support::ReadHostFile(frames);
   EXPECT_EQ(text.rfind("=== frame 1: exit 123 ===\nR", 0), 0u) << text;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -51,6 +52,45 @@ TEST_F(CliTest, CreateListExtract) {
   const Outcome extracted = Mkdist({"extract", "--into", temp_.Join("out"), dist, "notes.txt"}, "");
   EXPECT_EQ(extracted.status, 0) << extracted.err;
   EXPECT_EQ(temp_.ReadFile("out/NOTES.TXT"), "y");
+}
+
+TEST_F(CliTest, NamesInstallCannotFindItsScriptByAreWarnedAbout) {
+  struct Case {
+    std::string output;  // below the temporary folder
+    std::vector<std::string> inputs;
+    const char* warning;  // nullptr: none
+  };
+  const Case cases[] = {
+      {"SETUP.EXE", {script_}, nullptr},
+      {"setup.exe", {script_}, nullptr},
+      {"new/folder/INSTALL.EXE", {"install.cfg=" + script_}, nullptr},
+      {"SETUP", {script_}, nullptr},
+      {"INSTALL.EXE", {script_}, "no entry is named INSTALL.CFG: install started as INSTALL.EXE looks"},
+      {"SETUP.EXE", {"SETUP.TXT=" + script_}, "no entry is named SETUP.CFG"},
+      {"MY SETUP.EXE", {script_}, "the distribution's name \"MY SETUP.EXE\" is not a DOS 8.3 name"},
+      {"INSTALLER.EXE", {script_}, "\"INSTALLER.EXE\" is not a DOS 8.3 name"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"create", temp_.Join("dist/" + c.output)};
+    args.insert(args.end(), c.inputs.begin(), c.inputs.end());
+    const Outcome run = Mkdist(args, image_);
+    EXPECT_EQ(run.status, 0) << c.output << ": " << run.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(temp_.Join("dist/" + c.output))) << c.output;
+    if (c.warning == nullptr) {
+      EXPECT_EQ(run.err, "") << c.output;
+    } else {
+      EXPECT_EQ(run.err.rfind("mkdist: warning: ", 0), 0u) << c.output << ": " << run.err;
+      EXPECT_NE(run.err.find(c.warning), std::string::npos) << c.output << ": " << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.output << ": " << run.err;
+    }
+    std::filesystem::remove_all(temp_.Join("dist"));
+  }
+}
+
+TEST_F(CliTest, ARefusedInputLeavesNoOutputFolder) {
+  const Outcome run = Mkdist({"create", temp_.Join("new/SETUP.EXE"), temp_.Join("none.cfg")}, image_);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(temp_.Join("new")));
 }
 
 TEST_F(CliTest, ImageOptionReplacesTheDefault) {

@@ -12,6 +12,7 @@
 #include "platform/dos/host_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/mkdist/captured_file.h"
+#include "tools/mkdist/cli.h"
 #include "tools/mkdist/distribution_reader.h"
 #include "tools/mkdist/distribution_writer.h"
 
@@ -115,6 +116,23 @@ TEST_F(ExtractTest, HostileEntryNameWritesNothing) {
   EXPECT_NE(status.error.find("not a valid DOS 8.3 name"), std::string::npos) << status.error;
   EXPECT_TRUE(OutputEmpty());
   EXPECT_FALSE(std::filesystem::exists(temp_.Join("EVIL")));
+}
+
+TEST_F(ExtractTest, HostileEntryNamesAreListedAndReportedEscaped) {
+  Write({Entry("SETUP.CFG", script_), Entry("\x1B[2J\x1B]0;x\x07", data_)});
+  CapturedFile listing;
+  ASSERT_TRUE(mkdist::ListDistribution(distribution_, listing.file()).ok());
+  // The refusal, as the command line prints it.
+  CapturedFile out, err;
+  EXPECT_EQ(
+      mkdist::RunMkdist({"extract", "--into", temp_.Join("out"), distribution_}, "", out.file(), err.file()),
+      1);
+  for (const std::string& text : {listing.Text(), out.Text(), err.Text()}) {
+    EXPECT_EQ(text.find_first_of("\x1B\x07"), std::string::npos) << text;
+  }
+  EXPECT_NE(listing.Text().find("\\x1B[2J\\x1B]0;x\\x07          4"), std::string::npos) << listing.Text();
+  EXPECT_NE(err.Text().find("\"\\x1B[2J\\x1B]0;x\\x07\" is not a valid DOS 8.3 name"), std::string::npos)
+      << err.Text();
 }
 
 TEST_F(ExtractTest, DamagedFilesAreReportedAndNotExtracted) {

@@ -178,6 +178,29 @@ TEST_F(ShrCommandTest, ExtractRefusesMembersThatWouldLeaveTheFolder) {
   EXPECT_NE(extract.out.find("1 members extracted"), std::string::npos) << extract.out;
 }
 
+TEST_F(ShrCommandTest, HostileNamesReachTheTerminalEscaped) {
+  const std::string archive = dir_.Join("EVIL.SHR");
+  {
+    shr::ArchiveWriter writer(archive, 2, 0);
+    ASSERT_EQ(writer.Open().error, "");
+    for (const char* name : {"\x1B]0;owned\x07.TXT", "..\\\x1B[2J"}) {
+      ASSERT_EQ(writer.BeginMember({name}).error, "");
+      ASSERT_EQ(writer.EndMember().error, "");
+    }
+    ASSERT_EQ(writer.Commit().error, "");
+  }
+  const ShrRun list = Shr({"list", archive});
+  const ShrRun test = Shr({"test", archive});
+  const ShrRun extract = Shr({"extract", "-d", dir_.Join("out"), archive});
+  for (const ShrRun* run : {&list, &test, &extract}) {
+    EXPECT_EQ((run->out + run->err).find('\x1B'), std::string::npos) << run->out << run->err;
+    EXPECT_EQ((run->out + run->err).find('\x07'), std::string::npos) << run->out << run->err;
+  }
+  EXPECT_NE(list.out.find("  \\x1B]0;owned\\x07.TXT\n"), std::string::npos) << list.out;
+  EXPECT_NE(test.out.find("ok       \\x1B]0;owned\\x07.TXT\n"), std::string::npos) << test.out;
+  EXPECT_NE(extract.err.find("refused member \"..\\\\x1B[2J\""), std::string::npos) << extract.err;
+}
+
 TEST_F(ShrCommandTest, ExtractDoesNotFollowASymbolicLinkOut) {
   ASSERT_EQ(Shr({"create", "-C", dir_.Join("tree"), dir_.Join("DISK.SHR"), "SUB"}).status, 0);
   fs::create_directories(dir_.Join("target"));
