@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <numeric>
+#include <optional>
+#include <vector>
 
 #include "install/installer.h"
 #include "install/script/tokens.h"
@@ -18,6 +21,7 @@ using platform::dos::SeekOrigin;
 
 constexpr std::size_t kReadAheadBytes = 8192;
 constexpr std::size_t kMaxReadCount = 65535;
+constexpr std::uint32_t kChainBlockBytes = 65535;  // one DOS read at most
 
 // Fills out from offset of the file; false unless every byte came.
 bool ReadAt(Dos& dos, Handle handle, std::uint32_t offset, std::span<std::uint8_t> out) {
@@ -25,6 +29,51 @@ bool ReadAt(Dos& dos, Handle handle, std::uint32_t offset, std::span<std::uint8_
   const auto read = dos.Read(handle, out);
   return read && read.value == out.size();
 }
+
+// The program file's bytes around the entry chain, read in blocks: a chain of thousands of small
+// entries costs a few DOS reads per hundred headers instead of one per header. A block is read
+// only where the headers have been close together, so a chain of large entries does not read the
+// entries' data; a header the block does not hold is read on its own, as it always was, so the
+// walk's verdicts do not depend on the blocks.
+class ChainBlocks {
+ public:
+  ChainBlocks(Dos& dos, Handle handle, std::uint32_t file_size)
+      : dos_(dos), handle_(handle), file_size_(file_size) {}
+
+  bool ReadHeader(std::uint32_t offset, std::span<std::uint8_t> header) {
+    const bool close = !previous_ || (offset > *previous_ && offset - *previous_ <= kChainBlockBytes / 2);
+    previous_ = offset;
+    if (!Holds(offset, header.size()) && close) Fill(offset);
+    if (!Holds(offset, header.size())) return ReadAt(dos_, handle_, offset, header);
+    std::copy_n(block_.begin() + (offset - block_start_), header.size(), header.begin());
+    return true;
+  }
+
+ private:
+  bool Holds(std::uint32_t offset, std::size_t count) const {
+    return offset >= block_start_ && offset - block_start_ <= block_.size() &&
+           block_.size() - (offset - block_start_) >= count;
+  }
+
+  // A block that cannot be read is left empty: its headers are then read one by one.
+  void Fill(std::uint32_t offset) {
+    block_.resize(std::min(kChainBlockBytes, file_size_ - offset));
+    block_start_ = offset;
+    if (!dos_.Seek(handle_, static_cast<std::int32_t>(offset), SeekOrigin::kStart)) {
+      block_.clear();
+      return;
+    }
+    const auto read = dos_.Read(handle_, block_);
+    block_.resize(read ? std::min<std::size_t>(read.value, block_.size()) : 0);
+  }
+
+  Dos& dos_;
+  Handle handle_;
+  std::uint32_t file_size_;
+  std::vector<std::uint8_t> block_;
+  std::uint32_t block_start_ = 0;
+  std::optional<std::uint32_t> previous_;
+};
 
 // Base name and extension: drive and directory dropped.
 std::string_view EntryKey(std::string_view name) {
@@ -77,23 +126,43 @@ void ReadDirectory(Installer& installer) {
   PayloadState& payload = installer.payload;
   if (payload.directory_read) return;
   payload.directory_read = true;
-  Dos& dos = installer.machine.dos();
-  const formats::PayloadChain chain =
+  ChainBlocks blocks(installer.machine.dos(), payload.program_handle, payload.program_size);
+  formats::PayloadChain chain =
       formats::WalkPayloadChain(payload.program_size, payload.first_entry_offset,
                                 [&](std::uint32_t offset, std::span<std::uint8_t> header) {
-                                  return ReadAt(dos, payload.program_handle, offset, header);
+                                  return blocks.ReadHeader(offset, header);
                                 });
-  for (const formats::PayloadEntry& entry : chain.entries) {
-    // No lookup key can reach a name with a directory part; an earlier entry of a name keeps its place.
-    if (formats::IsPayloadEntryName(entry.name)) payload.directory.emplace(ToUpper(entry.name), entry);
+  std::vector<formats::PayloadEntry> entries = std::move(chain.entries);
+  // No lookup key can reach a name with a directory part.
+  std::erase_if(entries,
+                [](const formats::PayloadEntry& entry) { return !formats::IsPayloadEntryName(entry.name); });
+  for (formats::PayloadEntry& entry : entries) entry.name = ToUpper(entry.name);
+  // Positions are sorted rather than the entries, which would move every name many times; ties
+  // go by chain order, so that the first entry of a name is the one kept.
+  std::vector<std::uint32_t> order(entries.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int names = entries[a].name.compare(entries[b].name);
+    return names != 0 ? names < 0 : a < b;
+  });
+  std::vector<formats::PayloadEntry>& directory = payload.directory;
+  directory.clear();
+  directory.reserve(order.size());
+  for (const std::uint32_t at : order) {
+    if (directory.empty() || directory.back().name != entries[at].name)
+      directory.push_back(std::move(entries[at]));
   }
 }
 
 // The first entry of the chain named key, case ignored.
 const formats::PayloadEntry* FindEntry(Installer& installer, std::string_view key) {
   ReadDirectory(installer);
-  const auto found = installer.payload.directory.find(ToUpper(key));
-  return found == installer.payload.directory.end() ? nullptr : &found->second;
+  const std::vector<formats::PayloadEntry>& directory = installer.payload.directory;
+  const std::string name = ToUpper(key);
+  const auto found = std::lower_bound(
+      directory.begin(), directory.end(), name,
+      [](const formats::PayloadEntry& entry, const std::string& wanted) { return entry.name < wanted; });
+  return found == directory.end() || found->name != name ? nullptr : &*found;
 }
 
 bool IsPayloadEntry(const SourceFile& file) {

@@ -12,7 +12,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "formats/payload.h"
@@ -38,9 +37,11 @@ struct PayloadState {
   std::uint32_t second_offset = 0;            // from the trailer; kept, never used
   bool payload_disabled = false;              // set at the first disk prompt: lookups skip the payload
   // The entry chain as far as it is sound, read by the first lookup so that later ones read
-  // nothing (a distribution of thousands of entries would otherwise walk the chain for each),
-  // by upper-case name: of entries whose names differ only in case, the first in the chain.
-  std::unordered_map<std::string, formats::PayloadEntry> directory;
+  // nothing (a distribution of thousands of entries would otherwise walk the chain for each).
+  // Names upper-cased, sorted by name, one entry a name: of entries whose names differ only in
+  // case, the first in the chain. One block for all, so that thousands of entries cost no more
+  // than their bytes to build and to free.
+  std::vector<formats::PayloadEntry> directory;
   bool directory_read = false;
 };
 
