@@ -26,6 +26,18 @@ constexpr std::array<Keyword, 10> kKeywords{{
     {"ADDTEXT", RecordKind::kAddText},
 }};
 
+std::string_view KeywordOf(RecordKind kind) {
+  for (const Keyword& known : kKeywords) {
+    if (known.kind == kind) return known.text;
+  }
+  return {};
+}
+
+std::string Quoted(std::string_view text) {
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  return kQuote + std::string(text) + kQuote;
+}
+
 bool HasWildcard(std::string_view path) {
   return path.find_first_of("*?") != std::string_view::npos;
 }
@@ -143,6 +155,28 @@ bool ParseValues(RecordKind kind, std::string_view value, LogRecord& record) {
 }
 
 }  // namespace
+
+std::string FormatLogRecord(const LogRecord& record) {
+  std::string line = std::string(KeywordOf(record.kind)) + ": ";
+  switch (record.kind) {
+    case RecordKind::kDefaultDir:
+    case RecordKind::kDirectory:
+    case RecordKind::kFile:
+      return line + record.path;
+    case RecordKind::kBeginPrompt:
+    case RecordKind::kEndPrompt:
+    case RecordKind::kTitlePrompt:
+      return line + Quoted(record.after);
+    case RecordKind::kRename:
+      return line + record.path + ", " + record.old_name;
+    case RecordKind::kAutoexec:
+    case RecordKind::kConfig:
+      return line + Quoted(record.before) + ", " + Quoted(record.after);
+    case RecordKind::kAddText:
+      return line + Quoted(record.before) + ", " + record.path + ", " + Quoted(record.after);
+  }
+  return line;
+}
 
 std::optional<LogRecord> ParseLogRecord(std::string_view line, int line_number) {
   const std::size_t colon = line.find(": ");

@@ -1,9 +1,9 @@
 #pragma once
 
-// The install log as a removal reads it: "install.log" in an installation's destination
-// directory, one record per line ("KEYWORD: values"), several installations into one directory one
-// after the other, the oldest first. A line that does not parse as a record is kept as damaged
-// with its number, never guessed at: a removal must not act on a record it cannot read exactly.
+// The install log as the installer writes it and a removal reads it: "install.log" in an installation's
+// destination directory, one record per line ("KEYWORD: values"), several installations into one directory
+// one after the other, the oldest first. A line that does not parse as a record is kept as damaged with its
+// number, never guessed at: a removal must not act on a record it cannot read exactly.
 
 #include <cstdint>
 #include <optional>
@@ -37,6 +37,11 @@ struct LogRecord {
   std::string before;
   std::string after;
 };
+
+// A record as the installer writes it, without its line end: "KEYWORD: " and the kind's values
+// (a path; a quoted text; the new and the old name; "before", "after"; "before", file, "after").
+// Texts are quoted without escaping and their final line feed, if any, is left out.
+std::string FormatLogRecord(const LogRecord& record);
 
 // One line of the log, without its line end. None when it is no record: an unknown keyword, a
 // value of the wrong form (an unquoted text, a path that is not a full path with its drive or that

@@ -11,6 +11,7 @@
 #include "install/destinations.h"
 #include "install/edit_steps.h"
 #include "install/edits/install_log.h"
+#include "install/edits/log_records.h"
 #include "install/files/commands.h"
 #include "install/files/installation_pass.h"
 #include "install/installer.h"
@@ -84,13 +85,13 @@ void EnterDestination(Installer& installer) {
 
 void LogUninstallTexts(Installer& installer) {
   const InstallSettings& settings = installer.settings;
-  const std::pair<const char*, const std::string*> records[] = {
-      {"UNINSTALLBEGINPROMPT", &settings.uninstall_begin_text},
-      {"UNINSTALLENDPROMPT", &settings.uninstall_end_text},
-      {"UNINSTALLTITLEPROMPT", &settings.uninstall_title_text},
+  const std::pair<formats::RecordKind, const std::string*> records[] = {
+      {formats::RecordKind::kBeginPrompt, &settings.uninstall_begin_text},
+      {formats::RecordKind::kEndPrompt, &settings.uninstall_end_text},
+      {formats::RecordKind::kTitlePrompt, &settings.uninstall_title_text},
   };
-  for (const auto& [keyword, text] : records) {
-    AppendLogRecord(installer.log, std::string(keyword) + ": \"" + *text + "\"");
+  for (const auto& [kind, text] : records) {
+    AppendLogRecord(installer.log, PromptRecord(kind, *text));
   }
 }
 

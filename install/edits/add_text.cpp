@@ -77,7 +77,7 @@ void ApplyAddText(EditPorts& ports, const AddTextEntry& entry) {
   const std::optional<AddTextResult> result =
       AddTextToLines(old_text.value_or(""), created, text, position, entry.replace);
   if (!result || !ReplaceTextFile(dos, file, result->text)) return;
-  if (created) ports.log("FILE: " + file);
+  if (created) ports.log(PathRecord(formats::RecordKind::kFile, file));
   ports.log(AddTextRecord(result->before, file, result->after));
 }
 

@@ -119,14 +119,14 @@ StartupEdit EditAutoexecLines(const std::string& old_text, const AutoexecEdit& e
     }
     if (previous) result.text += *previous;
     if (before) {
-      result.records.push_back(LineRecord("AUTOEXEC", *before, line));
+      result.records.push_back(LineRecord(formats::RecordKind::kAutoexec, *before, line));
       result.changed = true;
     }
     previous = std::move(line);
   }
 
   const auto add = [&](const std::string& line) {
-    result.records.push_back(LineRecord("AUTOEXEC", "", line));
+    result.records.push_back(LineRecord(formats::RecordKind::kAutoexec, "", line));
     result.text += line + "\n";
     result.changed = true;
   };

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "install/edits/edit_ports.h"
-#include "install/script/edit_settings.h"
 #include "install/edits/startup_file.h"
+#include "install/script/edit_settings.h"
 
 namespace install {
 

@@ -43,7 +43,7 @@ StartupEdit EditConfigLines(const std::string& old_text, const ConfigEdit& edit,
       if (!found[i] && line.find(edit.added_lines[i]) != std::string::npos) found[i] = true;
     }
     if (changed) {
-      result.records.push_back(LineRecord("CONFIG", before, line));
+      result.records.push_back(LineRecord(formats::RecordKind::kConfig, before, line));
       result.changed = true;
     }
     result.text += line;
@@ -53,7 +53,7 @@ StartupEdit EditConfigLines(const std::string& old_text, const ConfigEdit& edit,
     EndWithNewline(result.text);
     const std::string line = std::string(setting.keyword) + " = " + std::to_string(setting.minimum);
     result.text += line + "\n";
-    result.records.push_back(LineRecord("CONFIG", "", line));
+    result.records.push_back(LineRecord(formats::RecordKind::kConfig, "", line));
     result.changed = true;
   }
   for (std::size_t i = 0; i < found.size(); ++i) {
@@ -61,7 +61,7 @@ StartupEdit EditConfigLines(const std::string& old_text, const ConfigEdit& edit,
     EndWithNewline(result.text);
     std::string line = edit.added_lines[i];
     substitute(line);
-    result.records.push_back(LineRecord("CONFIG", "", line));
+    result.records.push_back(LineRecord(formats::RecordKind::kConfig, "", line));
     result.text += line + "\n";
     result.changed = true;
   }

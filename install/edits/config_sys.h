@@ -9,8 +9,8 @@
 #include <string>
 
 #include "install/edits/edit_ports.h"
-#include "install/script/edit_settings.h"
 #include "install/edits/startup_file.h"
+#include "install/script/edit_settings.h"
 
 namespace install {
 

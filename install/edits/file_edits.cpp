@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "install/edits/log_records.h"
 #include "install/edits/text_file.h"
 #include "install/script/tokens.h"
 
@@ -183,7 +184,7 @@ void RenameOneFile(EditPorts& ports, std::string_view from, std::string_view to)
       dos.Rename(aside, to);
     }
   }
-  if (renamed == Error::kNone) ports.log("RENAME: " + std::string(to) + ", " + std::string(from));
+  if (renamed == Error::kNone) ports.log(RenameRecord(to, from));
 }
 
 void RunRenames(EditPorts& ports, const RenameList& renames) {

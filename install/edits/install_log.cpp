@@ -1,5 +1,6 @@
 #include "install/edits/install_log.h"
 
+#include "install/edits/log_records.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/stream.h"
 
@@ -7,7 +8,7 @@ namespace install {
 
 void StartInstallLog(InstallLog& log, std::string_view destination) {
   log.path = std::string(destination) + "\\install.log";
-  AppendLogRecord(log, "DEFAULTDIR: " + std::string(destination));
+  AppendLogRecord(log, PathRecord(formats::RecordKind::kDefaultDir, destination));
 }
 
 bool AppendLogRecord(InstallLog& log, std::string_view record) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "install/edits/install_log.h"
+#include "install/edits/log_records.h"
 #include "install/files/buffers.h"
 #include "install/files/files_run.h"
 #include "install/files/retried_calls.h"
@@ -62,7 +63,7 @@ void CopyFile(FilesRun& run, std::string_view destination_path, std::unique_ptr<
   dos.Close(destination);
   run.sources.Close(std::move(source));
   dos.SetAttributes(destination_path, static_cast<std::uint8_t>(attributes));
-  AppendLogRecord(run.log, "FILE: " + std::string(destination_path));
+  AppendLogRecord(run.log, PathRecord(formats::RecordKind::kFile, destination_path));
 }
 
 }  // namespace install

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "install/edits/install_log.h"
+#include "install/edits/log_records.h"
 #include "install/files/files_run.h"
 #include "install/ui/dialogs.h"
 #include "platform/dos/dos.h"
@@ -58,7 +59,7 @@ int EnsureDirectory(FilesRun& run, std::string_view path, std::string_view start
       return 1;
     }
     if (!created.empty()) created += '\n';
-    created += "DIRECTORY: " + level;
+    created += PathRecord(formats::RecordKind::kDirectory, level);
   }
   if (!created.empty()) AppendLogRecord(run.log, created);
   return 0;

@@ -5,6 +5,7 @@
 
 #include "codec/explode.h"
 #include "install/edits/install_log.h"
+#include "install/edits/log_records.h"
 #include "install/files/buffers.h"
 #include "install/files/disk_prompt.h"
 #include "install/files/ensure_directory.h"
@@ -202,7 +203,7 @@ int ExtractMember(FilesRun& run, ShrinkExtraction& extraction, codec::ExplodeWor
   CloseOutput(run, extraction);
   dos.SetAttributes(extraction.output_path,
                     static_cast<std::uint8_t>(attributes != 0 ? attributes : member.attributes));
-  AppendLogRecord(run.log, "FILE: " + extraction.output_path);
+  AppendLogRecord(run.log, PathRecord(formats::RecordKind::kFile, extraction.output_path));
   return kExtracted;
 }
 

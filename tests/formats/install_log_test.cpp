@@ -86,6 +86,31 @@ TEST(LogRecordParser, EveryKindAndEveryDamage) {
   }
 }
 
+// The installer writes with the same format the removal reads: every record read back is the
+// line it came from.
+TEST(LogRecordFormat, WritesEveryRecordAsTheLineItIsReadFrom) {
+  for (const RecordCase& c : kRecordCases) {
+    if (!c.kind) continue;
+    SCOPED_TRACE(std::string("line: ") + std::string(c.line));
+    const std::optional<LogRecord> record = ParseLogRecord(c.line, 1);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(formats::FormatLogRecord(*record), c.line);
+  }
+}
+
+TEST(LogRecordFormat, LeavesOutTheLineFeedOfAnEditedLine) {
+  LogRecord record;
+  record.kind = RecordKind::kAddText;
+  record.path = "C:\\APP\\APP.INI";
+  record.before = "Old=1\n";
+  record.after = "New=2\n";
+  EXPECT_EQ(formats::FormatLogRecord(record), "ADDTEXT: \"Old=1\", C:\\APP\\APP.INI, \"New=2\"");
+  record.kind = RecordKind::kConfig;
+  record.before = "";
+  record.after = "FILES=30\n";
+  EXPECT_EQ(formats::FormatLogRecord(record), "CONFIG: \"\", \"FILES=30\"");
+}
+
 TEST(InstallLogParser, NumbersLinesAsTheFileHasThemAndStopsAtCtrlZ) {
   const formats::ParsedLog log = ParseInstallLog(
       "DIRECTORY: C:\\APP\r\n"
