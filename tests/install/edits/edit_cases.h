@@ -23,8 +23,8 @@ struct EditCase {
   std::string directives;
   std::vector<FileAfter> after;      // texts with "\n" for CR LF
   std::vector<std::string> records;  // the log's records after the removal program's texts
-  std::string keys;
-  std::optional<std::string> config;  // the DOS variable CONFIG
+  std::string keys = {};
+  std::optional<std::string> config = std::nullopt;  // the DOS variable CONFIG
 };
 
 // A text with every line feed as CR LF.
