@@ -10,6 +10,7 @@
 #include "install/files/ensure_directory.h"
 #include "install/files/external_decompressor.h"
 #include "install/files/files_run.h"
+#include "install/files/output_file.h"
 #include "install/files/overwrite.h"
 #include "install/files/retried_calls.h"
 #include "install/files/shrink_archive.h"
@@ -93,6 +94,11 @@ std::optional<std::uint32_t> DestinationStamp(FilesRun& run, std::string_view pa
 void CopyWithPolicy(FilesRun& run, const FileEntry& entry, const std::string& base,
                     std::string_view source_path, std::unique_ptr<SourceFile> source,
                     const std::string& destination_path) {
+  if (IsTemporaryName(destination_path)) {
+    run.sources.Close(std::move(source));
+    ShowUnsafeName(run.screen, base);
+    return;
+  }
   // Replacing whatever is there needs no look at it.
   const std::optional<std::uint32_t> existing =
       entry.overwrite == OverwriteMode::kYes ? std::nullopt : DestinationStamp(run, destination_path);

@@ -7,6 +7,7 @@
 #include "install/ui/keys.h"
 #include "install/ui/progress.h"
 #include "install/ui/screen.h"
+#include "install/ui/timing.h"
 #include "platform/dos/dos.h"
 #include "platform/video/text_output.h"
 
@@ -42,6 +43,11 @@ bool AskOverwrite(Screen& screen, std::uint16_t answer_cursor_shape, std::string
   text.SetCursorShape(kCursorHidden);
   WriteTwoLines(screen, 2, 1, "", kQuestionWidth);
   return answer == yes;
+}
+
+void ShowUnsafeName(Screen& screen, std::string_view name) {
+  ShowMessage(screen, "Unsafe name, not installed: %s ", std::string(name).c_str());
+  WaitMilliseconds(screen, kNotInstalledShownMs);
 }
 
 void SkipFile(FilesRun& run, std::string_view name, std::string_view existing_path) {

@@ -27,7 +27,8 @@ using platform::dos::OpenMode;
 using platform::dos::SeekOrigin;
 
 constexpr std::size_t kContinuationNameChars = 98;
-constexpr std::uint32_t kRefusalShownMs = 1000;  // long enough to be read before the next member
+// A member's decoded data are written in pieces of this size (or all at once when smaller).
+constexpr std::size_t kMemberWriteBytes = 64 * 1024;
 
 std::string PrefixOf(std::string_view path) {
   const std::size_t slash = path.rfind('\\');
@@ -51,12 +52,6 @@ void CloseArchive(FilesRun& run, ShrinkExtraction& extraction) {
   run.sources.Close(std::move(extraction.archive));
 }
 
-void CloseOutput(FilesRun& run, ShrinkExtraction& extraction) {
-  if (extraction.output < 0) return;
-  run.dos.Close(extraction.output);
-  extraction.output = -1;
-}
-
 // The read function of the decoder: the member's data, continued from the next volume when this
 // one ends first.
 std::size_t ReadMemberData(FilesRun& run, ShrinkExtraction& extraction, std::span<std::uint8_t> buffer) {
@@ -66,8 +61,7 @@ std::size_t ReadMemberData(FilesRun& run, ShrinkExtraction& extraction, std::spa
   bool crossed = false;
   while (total < wanted) {
     const int got = ReadSourceRetried(run, *extraction.archive, buffer.subspan(total, wanted - total));
-    if (got < 0)
-      AbandonDestination(run, extraction.output, extraction.output_path, "  Reading disk error !!!\n");
+    if (got < 0) extraction.output->Abandon("  Reading disk error !!!\n");
     // A volume that ends the data early, or a next one that holds none, leaves the decoder short.
     if (got == 0) {
       if (crossed || extraction.volume.next_volume.empty() || NextVolume(run, extraction) != 0) break;
@@ -83,7 +77,7 @@ std::size_t ReadMemberData(FilesRun& run, ShrinkExtraction& extraction, std::spa
 
 // The write function of the decoder.
 void WriteMemberData(FilesRun& run, ShrinkExtraction& extraction, std::span<const std::uint8_t> block) {
-  WriteDestination(run, extraction.output, block, extraction.output_path);
+  extraction.output->Write(block);
   if (run.progress.CountsBytes())
     AddProgress(run.screen, run.progress, static_cast<std::uint32_t>(block.size()));
 }
@@ -151,25 +145,27 @@ Decision DecideOverwrite(FilesRun& run, ShrinkExtraction& extraction, OverwriteM
 
 // A member the decoder could not finish leaves nothing behind that looks installed.
 void DiscardDamagedMember(FilesRun& run, ShrinkExtraction& extraction) {
-  CloseOutput(run, extraction);
-  run.dos.Delete(extraction.output_path);
+  extraction.output.reset();
   ShowMessage(run.screen, "Damaged file, not installed: %s ", extraction.member.name.c_str());
-  WaitMilliseconds(run.screen, kRefusalShownMs);
+  WaitMilliseconds(run.screen, kNotInstalledShownMs);
 }
 
 void Release(FilesRun& run, ShrinkExtraction& extraction) {
-  CloseOutput(run, extraction);
+  extraction.output.reset();
   CloseArchive(run, extraction);
+}
+
+[[noreturn]] void RefuseOutput(FilesRun& run, ShrinkExtraction& extraction) {
+  Release(run, extraction);
+  FatalExit(run.screen, " Cannot create file " + extraction.output_path + " ");
 }
 
 // One member whose header has been read: 0 to go on with the next member, -1 to stop.
 int ExtractMember(FilesRun& run, ShrinkExtraction& extraction, codec::ExplodeWorkArea& work_area,
                   OverwriteMode overwrite, std::uint16_t attributes, bool no_display) {
-  platform::dos::Dos& dos = run.dos;
   const ShrinkMember& member = extraction.member;
-  if (!formats::IsSafeMemberName(member.name)) {
-    ShowMessage(run.screen, "Unsafe name, not installed: %s ", member.name.c_str());
-    WaitMilliseconds(run.screen, kRefusalShownMs);
+  if (!formats::IsSafeMemberName(member.name) || IsTemporaryName(member.name)) {
+    ShowUnsafeName(run.screen, member.name);
     return SkipMemberData(run, extraction, false);
   }
   extraction.output_path = extraction.destination_prefix + WithBackslashes(member.name);
@@ -177,13 +173,8 @@ int ExtractMember(FilesRun& run, ShrinkExtraction& extraction, codec::ExplodeWor
   EnsureDirectory(run, directory.substr(0, directory.size() - 1), extraction.output_path.substr(0, 3));
 
   if (DecideOverwrite(run, extraction, overwrite) == Decision::kKeep) return SkipMember(run, extraction);
-  dos.SetAttributes(extraction.output_path, 0);
-  const platform::dos::Result<Handle> created = CreateRetried(run, extraction.output_path);
-  if (!created.ok()) {
-    Release(run, extraction);
-    FatalExit(run.screen, " Cannot create file " + extraction.output_path + " ");
-  }
-  extraction.output = created.value;
+  extraction.output = OutputFile::Create(run, extraction.output_path, extraction.output_buffer);
+  if (!extraction.output) RefuseOutput(run, extraction);
   extraction.data_count = 0;
   if (no_display) {
     ShowMessage(run.screen, "%s", run.settings.prompts[PromptId::kCopyFilePrompt].c_str());
@@ -199,10 +190,9 @@ int ExtractMember(FilesRun& run, ShrinkExtraction& extraction, codec::ExplodeWor
     }
   }
 
-  dos.SetFileDateTime(extraction.output, {member.date, member.time});
-  CloseOutput(run, extraction);
-  dos.SetAttributes(extraction.output_path,
-                    static_cast<std::uint8_t>(attributes != 0 ? attributes : member.attributes));
+  const auto stored = static_cast<std::uint8_t>(attributes != 0 ? attributes : member.attributes);
+  if (!extraction.output->Commit({member.date, member.time}, stored)) RefuseOutput(run, extraction);
+  extraction.output.reset();
   AppendLogRecord(run.log, PathRecord(formats::RecordKind::kFile, extraction.output_path));
   return kExtracted;
 }
@@ -245,6 +235,8 @@ int ExtractOpenArchive(FilesRun& run, std::string_view destination_path, std::un
     CloseArchive(run, extraction);
     FatalExit(run.screen, "Not enough memory unshrinking files");
   }
+  // Taken from what the work area leaves; with less, the blocks are written as they come.
+  extraction.output_buffer.resize(std::min(kMemberWriteBytes, FreeHeapBytes(run) - kExplodeWorkAreaBytes));
 
   for (;;) {
     if (!ReadMemberHeader(run, *extraction.archive, extraction.member)) {

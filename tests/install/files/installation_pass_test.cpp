@@ -316,6 +316,29 @@ TEST(InstallationPass, OverwritePoliciesOfArchiveMembers) {
   for (const OverwriteCase& row : kOverwriteCases) CheckOverwrite(row, true);
 }
 
+TEST(InstallationPass, AReadOnlyFileIsReplacedWholeWithTheNewStampAndAttributes) {
+  for (const bool from_archive : {false, true}) {
+    const char* what = from_archive ? "archive member" : "copy";
+    Scenario s;
+    s.Start();
+    s.PutFile('C', 0, {"APP\\F.TXT", "old contents", kOlder, attr::kReadOnly | attr::kHidden});
+    const DosFile source = {"F.TXT", "new", kNewer, attr::kArchive | attr::kSystem};
+    const std::string entry = from_archive ? "DATA.SHR" : "F.TXT";
+    s.MakeDistribution(
+        Script("FILE: " + entry + " OVERWRITE=YES" + (from_archive ? "" : " ATTRIBUTE=\"SA\"") + "\n"),
+        {from_archive
+             ? ShrinkVolumes("DATA.SHR", {{source.name, source.bytes, source.stamp, source.attributes}})
+                   .front()
+             : source});
+    const RunResult run = s.Install();
+    ASSERT_FALSE(run.ended_early) << what << "\n" << Describe(s.front_end->Screen());
+    EXPECT_EQ(s.Read("C:\\APP\\F.TXT"), "new") << what;
+    EXPECT_EQ(s.Stamp("C:\\APP\\F.TXT"), kNewer) << what;
+    EXPECT_EQ(s.Attributes("C:\\APP\\F.TXT"), attr::kArchive | attr::kSystem) << what;
+    EXPECT_EQ(s.Read("C:\\APP\\~INSTALL.$$$"), std::nullopt) << what;
+  }
+}
+
 TEST(InstallationPass, GroupSelectionDecidesWhatIsInstalled) {
   Scenario s;
   s.Start();
@@ -509,6 +532,34 @@ TEST(InstallationPass, MemberNamesLeavingTheDestinationAreRefused) {
       std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("FILE: ", 0) == 0; }),
       2)
       << Lines(log);
+}
+
+TEST(InstallationPass, NothingIsInstalledUnderTheTemporaryNameAndALeftoverIsReused) {
+  Scenario s;
+  s.Start();
+  // What a killed run leaves: its temporary file in the destination folder and in a subfolder.
+  s.PutFile('C', 0, {"APP\\~INSTALL.$$$", "left by a killed run"});
+  s.PutFile('C', 0, {"APP\\SUB\\~INSTALL.$$$", "left by a killed run"});
+  s.MakeDistribution(
+      Script("FILE: DATA.SHR\nFILE: ~INSTALL.$$$\nFILE: TWO.TXT\n"),
+      {ShrinkVolumes("DATA.SHR", {{"~install.$$$", "member"}, {"SUB\\ONE.TXT", "one"}}).front(),
+       {"~INSTALL.$$$", "copy"},
+       {"TWO.TXT", "two"}});
+  const RunResult run = s.Install();
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  EXPECT_EQ(s.Read("C:\\APP\\SUB\\ONE.TXT"), "one");
+  EXPECT_EQ(s.Read("C:\\APP\\TWO.TXT"), "two");
+  EXPECT_EQ(s.Read("C:\\APP\\~INSTALL.$$$"), std::nullopt) << "taken by TWO.TXT";
+  EXPECT_EQ(s.Read("C:\\APP\\SUB\\~INSTALL.$$$"), std::nullopt) << "taken by ONE.TXT";
+  const std::vector<Frame>& idle = s.front_end->idle_frames();
+  for (const char* name : {"~install.$$$", "~INSTALL.$$$"}) {
+    const std::string message = "Unsafe name, not installed: " + std::string(name);
+    EXPECT_TRUE(std::any_of(idle.begin(), idle.end(), [&](const Frame& f) { return Shows(f, message); }))
+        << message;
+  }
+  const std::vector<std::string> log = s.LogLines();
+  EXPECT_FALSE(Contains(log, "FILE: C:\\APP\\~INSTALL.$$$")) << Lines(log);
+  EXPECT_FALSE(Contains(log, "FILE: C:\\APP\\SUB\\~INSTALL.$$$")) << Lines(log);
 }
 
 }  // namespace

@@ -148,9 +148,9 @@ TEST_F(ImageInstallTest, AFullImageEndsTheInstallationOnTheDiskFullPath) {
 }
 
 // A payload of many files, installed by the install program in a child process that is killed
-// at points spread over the run. Every file the image holds afterwards is its source or, for the
-// one being written, a beginning of it, and fsck.fat finds no cross-link and nothing wrong with a
-// finished file.
+// at points spread over the run. Every file the image holds afterwards under its own name is its
+// whole source; only the temporary file of the one being written holds a part. fsck.fat finds no
+// cross-link and nothing wrong with a finished file.
 TEST_F(ImageInstallTest, AnInstallationKilledAnywhereLeavesItsFinishedFilesIntact) {
   std::string script = "TITLE \"Many\"\r\nDEFAULTDIR \"C:\\MANY\"\r\n";
   std::vector<std::string> inputs;
@@ -191,14 +191,13 @@ TEST_F(ImageInstallTest, AnInstallationKilledAnywhereLeavesItsFinishedFilesIntac
     if (!std::filesystem::exists(out + "/MANY")) continue;
     for (const auto& entry : std::filesystem::directory_iterator(out + "/MANY")) {
       const std::string name = entry.path().filename().string();
-      const std::string bytes = ReadHostFile(entry.path());
-      ASSERT_TRUE(sources.count(name)) << name;
-      EXPECT_EQ(sources[name].substr(0, bytes.size()), bytes) << name;
-      if (bytes.size() < sources[name].size()) {
+      if (name == "~INSTALL.$$$") {
         ++partial;
-      } else {
-        EXPECT_EQ(fsck.out.find(name), std::string::npos) << "a finished file: " << fsck.out;
+        continue;
       }
+      ASSERT_TRUE(sources.count(name)) << name;
+      EXPECT_EQ(ReadHostFile(entry.path()), sources[name]) << name;
+      EXPECT_EQ(fsck.out.find(name), std::string::npos) << "a finished file: " << fsck.out;
     }
     EXPECT_LE(partial, 1);
   }
