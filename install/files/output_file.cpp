@@ -19,8 +19,9 @@ using platform::dos::Error;
 // Every folder has one temporary name, taken by one file at a time, so that a temporary file a
 // stopped run left behind is reused (truncated) by the next file written into its folder. Since
 // IsTemporaryName keeps every installed file off that name, a leftover can never be one of the
-// distribution's files, nor can a new temporary file overwrite one.
-constexpr std::string_view kTemporaryName = "~INSTALL.$$$";
+// distribution's files, nor can a new temporary file overwrite one. It has no "~": DOS finds such
+// a name only among the folder's generated short names, made again after every change.
+constexpr std::string_view kTemporaryName = "INSTALL.$$$";
 
 std::string_view LastName(std::string_view path) {
   const std::size_t separator = path.find_last_of("\\/:");

@@ -335,7 +335,7 @@ TEST(InstallationPass, AReadOnlyFileIsReplacedWholeWithTheNewStampAndAttributes)
     EXPECT_EQ(s.Read("C:\\APP\\F.TXT"), "new") << what;
     EXPECT_EQ(s.Stamp("C:\\APP\\F.TXT"), kNewer) << what;
     EXPECT_EQ(s.Attributes("C:\\APP\\F.TXT"), attr::kArchive | attr::kSystem) << what;
-    EXPECT_EQ(s.Read("C:\\APP\\~INSTALL.$$$"), std::nullopt) << what;
+    EXPECT_EQ(s.Read("C:\\APP\\INSTALL.$$$"), std::nullopt) << what;
   }
 }
 
@@ -538,28 +538,28 @@ TEST(InstallationPass, NothingIsInstalledUnderTheTemporaryNameAndALeftoverIsReus
   Scenario s;
   s.Start();
   // What a killed run leaves: its temporary file in the destination folder and in a subfolder.
-  s.PutFile('C', 0, {"APP\\~INSTALL.$$$", "left by a killed run"});
-  s.PutFile('C', 0, {"APP\\SUB\\~INSTALL.$$$", "left by a killed run"});
+  s.PutFile('C', 0, {"APP\\INSTALL.$$$", "left by a killed run"});
+  s.PutFile('C', 0, {"APP\\SUB\\INSTALL.$$$", "left by a killed run"});
   s.MakeDistribution(
-      Script("FILE: DATA.SHR\nFILE: ~INSTALL.$$$\nFILE: TWO.TXT\n"),
-      {ShrinkVolumes("DATA.SHR", {{"~install.$$$", "member"}, {"SUB\\ONE.TXT", "one"}}).front(),
-       {"~INSTALL.$$$", "copy"},
+      Script("FILE: DATA.SHR\nFILE: INSTALL.$$$\nFILE: TWO.TXT\n"),
+      {ShrinkVolumes("DATA.SHR", {{"install.$$$", "member"}, {"SUB\\ONE.TXT", "one"}}).front(),
+       {"INSTALL.$$$", "copy"},
        {"TWO.TXT", "two"}});
   const RunResult run = s.Install();
   ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
   EXPECT_EQ(s.Read("C:\\APP\\SUB\\ONE.TXT"), "one");
   EXPECT_EQ(s.Read("C:\\APP\\TWO.TXT"), "two");
-  EXPECT_EQ(s.Read("C:\\APP\\~INSTALL.$$$"), std::nullopt) << "taken by TWO.TXT";
-  EXPECT_EQ(s.Read("C:\\APP\\SUB\\~INSTALL.$$$"), std::nullopt) << "taken by ONE.TXT";
+  EXPECT_EQ(s.Read("C:\\APP\\INSTALL.$$$"), std::nullopt) << "taken by TWO.TXT";
+  EXPECT_EQ(s.Read("C:\\APP\\SUB\\INSTALL.$$$"), std::nullopt) << "taken by ONE.TXT";
   const std::vector<Frame>& idle = s.front_end->idle_frames();
-  for (const char* name : {"~install.$$$", "~INSTALL.$$$"}) {
+  for (const char* name : {"install.$$$", "INSTALL.$$$"}) {
     const std::string message = "Unsafe name, not installed: " + std::string(name);
     EXPECT_TRUE(std::any_of(idle.begin(), idle.end(), [&](const Frame& f) { return Shows(f, message); }))
         << message;
   }
   const std::vector<std::string> log = s.LogLines();
-  EXPECT_FALSE(Contains(log, "FILE: C:\\APP\\~INSTALL.$$$")) << Lines(log);
-  EXPECT_FALSE(Contains(log, "FILE: C:\\APP\\SUB\\~INSTALL.$$$")) << Lines(log);
+  EXPECT_FALSE(Contains(log, "FILE: C:\\APP\\INSTALL.$$$")) << Lines(log);
+  EXPECT_FALSE(Contains(log, "FILE: C:\\APP\\SUB\\INSTALL.$$$")) << Lines(log);
 }
 
 }  // namespace

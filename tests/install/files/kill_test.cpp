@@ -126,7 +126,7 @@ TEST_F(KilledInstallation, LeavesOnlyWholeFilesAndARerunCompletesTheTree) {
 
     const Tree killed = ReadTree(drive + "/APP");
     for (const auto& [path, bytes] : killed) {
-      if (fs::path(path).filename() == "~INSTALL.$$$") {
+      if (fs::path(path).filename() == "INSTALL.$$$") {
         ++left_temporary;
         continue;
       }

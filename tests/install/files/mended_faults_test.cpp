@@ -124,7 +124,7 @@ TEST(MendedFaults, AReplacementThatFailsLeavesTheOldFileAsItWas) {
     EXPECT_EQ(s.Read("C:\\APP\\BIG.DAT"), "the old file") << c.what;
     EXPECT_EQ(s.Stamp("C:\\APP\\BIG.DAT"), old_stamp) << c.what;
     EXPECT_EQ(s.Attributes("C:\\APP\\BIG.DAT"), old_attributes) << c.what;
-    EXPECT_EQ(s.Read("C:\\APP\\~INSTALL.$$$"), std::nullopt) << c.what << ": the partial file is gone";
+    EXPECT_EQ(s.Read("C:\\APP\\INSTALL.$$$"), std::nullopt) << c.what << ": the partial file is gone";
     EXPECT_FALSE(LogHas(s, "FILE: C:\\APP\\BIG.DAT")) << c.what;
   }
 }
@@ -146,7 +146,7 @@ TEST(MendedFaults, AnArchiveReadThatStillFailsEndsTheRun) {
   EXPECT_TRUE(Shows(LastFrame(s), "Reading disk error !!!")) << Describe(LastFrame(s));
   EXPECT_EQ(s.Read("C:\\APP\\ONE.TXT"), "one");
   EXPECT_EQ(s.Read("C:\\APP\\TWO.TXT"), "old") << "the old file stays, the partial one is gone";
-  EXPECT_EQ(s.Read("C:\\APP\\~INSTALL.$$$"), std::nullopt);
+  EXPECT_EQ(s.Read("C:\\APP\\INSTALL.$$$"), std::nullopt);
   EXPECT_FALSE(LogHas(s, "FILE: C:\\APP\\TWO.TXT"));
 }
 

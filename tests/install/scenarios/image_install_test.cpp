@@ -191,7 +191,7 @@ TEST_F(ImageInstallTest, AnInstallationKilledAnywhereLeavesItsFinishedFilesIntac
     if (!std::filesystem::exists(out + "/MANY")) continue;
     for (const auto& entry : std::filesystem::directory_iterator(out + "/MANY")) {
       const std::string name = entry.path().filename().string();
-      if (name == "~INSTALL.$$$") {
+      if (name == "INSTALL.$$$") {
         ++partial;
         continue;
       }
