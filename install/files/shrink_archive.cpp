@@ -190,8 +190,8 @@ int ExtractMember(FilesRun& run, ShrinkExtraction& extraction, codec::ExplodeWor
     }
   }
 
-  const auto stored = static_cast<std::uint8_t>(attributes != 0 ? attributes : member.attributes);
-  if (!extraction.output->Commit({member.date, member.time}, stored)) RefuseOutput(run, extraction);
+  const auto given = static_cast<std::uint8_t>(attributes != 0 ? attributes : member.attributes);
+  if (!extraction.output->Commit({member.date, member.time}, given)) RefuseOutput(run, extraction);
   extraction.output.reset();
   AppendLogRecord(run.log, PathRecord(formats::RecordKind::kFile, extraction.output_path));
   return kExtracted;
