@@ -3,12 +3,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/dos/host_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/shr/shr_run.h"
 #include "tools/shr/archive_writer.h"
-#include "tools/shr/cli.h"
 
 namespace {
 
@@ -16,19 +15,9 @@ namespace fs = std::filesystem;
 namespace host = platform::dos::host;
 namespace attr = platform::dos::attr;
 
-struct ShrRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-ShrRun Shr(std::vector<std::string> arguments) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const shr::Console console{out, err, false};
-  const int status = shr::RunCommandLine(arguments, console);
-  return {status, out.str(), err.str()};
-}
+using shr_testing::FilesBelow;
+using shr_testing::Shr;
+using shr_testing::ShrRun;
 
 std::string Sample(std::size_t size, unsigned seed) {
   std::string text;
@@ -39,15 +28,6 @@ std::string Sample(std::size_t size, unsigned seed) {
   }
   text.resize(size);
   return text;
-}
-
-std::vector<std::string> FilesBelow(const fs::path& root) {
-  std::vector<std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), root).generic_string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 class ShrCommandTest : public ::testing::Test {
@@ -240,7 +220,7 @@ TEST_F(ShrCommandTest, AFailedCreateLeavesNoArchive) {
     EXPECT_EQ(FilesBelow(dir_.path()), before) << c.name;
   }
   const ShrRun create = Shr({"create", "-C", dir_.Join("bad"), dir_.Join("OUT.SHR"), "."});
-  EXPECT_NE(create.err.find("not a DOS name"), std::string::npos) << create.err;
+  EXPECT_NE(create.err.find("not-a-dos-name.txt' is no DOS name"), std::string::npos) << create.err;
   // An archive that existed before a failed create stays as it was.
   dir_.WriteFile("OUT.SHR", "old");
   EXPECT_EQ(Shr({"create", "-C", dir_.Join("tree"), "--volume-size", "1k", dir_.Join("OUT.SHR"), "NOISE.BIN"})
@@ -296,8 +276,9 @@ TEST_F(ShrCommandTest, ArchivesHaveTheInstallersLayout) {
   // Six members, binary coding with the 4 KB dictionary: the first member's header follows the
   // 58-byte volume header and its data starts at offset 226 with the bytes 00h 06h.
   const ShrRun create = Shr({"create", "-C", dir_.Join("tree"), "--mode", "binary", dir_.Join("SAMPLE.SHR"),
-                             "README.TXT", "SETUP.EXE", "SUB", "README.TXT"});
-  EXPECT_EQ(create.status, 1) << "the same file twice is one member name twice";
+                             "README.TXT", "SETUP.EXE", "SUB", "README.TXT", "SUB/DEEP"});
+  EXPECT_EQ(create.status, 0) << create.err;
+  EXPECT_NE(create.out.find("5 members"), std::string::npos) << "a path named twice is one member";
   dir_.WriteFile("tree/MORE.TXT", "more");
   ASSERT_EQ(Shr({"create", "-C", dir_.Join("tree"), "--mode", "binary", dir_.Join("SAMPLE.SHR"), "README.TXT",
                  "SETUP.EXE", "SUB", "MORE.TXT"})
