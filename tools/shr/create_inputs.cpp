@@ -236,9 +236,8 @@ void Collector::Add(const fs::path& path, std::size_t input) {
 
 void Collector::FollowLinks() {
   following_ = true;
-  // Following a link can find more; those are followed as they are met.
-  for (std::size_t i = 0; i < pending_.size(); ++i) {
-    const PendingLink link = pending_[i];
+  // Links met on the way are followed as they are met.
+  for (const PendingLink& link : pending_) {
     input_ = link.input;
     Visit(link.folder, link.host_name, tree_.Look(link.folder.real, link.host_name));
   }

@@ -1,6 +1,10 @@
 // The shr commands end to end, in-process, on temporary folders.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -227,6 +231,33 @@ TEST_F(ShrCommandTest, AFailedCreateLeavesNoArchive) {
                 .status,
             1);
   EXPECT_EQ(dir_.ReadFile("OUT.SHR"), "old");
+}
+
+TEST_F(ShrCommandTest, AFailedWriteNamesTheFileAndLeavesNothingOfIt) {
+  std::string noise(300000, '\0');
+  unsigned state = 11;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+  dir_.WriteFile("big/BIG.BIN", noise);
+  dir_.WriteFile("big/SMALL.TXT", "small");
+  ASSERT_EQ(Shr({"create", "-C", dir_.Join("big"), dir_.Join("DISK.SHR"), "BIG.BIN", "SMALL.TXT"}).status, 0);
+  // A file size limit makes the host refuse a write part-way through the large member, as a full
+  // disk would; the child process keeps the limit to itself.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{200000, 200000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const ShrRun extract = Shr({"extract", "-d", dir_.Join("out"), dir_.Join("DISK.SHR")});
+    std::ofstream(dir_.Join("err.txt")) << extract.err;
+    ::_exit(extract.status);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(dir_.ReadFile("err.txt"), "shr: cannot write " + dir_.Join("out/BIG.BIN") + ": File too large\n");
+  EXPECT_EQ(FilesBelow(dir_.Join("out")), std::vector<std::string>{"SMALL.TXT"});
 }
 
 TEST_F(ShrCommandTest, TestReportsDamagedMembers) {
