@@ -86,8 +86,8 @@ int Create(const CreateOptions& options, const Console& console) {
   const std::vector<Input>& inputs = collected.files;
   for (const Input& input : inputs) {
     if (input.renamed) {
-      console.out << tools::Escaped(input.shown_path.string()) << " -> " << tools::Escaped(input.member_name)
-                  << "\n";
+      console.out << tools::Escaped(input.shown_path.string()) << " -> "
+                  << tools::Escaped(MemberNameText(input.member_name)) << "\n";
     }
   }
   std::uint64_t total_bytes = 0;

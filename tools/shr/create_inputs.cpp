@@ -7,6 +7,7 @@
 
 #include "formats/shrink_archive.h"
 #include "tools/shr/host_tree.h"
+#include "tools/shr/member_format.h"
 
 namespace shr {
 
@@ -91,7 +92,7 @@ std::optional<Place> Collector::Child(const Place& folder, const std::string& ho
   if (name->generated && names_ == NameChoice::kDosNamesOnly && misnamed_.insert(child.shown).second) {
     Problem(Shown(child.shown) +
             (name->taken ? " has the DOS name of another entry of its folder" : " is no DOS name (8.3)") +
-            "; --short-names names it " + name->dos_name);
+            "; --short-names names it " + MemberNameText(name->dos_name));
   }
   if (!child.member.empty()) child.member += '\\';
   child.member += name->dos_name;
@@ -134,7 +135,8 @@ void Collector::Visit(const Place& folder, const std::string& host_name, const H
   }
   if (entry.kind == Kind::kFile && (folder.through_link || entry.link)) {
     if (const auto packed = packed_.find({entry.device, entry.inode}); packed != packed_.end()) {
-      result_.notes.push_back(Shown(shown) + " leads to a file packed already, as " + packed->second);
+      result_.notes.push_back(Shown(shown) + " leads to a file packed already, as " +
+                              MemberNameText(packed->second));
       return;
     }
   }
@@ -161,12 +163,13 @@ void Collector::AddFile(const Place& place, const HostTree::Entry& entry) {
     return;
   }
   if (place.member.size() >= formats::kShrinkMemberNameBytes) {
-    Problem(Shown(place.shown) + " would be member " + place.member + ", longer than the " +
+    Problem(Shown(place.shown) + " would be member " + MemberNameText(place.member) + ", longer than the " +
             std::to_string(formats::kShrinkMemberNameBytes - 1) + " characters a member name may have");
     return;
   }
   if (const auto [other, added] = members_.emplace(place.member, place.shown); !added) {
-    Problem(Shown(place.shown) + " and " + Shown(other->second) + " would both be member " + place.member);
+    Problem(Shown(place.shown) + " and " + Shown(other->second) + " would both be member " +
+            MemberNameText(place.member));
     return;
   }
   packed_.emplace(FileId{entry.device, entry.inode}, place.member);

@@ -10,6 +10,7 @@
 #include "tools/shr/commands.h"
 #include "tools/shr/dos_names.h"
 #include "tools/shr/member_data.h"
+#include "tools/shr/member_format.h"
 #include "tools/shr/output_blocks.h"
 
 namespace shr {
@@ -74,7 +75,7 @@ class Extraction {
 bool Extraction::ExtractMember(const formats::ShrinkMember& header, tools::ProgressBar& progress) {
   const auto relative = ExtractionPathFor(header.name);
   if (!relative) {
-    Complain(progress, "refused member \"" + header.name + "\": " +
+    Complain(progress, "refused member \"" + MemberNameText(header.name) + "\": " +
                            (formats::HoldsControlBytes(header.name)
                                 ? "its name holds control characters, which no DOS name has"
                                 : "its name would leave the folder extracted to"));
@@ -83,7 +84,7 @@ bool Extraction::ExtractMember(const formats::ShrinkMember& header, tools::Progr
   std::string why;
   const auto folder = MakeFolders(options_.directory, *relative, why);
   if (!folder) {
-    Complain(progress, "refused member \"" + header.name + "\": " + why);
+    Complain(progress, "refused member \"" + MemberNameText(header.name) + "\": " + why);
     return false;
   }
   const fs::path target = *folder / relative->filename();
@@ -104,9 +105,9 @@ bool Extraction::ExtractMember(const formats::ShrinkMember& header, tools::Progr
   const Unpacked unpacked = UnpackMember(reader_, header, {WriteFile, &output}, *work_, progress);
   const tools::Status flushed = output.Flush();
   if (!unpacked.good || !flushed.ok()) {
-    Complain(progress, unpacked.damage.empty()
-                           ? flushed.error
-                           : "member \"" + header.name + "\" not extracted: " + unpacked.damage);
+    Complain(progress, unpacked.damage.empty() ? flushed.error
+                                               : "member \"" + MemberNameText(header.name) +
+                                                     "\" not extracted: " + unpacked.damage);
     return false;
   }
   // Date and attributes go on before the sync, so that they are as durable as the data.

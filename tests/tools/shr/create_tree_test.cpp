@@ -188,6 +188,9 @@ TEST_F(CreateTreeTest, ShortNamesAreTheNamesADriveShows) {
            "Program Files/setup.exe",
            "Program Data/Setup Program.exe",
            "SUB/short.txt",
+           "\x1B]0;x\x07.txt",
+           "\xC3\x89"
+           "clair au chocolat.txt",
        }) {
     dir_.WriteFile("tree/" + std::string(file), file);
   }
@@ -216,13 +219,20 @@ TEST_F(CreateTreeTest, ShortNamesAreTheNamesADriveShows) {
            "Program Files/SETUP.EXE -> PROGRA~2\\SETUP.EXE\n",
            "Program Files/setup.exe -> PROGRA~2\\SETUP~1.EXE\n",
            "Program Data/Setup Program.exe -> PROGRA~1\\SETUPP~1.EXE\n",
+           // Host names printed escaped, member names as the drive shows them on the host.
+           "\\x1B]0;x\\x07.txt -> __0_X_~1.TXT\n",
+           "\xC3\x89"
+           "clair au chocolat.txt -> \xC3\x89"
+           "CLAIR~1.TXT\n",
        }) {
     EXPECT_TRUE(Has(create.out, line)) << line << "not in:\n" << create.out;
   }
   for (const char* kept : {"README.TXT ->", "LONGFI~1.HTM ->", "SUB/short.txt ->", "caf"}) {
     EXPECT_FALSE(Has(create.out, kept)) << kept << " is its own DOS name:\n" << create.out;
   }
+  EXPECT_FALSE(Has(create.out, "\x1B"));
   EXPECT_TRUE(std::find(members.begin(), members.end(), "CAF\x90.TXT") != members.end());
+  EXPECT_TRUE(Has(Shr({"list", dir_.Join("NAMES.SHR")}).out, "  CAF\xC3\x89.TXT\n"));
 
   // Extracted, the members get the host names that show as those DOS names.
   ASSERT_EQ(Shr({"extract", "-d", dir_.Join("out"), dir_.Join("NAMES.SHR")}).status, 0);
@@ -237,7 +247,7 @@ TEST_F(CreateTreeTest, ShortNamesAreTheNamesADriveShows) {
   for (std::size_t at = 0; (at = refused.err.find("--short-names names it", at)) != std::string::npos; ++at)
     ++listed;
   // Each name made once (a folder's too), none for the link whose file is packed already.
-  EXPECT_EQ(listed, 13u) << refused.err;
+  EXPECT_EQ(listed, 15u) << refused.err;
   EXPECT_FALSE(fs::exists(dir_.Join("REFUSED.SHR")));
 }
 
