@@ -189,8 +189,7 @@ TEST_F(CreateTreeTest, ShortNamesAreTheNamesADriveShows) {
            "Program Data/Setup Program.exe",
            "SUB/short.txt",
            "\x1B]0;x\x07.txt",
-           "\xC3\x89"
-           "clair au chocolat.txt",
+           "\u00C9clair au chocolat.txt",
        }) {
     dir_.WriteFile("tree/" + std::string(file), file);
   }
@@ -221,9 +220,7 @@ TEST_F(CreateTreeTest, ShortNamesAreTheNamesADriveShows) {
            "Program Data/Setup Program.exe -> PROGRA~1\\SETUPP~1.EXE\n",
            // Host names printed escaped, member names as the drive shows them on the host.
            "\\x1B]0;x\\x07.txt -> __0_X_~1.TXT\n",
-           "\xC3\x89"
-           "clair au chocolat.txt -> \xC3\x89"
-           "CLAIR~1.TXT\n",
+           "\u00C9clair au chocolat.txt -> \u00C9CLAIR~1.TXT\n",
        }) {
     EXPECT_TRUE(Has(create.out, line)) << line << "not in:\n" << create.out;
   }
