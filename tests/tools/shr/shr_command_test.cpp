@@ -183,6 +183,13 @@ TEST_F(ShrCommandTest, HostileNamesReachTheTerminalEscaped) {
   EXPECT_NE(list.out.find("  \\x1B]0;owned\\x07.TXT\n"), std::string::npos) << list.out;
   EXPECT_NE(test.out.find("ok       \\x1B]0;owned\\x07.TXT\n"), std::string::npos) << test.out;
   EXPECT_NE(extract.err.find("refused member \"..\\\\x1B[2J\""), std::string::npos) << extract.err;
+  // The installer refuses a name with control bytes, and so does extract: no host name gets one.
+  EXPECT_NE(extract.err.find("shr: refused member \"\\x1B]0;owned\\x07.TXT\": its name holds control "
+                             "characters, which no DOS name has\n"),
+            std::string::npos)
+      << extract.err;
+  EXPECT_EQ(extract.status, 1);
+  EXPECT_TRUE(FilesBelow(dir_.Join("out")).empty());
 }
 
 TEST_F(ShrCommandTest, ExtractDoesNotFollowASymbolicLinkOut) {
