@@ -186,17 +186,12 @@ void Collector::Walk(const Place& place, const HostTree::Entry& entry) {
     return;
   }
   walked_.emplace(id, place.shown);
-  std::vector<std::string> names;
   std::error_code failure;
-  for (auto it = fs::directory_iterator(place.real, failure); !failure && it != fs::end(it);
-       it.increment(failure)) {
-    names.push_back(it->path().filename().string());
-  }
+  const std::vector<std::string> names = HostTree::List(place.real, failure);
   if (failure) {
     Problem("cannot read the folder " + Shown(place.shown) + ": " + failure.message());
     return;
   }
-  std::sort(names.begin(), names.end());
   for (const std::string& name : names) Visit(place, name, tree_.Look(place.real, name));
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <vector>
@@ -56,14 +57,23 @@ HostTree::Entry HostTree::Look(const fs::path& real_folder, const std::string& h
   return entry;
 }
 
+std::vector<std::string> HostTree::List(const fs::path& real_folder, std::error_code& failure) {
+  std::vector<std::string> names;
+  for (auto it = fs::directory_iterator(real_folder, failure); !failure && it != fs::end(it);
+       it.increment(failure)) {
+    names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::optional<HostTree::Name> HostTree::NameOf(const fs::path& real_folder, const std::string& host_name) {
   auto folder = names_.find(real_folder);
   if (folder == names_.end()) {
     // The drive names what it shows: files and folders, and the links that lead to one inside.
     std::vector<std::string> shown;
     std::error_code failure;
-    for (const fs::directory_entry& item : fs::directory_iterator(real_folder, failure)) {
-      std::string name = item.path().filename().string();
+    for (std::string& name : List(real_folder, failure)) {
       const Kind kind = Look(real_folder, name).kind;
       if (kind == Kind::kFile || kind == Kind::kFolder) shown.push_back(std::move(name));
     }

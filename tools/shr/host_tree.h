@@ -9,6 +9,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace shr {
 
@@ -46,6 +48,9 @@ class HostTree {
     bool generated = false;
     bool taken = false;
   };
+  // The host names of the entries of real_folder, sorted; failure says why it cannot be read.
+  static std::vector<std::string> List(const std::filesystem::path& real_folder, std::error_code& failure);
+
   // The DOS name of host_name in real_folder; none when the drive does not show it.
   std::optional<Name> NameOf(const std::filesystem::path& real_folder, const std::string& host_name);
 
