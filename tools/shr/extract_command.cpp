@@ -103,7 +103,8 @@ bool Extraction::ExtractMember(const formats::ShrinkMember& header, tools::Progr
   }
   OutputBlocks output([&file](std::span<const std::uint8_t> bytes) { return file->Write(bytes); });
   const Unpacked unpacked = UnpackMember(reader_, header, {WriteFile, &output}, *work_, progress);
-  const tools::Status flushed = output.Flush();
+  // What a damaged member decoded to is not written out: its temporary goes with it.
+  const tools::Status flushed = unpacked.good ? output.Flush() : output.status();
   if (!unpacked.good || !flushed.ok()) {
     Complain(progress, unpacked.damage.empty() ? flushed.error
                                                : "member \"" + MemberNameText(header.name) +
