@@ -123,6 +123,7 @@ void CopyWithPolicy(FilesRun& run, const FileEntry& entry, const std::string& ba
     CopyFile(run, destination_path, std::move(source), source_path, entry.attributes, entry.no_display);
   } else {
     run.sources.Close(std::move(source));
+    RemoveLeftover(run, destination_path);
     SkipFile(run, base, destination_path);
   }
 }

@@ -17,10 +17,11 @@ namespace {
 using platform::dos::Error;
 
 // Every folder has one temporary name, taken by one file at a time, so that a temporary file a
-// stopped run left behind is reused (truncated) by the next file written into its folder. Since
-// IsTemporaryName keeps every installed file off that name, a leftover can never be one of the
-// distribution's files, nor can a new temporary file overwrite one. It has no "~": DOS finds such
-// a name only among the folder's generated short names, made again after every change.
+// stopped run left behind is reused (truncated) by the next file written into its folder, or
+// removed beside a file that is kept (RemoveLeftover). Since IsTemporaryName keeps every
+// installed file off that name, a leftover can never be one of the distribution's files, nor can
+// a new temporary file overwrite one. It has no "~": DOS finds such a name only among the
+// folder's generated short names, made again after every change.
 constexpr std::string_view kTemporaryName = "INSTALL.$$$";
 
 std::string_view LastName(std::string_view path) {
@@ -38,6 +39,12 @@ bool IsTemporaryName(std::string_view path) {
   const std::optional<std::string> name =
       platform::dos::CanonicalName(LastName(path), platform::dos::Wildcards::kRefused);
   return name == kTemporaryName;
+}
+
+void RemoveLeftover(FilesRun& run, std::string_view path) {
+  const std::string temporary = TemporaryBeside(path);
+  if (!run.dos.GetAttributes(temporary).ok()) return;
+  CallRetried(run, [&run, &temporary] { return run.dos.Delete(temporary); });
 }
 
 std::unique_ptr<OutputFile> OutputFile::Create(FilesRun& run, std::string_view path,

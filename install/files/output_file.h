@@ -23,6 +23,10 @@ struct FilesRun;
 // installed under that name, so that writing another file can never overwrite one that is.
 bool IsTemporaryName(std::string_view path);
 
+// Removes the temporary file that a stopped run may have left beside path, for a file that is
+// kept as it is (no other file may come to take that temporary file over).
+void RemoveLeftover(FilesRun& run, std::string_view path);
+
 class OutputFile {
  public:
   // Creates the temporary file beside path (after RetryOnDiskError's chances); none when it cannot

@@ -172,7 +172,10 @@ int ExtractMember(FilesRun& run, ShrinkExtraction& extraction, codec::ExplodeWor
   const std::string directory = PrefixOf(extraction.output_path);
   EnsureDirectory(run, directory.substr(0, directory.size() - 1), extraction.output_path.substr(0, 3));
 
-  if (DecideOverwrite(run, extraction, overwrite) == Decision::kKeep) return SkipMember(run, extraction);
+  if (DecideOverwrite(run, extraction, overwrite) == Decision::kKeep) {
+    RemoveLeftover(run, extraction.output_path);
+    return SkipMember(run, extraction);
+  }
   extraction.output = OutputFile::Create(run, extraction.output_path, extraction.output_buffer);
   if (!extraction.output) RefuseOutput(run, extraction);
   extraction.data_count = 0;

@@ -535,23 +535,35 @@ TEST(InstallationPass, MemberNamesLeavingTheDestinationAreRefused) {
       << Lines(log);
 }
 
-TEST(InstallationPass, NothingIsInstalledUnderTheTemporaryNameAndALeftoverIsReused) {
+TEST(InstallationPass, NothingIsInstalledUnderTheTemporaryNameAndNoLeftoverStays) {
   Scenario s;
   s.Start();
   // What a killed run leaves: its temporary file in the destination folder and in a subfolder.
   s.PutFile('C', 0, {"APP\\INSTALL.$$$", "left by a killed run"});
   s.PutFile('C', 0, {"APP\\SUB\\INSTALL.$$$", "left by a killed run"});
+  // Beside files that are kept, where no file written takes it over.
+  for (const char* folder : {"APP\\KEPT\\", "APP\\KEPT2\\"}) {
+    s.PutFile('C', 0, {std::string(folder) + "INSTALL.$$$", "left by a killed run"});
+    s.PutFile('C', 0, {std::string(folder) + "K.TXT", "kept"});
+  }
   s.MakeDistribution(
-      Script("FILE: DATA.SHR\nFILE: INSTALL.$$$\nFILE: TWO.TXT\n"),
+      Script("FILE: DATA.SHR\nFILE: INSTALL.$$$\nFILE: TWO.TXT\nFILE: KEPT\\K.TXT OVERWRITE=NO\n"
+             "FILE: KEEPING.SHR OVERWRITE=NO\n"),
       {ShrinkVolumes("DATA.SHR", {{"install.$$$", "member"}, {"SUB\\ONE.TXT", "one"}}).front(),
+       ShrinkVolumes("KEEPING.SHR", {{"KEPT2\\K.TXT", "new"}}).front(),
        {"INSTALL.$$$", "copy"},
-       {"TWO.TXT", "two"}});
+       {"TWO.TXT", "two"},
+       {"K.TXT", "new"}});
   const RunResult run = s.Install();
   ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
   EXPECT_EQ(s.Read("C:\\APP\\SUB\\ONE.TXT"), "one");
   EXPECT_EQ(s.Read("C:\\APP\\TWO.TXT"), "two");
   EXPECT_EQ(s.Read("C:\\APP\\INSTALL.$$$"), std::nullopt) << "taken by TWO.TXT";
   EXPECT_EQ(s.Read("C:\\APP\\SUB\\INSTALL.$$$"), std::nullopt) << "taken by ONE.TXT";
+  for (const char* folder : {"C:\\APP\\KEPT\\", "C:\\APP\\KEPT2\\"}) {
+    EXPECT_EQ(s.Read(std::string(folder) + "K.TXT"), "kept") << folder;
+    EXPECT_EQ(s.Read(std::string(folder) + "INSTALL.$$$"), std::nullopt) << folder << ": removed";
+  }
   const std::vector<Frame>& idle = s.front_end->idle_frames();
   for (const char* name : {"install.$$$", "INSTALL.$$$"}) {
     const std::string message = "Unsafe name, not installed: " + std::string(name);
