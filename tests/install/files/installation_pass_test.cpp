@@ -458,6 +458,17 @@ TEST_F(TwoVolumeArchive, EscAndYesAtADiskPromptQuits) {
   EXPECT_EQ(s.Read("C:\\APP\\FIRST.TXT"), std::nullopt);
 }
 
+TEST_F(TwoVolumeArchive, AQuitWhileAFileIsWrittenLeavesNoPartOfIt) {
+  // Disk 1 is there; the prompt for disk 2 comes while BIG.TXT is being written, and is quit.
+  const RunResult run = s.Install("<Enter><Esc>y");
+  EXPECT_TRUE(run.ended_early);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(PromptsShowing("Please insert Disk 2"), 1);
+  EXPECT_EQ(s.Read("C:\\APP\\FIRST.TXT"), "first");
+  EXPECT_EQ(s.Read("C:\\APP\\BIG.TXT"), std::nullopt);
+  EXPECT_EQ(s.Read("C:\\APP\\INSTALL.$$$"), std::nullopt) << "the quit removes the temporary file";
+}
+
 // The source drive fails as not ready from the first disk prompt on.
 class NotReadyDrive : public ::testing::Test {
  protected:
