@@ -121,10 +121,17 @@ void CopyWithPolicy(FilesRun& run, const FileEntry& entry, const std::string& ba
   }
 }
 
-// One file of the entry: expanded by the outside program, remembered as the start of a
+// What an entry's files leave for after the last of them: a multi-volume archive is extracted
+// then, and a continuation volume that it did not read is refused then.
+struct DeferredVolumes {
+  std::optional<std::string> multi_volume_start;
+  std::vector<std::string> continuations;
+};
+
+// One file of the entry: expanded by the outside program, set aside when it is a volume of a
 // multi-volume archive, extracted, or copied. The source is opened once for all of it.
 void InstallFromSource(FilesRun& run, std::size_t entry_index, LocatedFile located,
-                       std::string_view destination, std::optional<std::string>& multi_volume_start) {
+                       std::string_view destination, DeferredVolumes& deferred) {
   const FileEntry& entry = run.files.entries[entry_index];
   const std::string source_path = SourceName(run, entry_index, located.base);
   std::unique_ptr<SourceFile> source = std::move(located.source);
@@ -139,7 +146,12 @@ void InstallFromSource(FilesRun& run, std::size_t entry_index, LocatedFile locat
   if (IsMultiVolumeStart(header)) {
     // Extracted after the list: crossing to the next disk would end a search still in progress.
     run.sources.Close(std::move(source));
-    multi_volume_start = located.base;
+    deferred.multi_volume_start = located.base;
+    return;
+  }
+  if (header && header->IsVolume(formats::ShrinkVolumeKind::kContinuation)) {
+    run.sources.Close(std::move(source));
+    deferred.continuations.push_back(located.base);
     return;
   }
   const std::string destination_path = WithTrailingBackslash(destination) + located.base;
@@ -260,15 +272,17 @@ void InstallFile(FilesRun& run, std::size_t entry_index, std::string_view name,
     PromptForDisk(run, static_cast<std::size_t>(run.files.current_disk_entry), name);
   }
 
-  std::optional<std::string> multi_volume_start;
-  for (LocatedFile& file : files) {
-    InstallFromSource(run, entry_index, std::move(file), destination, multi_volume_start);
-  }
-  if (multi_volume_start) {
+  DeferredVolumes deferred;
+  for (LocatedFile& file : files) InstallFromSource(run, entry_index, std::move(file), destination, deferred);
+  if (deferred.multi_volume_start) {
     const FileEntry& entry = run.files.entries[entry_index];
-    ExtractArchive(run, WithTrailingBackslash(destination) + *multi_volume_start,
-                   SourceName(run, entry_index, *multi_volume_start), entry.overwrite, entry.attributes,
-                   entry.no_display);
+    ExtractArchive(run, WithTrailingBackslash(destination) + *deferred.multi_volume_start,
+                   SourceName(run, entry_index, *deferred.multi_volume_start), entry.overwrite,
+                   entry.attributes, entry.no_display);
+  }
+  // A continuation volume's bytes are never a file to install.
+  for (const std::string& base : deferred.continuations) {
+    if (!IsContinuationVolume(run, base)) RefuseContinuationVolume(run, SourceName(run, entry_index, base));
   }
 }
 
