@@ -1,6 +1,7 @@
 #include "install/files/installation_pass.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "install/edits/install_log.h"
@@ -10,6 +11,7 @@
 #include "install/files/ensure_directory.h"
 #include "install/files/external_decompressor.h"
 #include "install/files/files_run.h"
+#include "install/files/not_installed.h"
 #include "install/files/overwrite.h"
 #include "install/files/retried_calls.h"
 #include "install/files/shrink_archive.h"
@@ -193,13 +195,18 @@ std::optional<std::string> PrepareDestination(FilesRun& run, std::string_view di
   return destination;
 }
 
-void InstallEntry(FilesRun& run, std::size_t index) {
-  FileEntry& entry = run.files.entries[index];
+// The entry's name with its variables substituted (in place), split at its last "\": the
+// directory part keeps that "\"; without one it is empty.
+std::pair<std::string, std::string> SubstitutedName(FilesRun& run, FileEntry& entry) {
   SubstituteVariables(run.script_run, entry.name);
   const std::size_t slash = entry.name.rfind('\\');
-  const std::string directory_part =
-      slash == std::string::npos ? std::string() : entry.name.substr(0, slash + 1);
-  const std::string file_part = slash == std::string::npos ? entry.name : entry.name.substr(slash + 1);
+  if (slash == std::string::npos) return {std::string(), entry.name};
+  return {entry.name.substr(0, slash + 1), entry.name.substr(slash + 1)};
+}
+
+void InstallEntry(FilesRun& run, std::size_t index) {
+  FileEntry& entry = run.files.entries[index];
+  const auto [directory_part, file_part] = SubstitutedName(run, entry);
   if (IsContinuationVolume(run, file_part)) return;
 
   std::optional<std::pair<std::string, std::string>>& prepared = run.files.prepared_destination;
@@ -230,6 +237,13 @@ void ReachDisk(FilesRun& run, std::size_t index) {
 }
 
 }  // namespace
+
+void PassOverEntry(FilesRun& run, std::size_t entry_index) {
+  FileEntry& entry = run.files.entries[entry_index];
+  if (!IsEntrySelected(run, entry_index)) return;
+  if (IsContinuationVolume(run, SubstitutedName(run, entry).second)) return;
+  run.files.not_installed.push_back({NotInstalledReason::kPassedOver, entry.name});
+}
 
 void ForgetPreparedDestination(FilesRun& run) {
   run.files.prepared_destination.reset();

@@ -15,6 +15,8 @@ std::string_view ReasonText(NotInstalledReason reason) {
       return "broken volume chain";
     case NotInstalledReason::kArchiveStopped:
       return "archive stopped";
+    case NotInstalledReason::kPassedOver:
+      return "passed over at a disk change";
   }
   return "";
 }

@@ -17,6 +17,7 @@ enum class NotInstalledReason : std::uint8_t {
   kUnsafeName,         // the member's name would leave the destination directory
   kBrokenVolumeChain,  // a volume names itself or an earlier one as next, or the next is no continuation
   kArchiveStopped,     // members the archive still held when it stopped
+  kPassedOver,         // a FILE entry that a disk change for an archive's next volume moved past
 };
 
 struct NotInstalledFile {

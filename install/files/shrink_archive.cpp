@@ -327,8 +327,13 @@ int NextVolume(FilesRun& run, ShrinkExtraction& extraction) {
   CloseArchive(run, extraction);
   const std::string path = extraction.archive_prefix + name;
 
-  NextDisk(run, true);
-  while (!(extraction.archive = OpenSourceRetried(run, path))) NextDisk(run, false);
+  // Volumes that share a disk (or the payload) need no disk change, which would pass over the
+  // entries that follow the set on that disk.
+  extraction.archive = OpenSourceRetried(run, path);
+  if (!extraction.archive) {
+    NextDisk(run, true);
+    while (!(extraction.archive = OpenSourceRetried(run, path))) NextDisk(run, false);
+  }
 
   const std::optional<ShrinkArchive> header = ReadVolumeHeader(run, *extraction.archive);
   if (!header || !header->IsVolume(formats::ShrinkVolumeKind::kContinuation)) {

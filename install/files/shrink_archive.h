@@ -76,9 +76,10 @@ std::optional<ShrinkArchive> ReadVolumeHeader(FilesRun& run, SourceFile& file);
 // The header of a valid first volume whose next-volume name is not empty.
 bool IsMultiVolumeStart(const std::optional<ShrinkArchive>& header);
 
-// Records the next volume as a continuation, closes the current one, has the next disk inserted
-// (until the volume opens) and reads its header: 0, or -1 when the chain breaks (the progress
-// window says where; no further volume is read).
+// Records the next volume as a continuation, closes the current one, opens the next (from the
+// same place when it is there, otherwise after the next disk has been inserted, until it opens)
+// and reads its header: 0, or -1 when the chain breaks (the progress window says where; no
+// further volume is read).
 int NextVolume(FilesRun& run, ShrinkExtraction& extraction);
 
 // A continuation volume that no extraction reached (its first volume stopped early, or is

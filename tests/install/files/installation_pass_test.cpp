@@ -414,6 +414,63 @@ TEST_F(TwoVolumeArchive, ContinuesOnTheSecondDisk) {
   EXPECT_TRUE(s.front_end->diagnostics().empty());
 }
 
+// A FILE entry between a multi-volume archive's and the INSERTDISK entry of its next volume is
+// passed over when the disk changes: it is not installed, and says so.
+TEST_F(TwoVolumeArchive, AnEntryPassedOverByTheDiskChangeIsReported) {
+  s.PutFile('A', 0, {"OTHER.TXT", "other"});
+  s.MakeDistribution(Script("BEGINGROUP\n"
+                            "Parts:\n"
+                            "01 [ ] Extras\n"
+                            "02 [X] Program\n"
+                            "ENDGROUP\n"
+                            "INSERTDISK: \"Disk 1\" \"DISK1\"\n"
+                            "FILE: DATA.SHR\n"
+                            "FILE: OTHER.TXT\n"
+                            "FILE: SKIPPED.TXT GROUP=1\n"
+                            "INSERTDISK: \"Disk 2\" \"DISK2\"\n"
+                            "FILE: DATA.S02\n"),
+                     {});
+  const RunResult run = s.Install("<Enter><Enter><swap A><Enter>");
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  ExpectAllInstalled();
+  EXPECT_EQ(s.Read("C:\\APP\\OTHER.TXT"), std::nullopt);
+  EXPECT_EQ(run.status, install::kSomeFilesNotInstalled);
+  EXPECT_EQ(s.front_end->diagnostics(),
+            std::vector<std::string>{"not installed (passed over at a disk change): OTHER.TXT"})
+      << "an entry not selected is not missed";
+}
+
+// The volumes of a set in one place, with no INSERTDISK entry between their FILE entries: the set
+// goes on without a disk prompt, and the entries after it are installed.
+TEST(InstallationPass, AVolumeSetInOnePlaceLeavesTheEntriesAfterItInThePass) {
+  for (const bool in_payload : {false, true}) {
+    SCOPED_TRACE(in_payload ? "in the payload" : "on the install disk");
+    Scenario s;
+    s.Start();
+    std::string big;
+    for (int i = 0; big.size() < 60000; ++i) big += "line " + std::to_string(i * 7919 % 10007) + "\r\n";
+    const std::vector<ArchiveMember> members = {
+        {"FIRST.TXT", "first"}, {"BIG.TXT", big}, {"LAST.TXT", "last"}};
+    const std::size_t whole = ShrinkVolumes("DATA.SHR", members).front().bytes.size();
+    std::vector<DosFile> files = ShrinkVolumes("DATA.SHR", members, whole * 6 / 10);
+    ASSERT_EQ(files.size(), 2u);
+    files.push_back({"AFTER.TXT", "after"});
+    if (!in_payload) {
+      for (const DosFile& file : files) s.PutFile('A', 0, file);
+      files.clear();
+    }
+    s.MakeDistribution(Script("FILE: DATA.SHR\nFILE: DATA.S02\nFILE: AFTER.TXT\n"), files);
+    const RunResult run = s.Install();
+    ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+    for (const ArchiveMember& member : members) EXPECT_EQ(s.Read("C:\\APP\\" + member.name), member.bytes);
+    EXPECT_EQ(s.Read("C:\\APP\\AFTER.TXT"), "after");
+    EXPECT_EQ(s.Read("C:\\APP\\DATA.S02"), std::nullopt);
+    EXPECT_TRUE(s.front_end->key_frames().empty())
+        << "no disk prompt: " << Describe(s.front_end->key_frames()[0]);
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
 TEST_F(TwoVolumeArchive, ASecondVolumeWithoutTheRestOfTheDataLeavesNoPartialFile) {
   s.PutFile('A', 1, {volumes[1].name, volumes[1].bytes.substr(0, formats::kShrinkVolumeHeaderBytes)});
   const RunResult run = s.Install("<Enter><swap A><Enter>");
