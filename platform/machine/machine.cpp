@@ -109,6 +109,7 @@ Machine::Machine(const MachineConfig& config, time::TimeMode time_mode)
   d.dos.SetVersion(config.dos_version);
   d.dos.SetCountryInfo(config.country);
   d.dos.SetHostEcho(EchoToHost);
+  d.dos.SetHostNotice([this](std::string_view text) { front_end().HostDiagnostic(text); });
   for (const dos::Fault& fault : config.faults) d.dos.InjectFault(fault);
   for (const auto& [name, program] : config.programs) d.shell.MapProgram(name, program);
   d.hardware.SetSpeakerSink([this](std::uint32_t frequency_hz) { front_end().Beep(frequency_hz); });

@@ -144,6 +144,17 @@ TEST_F(MachineTest, HostDiagnosticsGoToTheFrontEndEscapedAndNeverToTheScreen) {
   EXPECT_EQ(machine.text().WhereX(), column);
 }
 
+TEST_F(MachineTest, AMissingDriveFolderIsToldThroughTheHostDiagnostics) {
+  const std::string missing = temp_.Join("no-such-folder");
+  config_.drives.push_back({'E', {{missing, ""}}, false});
+  Machine machine(config_, time::TimeMode::kVirtual);
+  RecordingFrontEnd front_end(machine);
+  machine.SetFrontEnd(&front_end);
+  EXPECT_FALSE(machine.dos().Open("E:\\X.TXT", dos::OpenMode::kRead).ok());
+  EXPECT_EQ(front_end.diagnostics,
+            std::vector<std::string>{"drive E: folder " + missing + " does not exist"});
+}
+
 TEST_F(MachineTest, WithoutAFrontEndWaitingEndsTheRunAndIdlingPassesTime) {
   Machine machine(config_, time::TimeMode::kVirtual);
   RecordingFrontEnd front_end(machine);
