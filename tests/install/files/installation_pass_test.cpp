@@ -471,6 +471,27 @@ TEST(InstallationPass, AVolumeSetInOnePlaceLeavesTheEntriesAfterItInThePass) {
   }
 }
 
+// A pattern that matches the volumes of a set: the set is extracted once, and no volume is copied.
+TEST(InstallationPass, APatternMatchingAVolumeSetExtractsItAndCopiesNoVolume) {
+  Scenario s;
+  s.Start();
+  std::string big;
+  for (int i = 0; big.size() < 60000; ++i) big += "line " + std::to_string(i * 7919 % 10007) + "\r\n";
+  const std::vector<ArchiveMember> members = {{"FIRST.TXT", "first"}, {"BIG.TXT", big}};
+  const std::size_t whole = ShrinkVolumes("DATA.SHR", members).front().bytes.size();
+  for (const DosFile& volume : ShrinkVolumes("DATA.SHR", members, whole * 6 / 10)) s.PutFile('A', 0, volume);
+  s.PutFile('A', 0, {"OTHER.TXT", "other"});
+  s.MakeDistribution(Script("FILE: *.*\n"), {});
+  const RunResult run = s.Install();
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  for (const ArchiveMember& member : members) EXPECT_EQ(s.Read("C:\\APP\\" + member.name), member.bytes);
+  EXPECT_EQ(s.Read("C:\\APP\\OTHER.TXT"), "other");
+  EXPECT_EQ(s.Read("C:\\APP\\DATA.SHR"), std::nullopt);
+  EXPECT_EQ(s.Read("C:\\APP\\DATA.S02"), std::nullopt);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(s.front_end->diagnostics().empty());
+}
+
 TEST_F(TwoVolumeArchive, ASecondVolumeWithoutTheRestOfTheDataLeavesNoPartialFile) {
   s.PutFile('A', 1, {volumes[1].name, volumes[1].bytes.substr(0, formats::kShrinkVolumeHeaderBytes)});
   const RunResult run = s.Install("<Enter><swap A><Enter>");
@@ -481,6 +502,9 @@ TEST_F(TwoVolumeArchive, ASecondVolumeWithoutTheRestOfTheDataLeavesNoPartialFile
   const std::vector<Frame>& idle = s.front_end->idle_frames();
   EXPECT_TRUE(std::any_of(idle.begin(), idle.end(),
                           [](const Frame& f) { return Shows(f, "Damaged file, not installed: BIG.TXT"); }));
+  EXPECT_EQ(s.front_end->diagnostics(),
+            (std::vector<std::string>{"not installed (data end early): C:\\APP\\BIG.TXT",
+                                      "not installed (archive stopped): 1 more member of A:\\DATA.SHR"}));
 }
 
 TEST_F(TwoVolumeArchive, AWrongLabelIsAskedForAgain) {
