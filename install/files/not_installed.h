@@ -1,8 +1,8 @@
 #pragma once
 
 // The files an installation could not install, collected as the pass goes, so that a run never
-// ends looking complete when it is not: at its normal end the installer reports each on the
-// host's standard error and ends with its own exit status.
+// ends looking complete when it is not: when the pass ends each is reported on the host's
+// standard error, and a run that reaches its normal end ends with its own exit status.
 
 #include <cstdint>
 #include <string>
