@@ -30,6 +30,8 @@ using platform::dos::SeekOrigin;
 
 constexpr std::size_t kContinuationNameChars = 98;
 constexpr std::uint32_t kRefusalShownMs = 1000;  // long enough to be read before the next member
+// A volume, or an archive's member header, that cannot be read as the set goes on.
+constexpr const char* kReadingFileError = "Reading file error: %s ";
 
 // A message about a file not installed, in the progress window, shown long enough to be read.
 void ShowRefusal(FilesRun& run, const char* format, std::string_view name) {
@@ -185,7 +187,7 @@ void DiscardUnfinishedMember(FilesRun& run, ShrinkExtraction& extraction) {
 // Ends the chain: no further volume is read, and the progress window names the volume at fault.
 int BreakChain(FilesRun& run, ShrinkExtraction& extraction, std::string_view volume_path) {
   extraction.chain_broken = true;
-  ShowRefusal(run, "Reading file error: %s ", volume_path);
+  ShowRefusal(run, kReadingFileError, volume_path);
   return kExtractStopped;
 }
 
@@ -196,7 +198,7 @@ bool ReadHeaderFromNextVolume(FilesRun& run, ShrinkExtraction& extraction) {
     if (NextVolume(run, extraction) != 0) return false;
     if (ReadMemberHeader(run, *extraction.archive, extraction.member)) return true;
   }
-  ShowRefusal(run, "Reading file error: %s ", extraction.archive_path);
+  ShowRefusal(run, kReadingFileError, extraction.archive_path);
   return false;
 }
 
@@ -346,7 +348,7 @@ int NextVolume(FilesRun& run, ShrinkExtraction& extraction) {
 }
 
 void RefuseContinuationVolume(FilesRun& run, std::string_view path) {
-  ShowRefusal(run, "Reading file error: %s ", path);
+  ShowRefusal(run, kReadingFileError, path);
   AddNotInstalled(run, NotInstalledReason::kBrokenVolumeChain, path);
 }
 
