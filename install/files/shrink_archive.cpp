@@ -4,6 +4,7 @@
 #include <array>
 
 #include "codec/explode.h"
+#include "formats/file_names.h"
 #include "install/edits/install_log.h"
 #include "install/edits/log_records.h"
 #include "install/files/buffers.h"
@@ -14,12 +15,12 @@
 #include "install/files/not_installed.h"
 #include "install/files/overwrite.h"
 #include "install/files/retried_calls.h"
-#include "install/script/tokens.h"
 #include "install/ui/dialogs.h"
 #include "install/ui/exits.h"
 #include "install/ui/progress.h"
 #include "install/ui/timing.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_path.h"
 
 namespace install {
 namespace {
@@ -41,6 +42,13 @@ void ShowRefusal(FilesRun& run, const char* format, std::string_view name) {
 
 void AddNotInstalled(FilesRun& run, NotInstalledReason reason, std::string_view name) {
   run.files.not_installed.push_back({reason, std::string(name)});
+}
+
+// A volume's name as DOS reads it, so that another spelling of a volume already read ("data.s02.")
+// is known for it; none for a name that is no file beside the current volume.
+std::optional<std::string> VolumeKey(std::string_view name) {
+  if (!formats::IsPlainFileName(name)) return std::nullopt;
+  return platform::dos::CanonicalName(name, platform::dos::Wildcards::kRefused);
 }
 
 std::string FileNameOf(std::string_view path) {
@@ -284,7 +292,8 @@ int ExtractOpenArchive(FilesRun& run, std::string_view destination_path, std::un
   extraction.destination_prefix = PrefixOf(destination_path);
   extraction.archive_prefix = PrefixOf(archive_path);
   extraction.volume = header;
-  extraction.volume_names.push_back(FileNameOf(archive_path));
+  const std::string first_volume = FileNameOf(archive_path);
+  extraction.volume_names.push_back(VolumeKey(first_volume).value_or(first_volume));
   extraction.members_to_come = extraction.volume.member_count;
   std::unique_ptr<codec::ExplodeWorkArea> work_area;
   if (FreeHeapBytes(run) >= kExplodeWorkAreaBytes) work_area = std::make_unique<codec::ExplodeWorkArea>();
@@ -320,10 +329,11 @@ bool IsMultiVolumeStart(const std::optional<ShrinkArchive>& header) {
 
 int NextVolume(FilesRun& run, ShrinkExtraction& extraction) {
   const std::string name = extraction.volume.next_volume;
-  const std::vector<std::string>& names = extraction.volume_names;
-  // Followed, a loop would ask for disks and extract the same members for ever.
-  if (std::any_of(names.begin(), names.end(),
-                  [&name](const std::string& v) { return EqualsIgnoringCase(v, name); }))
+  std::vector<std::string>& names = extraction.volume_names;
+  const std::optional<std::string> key = VolumeKey(name);
+  // Followed, a loop would read the same volumes for ever (without a disk change once they lie
+  // in one place).
+  if (!key || std::find(names.begin(), names.end(), *key) != names.end())
     return BreakChain(run, extraction, extraction.archive_prefix + names.back());
   run.files.continuation_volumes.push_back(name.substr(0, kContinuationNameChars));
   CloseArchive(run, extraction);
@@ -343,7 +353,7 @@ int NextVolume(FilesRun& run, ShrinkExtraction& extraction) {
     return BreakChain(run, extraction, path);
   }
   extraction.volume = *header;
-  extraction.volume_names.push_back(name);
+  names.push_back(*key);
   return 0;
 }
 

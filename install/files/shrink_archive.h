@@ -39,8 +39,8 @@ struct ShrinkExtraction {
   platform::dos::Handle output = -1;
   std::string output_path;
   std::uint32_t existing_length = 0;  // of the file found where a skipped member would go
-  // The names of the set's volumes read so far, the first one's included: a next volume may not
-  // repeat one of them.
+  // The names of the set's volumes read so far (as DOS reads them, upper-case 8.3), the first
+  // one's included: a next volume may not repeat one of them.
   std::vector<std::string> volume_names;
   bool data_ended_early = false;  // the archive ended before the current member's data
   bool chain_broken = false;      // no further volume of the set is to be read
@@ -57,11 +57,11 @@ inline constexpr int kNotAnArchive = -2;
 // the archive: its partly written file is deleted, no FILE record is logged and the progress
 // window says so. A member whose name would leave the destination directory is not written: the
 // progress window says so and the next member follows. A broken volume chain (a volume naming
-// itself or an earlier volume of the set as the next, a next volume without the continuation
-// marks) stops the archive with "Reading file error: <volume> ", and so does a member header
-// missing at the end. Each member not installed, and the number of members the archive still held
-// when it stopped, is added to the run's files not installed. Unrecoverable errors end the run
-// through FatalExit.
+// itself or an earlier volume of the set as the next, in any spelling, or naming no file beside
+// it; a next volume without the continuation marks) stops the archive with "Reading file error: <volume> ",
+// and so does a member header missing at the end. Each member not installed, and the number of members the
+// archive still held when it stopped, is added to the run's files not installed. Unrecoverable errors end the
+// run through FatalExit.
 int ExtractArchive(FilesRun& run, std::string_view destination_path, std::string_view archive_path,
                    OverwriteMode overwrite, std::uint16_t attributes, bool no_display);
 

@@ -132,6 +132,17 @@ const std::vector<Case>& Cases() {
        {"BIG.TXT", "LATER.TXT"},
        {"not installed (broken volume chain): C:\\APP\\BIG.TXT",
         "not installed (broken volume chain): 1 more member of A:\\DATA.SHR"}},
+      {"a volume naming itself in another spelling",
+       [] {
+         std::vector<DosFile> v = Volumes(3);
+         SetNextVolume(v[1], "data.s02.");  // DOS reads it as DATA.S02
+         v.pop_back();
+         return v;
+       },
+       "Reading file error: A:\\DATA.S02",
+       {"BIG.TXT", "LATER.TXT"},
+       {"not installed (broken volume chain): C:\\APP\\BIG.TXT",
+        "not installed (broken volume chain): 1 more member of A:\\DATA.SHR"}},
       {"a next volume that is no continuation",
        [] {
          std::vector<DosFile> v = Volumes(2);
