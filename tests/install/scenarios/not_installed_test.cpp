@@ -68,7 +68,23 @@ void PrintTo(const Case& row, std::ostream* out) {
   *out << row.kind;
 }
 
+// The lines for BIG.TXT lost for big_reason and LATER.TXT, the member after it, for later_reason.
+std::vector<std::string> BigAndLaterLost(const std::string& big_reason, const std::string& later_reason) {
+  return {"not installed (" + big_reason + "): C:\\APP\\BIG.TXT",
+          "not installed (" + later_reason + "): 1 more member of A:\\DATA.SHR"};
+}
+
+// The first two of three volumes, the second naming next as the one after it.
+std::vector<DosFile> SecondVolumeNaming(const std::string& next) {
+  std::vector<DosFile> v = Volumes(3);
+  SetNextVolume(v[1], next);
+  v.pop_back();
+  return v;
+}
+
 const std::vector<Case>& Cases() {
+  const std::vector<std::string> big_and_later = {"BIG.TXT", "LATER.TXT"};
+  const std::vector<std::string> chain_broken = BigAndLaterLost("broken volume chain", "broken volume chain");
   static const std::vector<Case> kCases = {
       {"a flipped byte that breaks the stream",
        [] {
@@ -76,20 +92,15 @@ const std::vector<Case>& Cases() {
          v[0].bytes[DataStart(v[0], "BIG.TXT")] = 7;  // no such literal coding
          return v;
        },
-       "Damaged file, not installed: BIG.TXT",
-       {"BIG.TXT", "LATER.TXT"},
-       {"not installed (damaged): C:\\APP\\BIG.TXT",
-        "not installed (archive stopped): 1 more member of A:\\DATA.SHR"}},
+       "Damaged file, not installed: BIG.TXT", big_and_later, BigAndLaterLost("damaged", "archive stopped")},
       {"truncated data",
        [] {
          std::vector<DosFile> v = Volumes(1);
          v[0].bytes.resize(DataStart(v[0], "BIG.TXT") + 2000);
          return v;
        },
-       "Damaged file, not installed: BIG.TXT",
-       {"BIG.TXT", "LATER.TXT"},
-       {"not installed (data end early): C:\\APP\\BIG.TXT",
-        "not installed (archive stopped): 1 more member of A:\\DATA.SHR"}},
+       "Damaged file, not installed: BIG.TXT", big_and_later,
+       BigAndLaterLost("data end early", "archive stopped")},
       {"a member cut at a volume end",
        [] {
          std::vector<DosFile> v = Volumes(2);
@@ -97,10 +108,8 @@ const std::vector<Case>& Cases() {
          v.pop_back();
          return v;
        },
-       "Damaged file, not installed: BIG.TXT",
-       {"BIG.TXT", "LATER.TXT"},
-       {"not installed (data end early): C:\\APP\\BIG.TXT",
-        "not installed (archive stopped): 1 more member of A:\\DATA.SHR"}},
+       "Damaged file, not installed: BIG.TXT", big_and_later,
+       BigAndLaterLost("data end early", "archive stopped")},
       {"an unsafe name",
        // Last, so that no member after it takes its message away before the next key wait.
        [] {
@@ -115,44 +124,25 @@ const std::vector<Case>& Cases() {
          SetNextVolume(v[0], "data.shr");
          return v;
        },
-       "Reading file error: A:\\DATA.SHR",
-       {"BIG.TXT", "LATER.TXT"},
-       {"not installed (broken volume chain): C:\\APP\\BIG.TXT",
-        "not installed (broken volume chain): 1 more member of A:\\DATA.SHR",
-        // Never reached, so its bytes are nobody's file: not copied.
-        "not installed (broken volume chain): A:\\DATA.S02"}},
-      {"a volume naming an earlier one as the next",
-       [] {
-         std::vector<DosFile> v = Volumes(3);
-         SetNextVolume(v[1], "DATA.SHR");
-         v.pop_back();
-         return v;
-       },
-       "Reading file error: A:\\DATA.S02",
-       {"BIG.TXT", "LATER.TXT"},
-       {"not installed (broken volume chain): C:\\APP\\BIG.TXT",
-        "not installed (broken volume chain): 1 more member of A:\\DATA.SHR"}},
+       "Reading file error: A:\\DATA.SHR", big_and_later,
+       [&chain_broken] {
+         std::vector<std::string> lines = chain_broken;
+         // Never reached, so its bytes are nobody's file: not copied.
+         lines.push_back("not installed (broken volume chain): A:\\DATA.S02");
+         return lines;
+       }()},
+      {"a volume naming an earlier one as the next", [] { return SecondVolumeNaming("DATA.SHR"); },
+       "Reading file error: A:\\DATA.S02", big_and_later, chain_broken},
       {"a volume naming itself in another spelling",
-       [] {
-         std::vector<DosFile> v = Volumes(3);
-         SetNextVolume(v[1], "data.s02.");  // DOS reads it as DATA.S02
-         v.pop_back();
-         return v;
-       },
-       "Reading file error: A:\\DATA.S02",
-       {"BIG.TXT", "LATER.TXT"},
-       {"not installed (broken volume chain): C:\\APP\\BIG.TXT",
-        "not installed (broken volume chain): 1 more member of A:\\DATA.SHR"}},
+       [] { return SecondVolumeNaming("data.s02."); },  // DOS reads it as DATA.S02
+       "Reading file error: A:\\DATA.S02", big_and_later, chain_broken},
       {"a next volume that is no continuation",
        [] {
          std::vector<DosFile> v = Volumes(2);
          v[1].bytes[0x12] = 0x74;  // marked as a first volume
          return v;
        },
-       "Reading file error: A:\\DATA.S02",
-       {"BIG.TXT", "LATER.TXT"},
-       {"not installed (broken volume chain): C:\\APP\\BIG.TXT",
-        "not installed (broken volume chain): 1 more member of A:\\DATA.SHR"}},
+       "Reading file error: A:\\DATA.S02", big_and_later, chain_broken},
   };
   return kCases;
 }
