@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "tools/common/arguments.h"
-#include "tools/shr/archive_writer.h"
+#include "tools/common/archive_writer.h"
 
 namespace shr {
 
@@ -88,9 +88,9 @@ int RunCreate(Arguments& arguments, const Console& console) {
     } else if (IsOption(argument, "", "--volume-size")) {
       const auto value = arguments.Value(argument);
       const auto size = value ? ParseSize(*value) : std::nullopt;
-      if (!size || *size < kMinVolumeBytes) {
+      if (!size || *size < tools::kMinVolumeBytes) {
         return Usage(console,
-                     "--volume-size needs a size of at least " + std::to_string(kMinVolumeBytes) + " bytes");
+                     "--volume-size needs a size of at least " + std::to_string(tools::kMinVolumeBytes) + " bytes");
       }
       options.volume_bytes = *size;
     } else if (argument.starts_with("-") && argument != "-") {

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "tests/support/temp_dir.h"
-#include "tools/shr/archive_reader.h"
-#include "tools/shr/archive_writer.h"
+#include "tools/common/archive_reader.h"
+#include "tools/common/archive_writer.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ std::vector<Member> SomeMembers() {
 // Writes the members (their data as given, no compression involved) and returns the volumes.
 std::vector<fs::path> WriteSet(const fs::path& first, const std::vector<Member>& members,
                                std::uint64_t volume_bytes) {
-  shr::ArchiveWriter writer(first, static_cast<std::uint16_t>(members.size()), volume_bytes);
+  tools::ArchiveWriter writer(first, static_cast<std::uint16_t>(members.size()), volume_bytes);
   EXPECT_EQ(writer.Open().error, "");
   for (const Member& member : members) {
     formats::ShrinkMember header;
@@ -46,9 +46,9 @@ std::vector<fs::path> WriteSet(const fs::path& first, const std::vector<Member>&
 }
 
 std::vector<Member> ReadSet(const fs::path& first, std::string& error) {
-  shr::ArchiveReader reader(first);
+  tools::ArchiveReader reader(first);
   std::vector<Member> members;
-  if (reader.Open(error) != shr::ArchiveReader::OpenResult::kOk) return members;
+  if (reader.Open(error) != tools::ArchiveReader::OpenResult::kOk) return members;
   while (const auto header = reader.NextMember(error)) {
     Member member{header->name, Bytes(header->compressed_size)};
     const std::size_t got = reader.ReadData(member.data.data(), member.data.size());
@@ -100,7 +100,7 @@ TEST(ArchiveTest, SplitsIntoVolumesOfTheSizeWithoutCuttingAHeader) {
 TEST(ArchiveTest, AnUncommittedSetLeavesNothing) {
   test_support::TempDir dir;
   {
-    shr::ArchiveWriter writer(dir.Join("SET.SHR"), 1, 300);
+    tools::ArchiveWriter writer(dir.Join("SET.SHR"), 1, 300);
     ASSERT_EQ(writer.Open().error, "");
     ASSERT_EQ(writer.BeginMember({"A.DAT"}).error, "");
     const Bytes data(1000, 7);
@@ -162,11 +162,11 @@ TEST(ArchiveTest, NextVolumesAreFoundWhateverTheirCase) {
 TEST(ArchiveTest, AFileWithoutTheMarksIsNoArchive) {
   test_support::TempDir dir;
   dir.WriteFile("PLAIN.SHR", std::string(100, 'x'));
-  shr::ArchiveReader reader(dir.Join("PLAIN.SHR"));
+  tools::ArchiveReader reader(dir.Join("PLAIN.SHR"));
   std::string error;
-  EXPECT_EQ(reader.Open(error), shr::ArchiveReader::OpenResult::kNotAnArchive);
-  shr::ArchiveReader missing(dir.Join("NONE.SHR"));
-  EXPECT_EQ(missing.Open(error), shr::ArchiveReader::OpenResult::kCannotOpen);
+  EXPECT_EQ(reader.Open(error), tools::ArchiveReader::OpenResult::kNotAnArchive);
+  tools::ArchiveReader missing(dir.Join("NONE.SHR"));
+  EXPECT_EQ(missing.Open(error), tools::ArchiveReader::OpenResult::kCannotOpen);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "platform/dos/host_files.h"
 #include "tests/support/temp_dir.h"
-#include "tools/shr/archive_writer.h"
+#include "tools/common/archive_writer.h"
 #include "tools/shr/cli.h"
 
 namespace {
@@ -157,7 +157,7 @@ TEST_F(ShrCommandTest, ExtractRefusesMembersThatWouldLeaveTheFolder) {
   // shr create never writes such names; a hand-made archive does.
   const std::string archive = dir_.Join("EVIL.SHR");
   {
-    shr::ArchiveWriter writer(archive, 4, 0);
+    tools::ArchiveWriter writer(archive, 4, 0);
     ASSERT_EQ(writer.Open().error, "");
     for (const char* name : {"..\\ESCAPED.TXT", "SUB\\..\\..\\ESCAPED.TXT", "C:\\ESCAPED.TXT", "GOOD.TXT"}) {
       ASSERT_EQ(writer.BeginMember({name}).error, "");
@@ -181,7 +181,7 @@ TEST_F(ShrCommandTest, ExtractRefusesMembersThatWouldLeaveTheFolder) {
 TEST_F(ShrCommandTest, HostileNamesReachTheTerminalEscaped) {
   const std::string archive = dir_.Join("EVIL.SHR");
   {
-    shr::ArchiveWriter writer(archive, 2, 0);
+    tools::ArchiveWriter writer(archive, 2, 0);
     ASSERT_EQ(writer.Open().error, "");
     for (const char* name : {"\x1B]0;owned\x07.TXT", "..\\\x1B[2J"}) {
       ASSERT_EQ(writer.BeginMember({name}).error, "");

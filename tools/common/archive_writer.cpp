@@ -1,17 +1,17 @@
-#include "tools/shr/archive_writer.h"
+#include "tools/common/archive_writer.h"
 
 #include <algorithm>
 #include <array>
 
 #include "formats/byte_fields.h"
-#include "tools/shr/dos_names.h"
+#include "tools/common/volume_names.h"
 
-namespace shr {
+namespace tools {
 
 namespace fs = std::filesystem;
 
-ArchiveWriter::ArchiveWriter(fs::path first_volume, std::uint16_t member_count, std::uint64_t volume_bytes)
-    : first_volume_(std::move(first_volume)), member_count_(member_count), volume_bytes_(volume_bytes) {}
+ArchiveWriter::ArchiveWriter(fs::path first_volume, std::uint16_t member_count, VolumeSizes sizes)
+    : first_volume_(std::move(first_volume)), member_count_(member_count), sizes_(sizes) {}
 
 std::vector<fs::path> ArchiveWriter::volume_paths() const {
   std::vector<fs::path> paths;
@@ -19,29 +19,31 @@ std::vector<fs::path> ArchiveWriter::volume_paths() const {
   return paths;
 }
 
-tools::Status ArchiveWriter::Open() {
-  if (volume_bytes_ != 0 && volume_bytes_ < kMinVolumeBytes) {
-    return tools::Status::Fail("a volume must hold at least " + std::to_string(kMinVolumeBytes) + " bytes");
+Status ArchiveWriter::Open() {
+  const bool split = sizes_.first_bytes != 0 || sizes_.rest_bytes != 0;
+  if (split && std::min(sizes_.first_bytes, sizes_.rest_bytes) < kMinVolumeBytes) {
+    return Status::Fail("a volume must hold at least " + std::to_string(kMinVolumeBytes) + " bytes");
   }
-  if (volume_bytes_ != 0 && !ContinuationVolumeName(first_volume_.filename().string(), 2)) {
-    return tools::Status::Fail("the first volume of a set needs a DOS name (8 characters, a dot, 3 more): '" +
+  if (split && !ContinuationVolumeName(first_volume_.filename().string(), 2)) {
+    return Status::Fail("the first volume of a set needs a DOS name (8 characters, a dot, 3 more): '" +
                                first_volume_.filename().string() + "'");
   }
   return StartVolume();
 }
 
 std::uint64_t ArchiveWriter::RoomLeft() const {
-  if (volume_bytes_ == 0) return UINT64_MAX;
-  return volume_bytes_ - volumes_.back().size;
+  const std::uint64_t volume_bytes = volumes_.size() == 1 ? sizes_.first_bytes : sizes_.rest_bytes;
+  if (volume_bytes == 0) return UINT64_MAX;
+  return volume_bytes - volumes_.back().size;
 }
 
-tools::Status ArchiveWriter::StartVolume() {
+Status ArchiveWriter::StartVolume() {
   const unsigned number = static_cast<unsigned>(volumes_.size()) + 1;
   fs::path final_path = first_volume_;
   if (number > 1) {
     const auto name = ContinuationVolumeName(first_volume_.filename().string(), number);
     if (!name) {
-      return tools::Status::Fail("the set needs more than " + std::to_string(kMaxVolumes) +
+      return Status::Fail("the set needs more than " + std::to_string(kMaxVolumes) +
                                  " volumes; choose a larger volume size");
     }
     final_path = first_volume_.parent_path() / *name;
@@ -51,13 +53,13 @@ tools::Status ArchiveWriter::StartVolume() {
     const auto bytes = formats::EncodeShrinkArchive(previous);
     const auto field =
         std::span(*bytes).subspan(formats::kShrinkNextVolumeOffset, formats::kShrinkVolumeNameBytes);
-    if (tools::Status status = volumes_.back().file->WriteAt(formats::kShrinkNextVolumeOffset, field);
+    if (Status status = volumes_.back().file->WriteAt(formats::kShrinkNextVolumeOffset, field);
         !status.ok()) {
       return status;
     }
   }
-  tools::Status status;
-  auto file = tools::ReplaceFile::Create(final_path, status);
+  Status status;
+  auto file = ReplaceFile::Create(final_path, status);
   if (!file) return status;
   volumes_.push_back(Volume{std::move(file), 0, 0});
   formats::ShrinkArchive header;
@@ -67,20 +69,20 @@ tools::Status ArchiveWriter::StartVolume() {
   return Append(*formats::EncodeShrinkArchive(header));
 }
 
-tools::Status ArchiveWriter::Append(std::span<const std::uint8_t> bytes) {
+Status ArchiveWriter::Append(std::span<const std::uint8_t> bytes) {
   Volume& volume = volumes_.back();
-  if (tools::Status status = volume.file->Write(bytes); !status.ok()) return status;
+  if (Status status = volume.file->Write(bytes); !status.ok()) return status;
   volume.size += bytes.size();
   return {};
 }
 
-tools::Status ArchiveWriter::BeginMember(const formats::ShrinkMember& header) {
+Status ArchiveWriter::BeginMember(const formats::ShrinkMember& header) {
   const auto bytes = formats::EncodeShrinkMember(header);
   if (!bytes)
-    return tools::Status::Fail("the member name \"" + header.name + "\" is too long for its header");
+    return Status::Fail("the member name \"" + header.name + "\" is too long for its header");
   // A member header never straddles two volumes.
   if (RoomLeft() < formats::kShrinkMemberHeaderBytes) {
-    if (tools::Status status = StartVolume(); !status.ok()) return status;
+    if (Status status = StartVolume(); !status.ok()) return status;
   }
   member_volume_ = volumes_.size() - 1;
   member_offset_ = volumes_.back().size;
@@ -89,41 +91,41 @@ tools::Status ArchiveWriter::BeginMember(const formats::ShrinkMember& header) {
   return Append(*bytes);
 }
 
-tools::Status ArchiveWriter::WriteData(std::span<const std::uint8_t> data) {
+Status ArchiveWriter::WriteData(std::span<const std::uint8_t> data) {
   member_data_bytes_ += data.size();
-  if (member_data_bytes_ > UINT32_MAX) return tools::Status::Fail("a member's compressed data exceeds 4 GiB");
+  if (member_data_bytes_ > UINT32_MAX) return Status::Fail("a member's compressed data exceeds 4 GiB");
   while (!data.empty()) {
     if (RoomLeft() == 0) {
-      if (tools::Status status = StartVolume(); !status.ok()) return status;
+      if (Status status = StartVolume(); !status.ok()) return status;
     }
     const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(data.size(), RoomLeft()));
-    if (tools::Status status = Append(data.first(part)); !status.ok()) return status;
+    if (Status status = Append(data.first(part)); !status.ok()) return status;
     data = data.subspan(part);
   }
   return {};
 }
 
-tools::Status ArchiveWriter::EndMember() {
+Status ArchiveWriter::EndMember() {
   std::array<std::uint8_t, 4> size{};
   formats::StoreU32(size, 0, static_cast<std::uint32_t>(member_data_bytes_));
   return volumes_[member_volume_].file->WriteAt(member_offset_ + formats::kShrinkCompressedSizeOffset, size);
 }
 
-tools::Status ArchiveWriter::Commit() {
+Status ArchiveWriter::Commit() {
   for (std::size_t i = 1; i < volumes_.size(); ++i) {
     std::array<std::uint8_t, 2> count{};
     formats::StoreU16(count, 0, volumes_[i].member_headers);
-    if (tools::Status status = volumes_[i].file->WriteAt(formats::kShrinkMemberCountOffset, count);
+    if (Status status = volumes_[i].file->WriteAt(formats::kShrinkMemberCountOffset, count);
         !status.ok()) {
       return status;
     }
   }
   for (Volume& volume : volumes_) {
-    if (tools::Status status = volume.file->Close(); !status.ok()) return status;
+    if (Status status = volume.file->Close(); !status.ok()) return status;
   }
   // The continuations first, so that the first volume never names a volume that is not there.
   for (std::size_t i = volumes_.size(); i-- > 0;) {
-    if (tools::Status status = volumes_[i].file->Rename(); !status.ok()) {
+    if (Status status = volumes_[i].file->Rename(); !status.ok()) {
       // No part of a set stays behind.
       std::error_code ignored;
       for (std::size_t renamed = i + 1; renamed < volumes_.size(); ++renamed) {
@@ -132,8 +134,8 @@ tools::Status ArchiveWriter::Commit() {
       return status;
     }
   }
-  if (tools::Status status = tools::SyncFolder(tools::FolderOf(first_volume_)); !status.ok()) return status;
+  if (Status status = SyncFolder(FolderOf(first_volume_)); !status.ok()) return status;
   return {};
 }
 
-}  // namespace shr
+}  // namespace tools
