@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "tests/support/fat_peers.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdist/distribution_writer.h"
+#include "tools/mkdist/floppy_set.h"
+#include "tools/shr/cli.h"
 
 namespace {
 
@@ -76,11 +80,12 @@ class ImageInstallTest : public ::testing::Test {
     return image;
   }
 
-  int Run(const std::string& floppy, const std::string& drive_c, const std::string& keys) {
-    const std::vector<std::string> args = {
-        "--drive",   "A=" + floppy,       "--drive", "C=" + drive_c,
-        "--program", "A:\\SAMPLE.EXE",    "--keys",  temp_.WriteFile("keys", keys),
-        "--screens", temp_.Join("frames")};
+  // floppies: the disks of drive A:, the first in the drive.
+  int Run(const std::vector<std::string>& floppies, const std::string& drive_c, const std::string& keys) {
+    std::vector<std::string> args;
+    for (const std::string& floppy : floppies) args.insert(args.end(), {"--drive", "A=" + floppy});
+    args.insert(args.end(), {"--drive", "C=" + drive_c, "--program", "A:\\SAMPLE.EXE", "--keys",
+                             temp_.WriteFile("keys", keys), "--screens", temp_.Join("frames")});
     testing::internal::CaptureStdout();
     const int status = platform::RunDosProgram(args, {"install", ""}, install::RunInstall);
     printed_ = testing::internal::GetCapturedStdout();
@@ -106,7 +111,7 @@ TEST_F(ImageInstallTest, TheSampleInstallsFromAFloppyImageIntoAPartitionedHardDi
              {Built("INTRO.PCX")});
   const std::string disk = HardDisk();
   // The introduction picture (read from the floppy image), then the sample's seven screens.
-  ASSERT_EQ(Run(floppy, disk, "<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>"), 0)
+  ASSERT_EQ(Run({floppy}, disk, "<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>"), 0)
       << printed_ << temp_.ReadFile("frames");
 
   const std::string out = temp_.MakeDir("out");
@@ -135,7 +140,7 @@ TEST_F(ImageInstallTest, AFullImageEndsTheInstallationOnTheDiskFullPath) {
   const std::string floppy = Floppy({script, big});
   const std::string target = temp_.Join("target.img");
   MakeFatImage(target, 360);
-  const int status = Run(floppy, target, "<Enter><Enter><Enter><Enter><Enter><Enter>");
+  const int status = Run({floppy}, target, "<Enter><Enter><Enter><Enter><Enter><Enter>");
   const std::string frames = temp_.ReadFile("frames");
   EXPECT_NE(status, 0);
   // The file given up is removed; the folder made for it stays.
@@ -144,6 +149,83 @@ TEST_F(ImageInstallTest, AFullImageEndsTheInstallationOnTheDiskFullPath) {
   EXPECT_NE((printed_ + frames).find("Disk full writing file C:\\BIG\\BIG.DAT"), std::string::npos)
       << printed_ << frames;
   const auto fsck = FsckFat(target);
+  EXPECT_EQ(fsck.status, 0) << fsck.out;
+}
+
+// The sample written by mkdist floppies as two 1.44 MB images, its program archive grown by a
+// megabyte and a half that no compression shrinks, so that the archive continues on the second
+// disk: installed from them, the disk changed when the installer asks for it.
+TEST_F(ImageInstallTest, TheSampleInstallsFromTwoFloppyImagesMadeByMkdist) {
+  std::mt19937 random(17);
+  std::string noise(1536 * 1024, '\0');
+  for (char& byte : noise) byte = static_cast<char>(random() & 0xFF);
+  const std::string members = temp_.MakeDir("program");
+  for (const auto& entry : std::filesystem::directory_iterator(Sample("program")))
+    std::filesystem::copy(entry.path(), members);
+  temp_.WriteFile("program/NOISE.BIN", noise);
+  std::ostringstream packed, failed;
+  const std::vector<std::string> pack = {"create", temp_.Join("PROGRAM.SHR"), "-C", members, "."};
+  ASSERT_EQ(shr::RunCommandLine(pack, shr::Console{packed, failed, false}), 0) << failed.str();
+  // The sample's script, with the second disk's INSERTDISK line right after the archive's FILE line.
+  std::string script = ReadHostFile(Sample("SAMPLE.CFG"));
+  const std::string file_line = "FILE \"PROGRAM.SHR\", GROUP=1";
+  const std::size_t at = script.find(file_line);
+  ASSERT_NE(at, std::string::npos);
+  script.insert(script.find('\n', at) + 1, "INSERTDISK \"Sample disk 2\", \"SAMPLE2\"\r\n");
+
+  mkdist::FloppiesOptions options;
+  options.output_path = temp_.Join("disks/SAMPLE.EXE");
+  options.first_label = "SAMPLE1";
+  for (const std::string& input :
+       {temp_.WriteFile("SAMPLE.CFG", script), temp_.Join("PROGRAM.SHR"), Built("EXAMPLES.SHR"),
+        Built("INTRO.PCX"), Sample("files/LETTER.TXT"), Sample("files/QUICK.TXT"),
+        Sample("files/DISPLAY.VGA"), Sample("files/DISPLAY.EGA")})
+    options.inputs.push_back({input, ""});
+  std::vector<mkdist::FloppyImage> written;
+  const tools::Status made = mkdist::CreateFloppies(options, written);
+  ASSERT_TRUE(made.ok()) << made.error;
+  ASSERT_EQ(written.size(), 2u);
+  const std::vector<std::string> floppies = {temp_.Join("disks/DISK1.IMG"), temp_.Join("disks/DISK2.IMG")};
+  const char* const kLabels[] = {"SAMPLE1", "SAMPLE2"};
+  for (std::size_t disk = 0; disk < floppies.size(); ++disk) {
+    const auto fsck = FsckFat(floppies[disk]);
+    EXPECT_EQ(fsck.status, 0) << fsck.out;
+    const auto listing = Mtools("mdir", floppies[disk], {"::"});
+    EXPECT_NE(listing.out.find(std::string("Volume in drive : is ") + kLabels[disk]), std::string::npos)
+        << listing.out;
+  }
+  EXPECT_NE(Mtools("mdir", floppies[1], {"-b", "::"}).out.find("::/PROGRAM.S02"), std::string::npos);
+
+  const std::string disk = HardDisk();
+  // The picture and the sample's screens up to the files; the second disk when it is asked for;
+  // the README and the end.
+  ASSERT_EQ(
+      Run(floppies, disk, "<Enter><Enter><Enter><Enter><Enter><Enter><Enter><swap A><Enter><Enter><Enter>"),
+      0)
+      << printed_ << temp_.ReadFile("frames");
+  EXPECT_NE(temp_.ReadFile("frames").find("Please insert Sample disk 2"), std::string::npos);
+
+  const std::string out = temp_.MakeDir("out");
+  const auto copied = Mtools("mcopy", disk + "@@1M", {"-s", "-n", "::/SAMPLE", out});
+  ASSERT_EQ(copied.status, 0) << copied.err;
+  const struct {
+    const char* installed;
+    std::string source;
+  } kFiles[] = {
+      {"NOISE.BIN", temp_.Join("program/NOISE.BIN")},
+      {"HELLO.TXT", Sample("program/HELLO.TXT")},
+      {"README.TXT", Sample("program/README.TXT")},
+      {"SAMPLE.BAT", Sample("program/SAMPLE.BAT")},
+      {"EXAMPLES/DEMO.BAT", Sample("examples/DEMO.BAT")},
+      {"EXAMPLES/COUNT.BAT", Sample("examples/COUNT.BAT")},
+      {"DOCS/LETTER.TXT", Sample("files/LETTER.TXT")},
+      {"QUICK.TXT", Sample("files/QUICK.TXT")},
+      {"DISPLAY.VGA", Sample("files/DISPLAY.VGA")},
+  };
+  for (const auto& file : kFiles) {
+    EXPECT_EQ(ReadHostFile(out + "/SAMPLE/" + file.installed), ReadHostFile(file.source)) << file.installed;
+  }
+  const auto fsck = FsckFat(Partition(disk));
   EXPECT_EQ(fsck.status, 0) << fsck.out;
 }
 
