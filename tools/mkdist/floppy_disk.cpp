@@ -71,6 +71,11 @@ std::uint64_t FloppyDisk::ClustersBytes(std::uint64_t size) const {
   return (size + cluster - 1) / cluster * cluster;
 }
 
+std::size_t FloppyDisk::entries_left() const {
+  // The label takes an entry too.
+  return volume_->bpb().root_entries - 1 - names_.size();
+}
+
 bool FloppyDisk::Holds(const std::string& name) {
   return std::find(names_.begin(), names_.end(), name) != names_.end();
 }

@@ -36,6 +36,10 @@ class FloppyDisk {
   std::uint64_t room_bytes() const;
   // How many bytes a file of `size` bytes takes from room_bytes().
   std::uint64_t ClustersBytes(std::uint64_t size) const;
+  // The root directory's free entries.
+  std::size_t entries_left() const;
+  // Whether a file of `size` bytes can be added.
+  bool Fits(std::uint64_t size) const { return entries_left() > 0 && ClustersBytes(size) <= room_bytes(); }
   bool Holds(const std::string& name);
   // A file in the root directory. Fails when the name is taken or the disk or its root directory
   // is full.

@@ -1,10 +1,9 @@
 #include "tools/mkdist/floppy_set.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -89,7 +88,10 @@ class Layout {
  private:
   tools::Status CheckSteps();
   tools::Status StartDisk(const std::string& label);
-  tools::Status PlaceFile(std::size_t entry_index, std::size_t& step_index, bool alone);
+  // How a FILE line names its files: only one named alone can be followed by the disks its archive
+  // continues on.
+  enum class Naming : bool { kOneName, kWildcard };
+  tools::Status PlaceFile(std::size_t entry_index, std::size_t& step_index, Naming naming);
   tools::Status SplitArchive(const PlannedEntry& entry, std::size_t& step_index);
   tools::Status Put(const PlannedEntry& entry, const std::vector<std::uint8_t>& bytes);
 
@@ -181,10 +183,11 @@ tools::Status Layout::Put(const PlannedEntry& entry, const std::vector<std::uint
                            entry.info.stamp);
 }
 
-tools::Status Layout::PlaceFile(std::size_t entry_index, std::size_t& step_index, bool alone) {
+tools::Status Layout::PlaceFile(std::size_t entry_index, std::size_t& step_index, Naming naming) {
   const PlannedEntry& entry = entries_[entry_index];
   if (disk_of_[entry_index]) {
-    if (*disk_of_[entry_index] == disks_.size() - 1) return {};
+    // A wildcard takes what the disk in the drive holds; an earlier line installed the rest.
+    if (*disk_of_[entry_index] == disks_.size() - 1 || naming == Naming::kWildcard) return {};
     return tools::Status::Fail(Line(steps_[step_index]) + ": " + entry.info.name + " is on disk " +
                                std::to_string(*disk_of_[entry_index] + 1) +
                                " already, and the installer looks for it on the disk in the drive");
@@ -193,25 +196,30 @@ tools::Status Layout::PlaceFile(std::size_t entry_index, std::size_t& step_index
   if (tools::Status status = ReadFile(entry.host_path, bytes); !status.ok()) return status;
   FloppyDisk& disk = disks_.back();
   const std::string what = entry.info.name + " (" + std::to_string(bytes.size()) + " bytes)";
-  if (disk.ClustersBytes(bytes.size()) <= disk.room_bytes()) {
+  if (disk.Fits(bytes.size())) {
     disk_of_[entry_index] = disks_.size() - 1;
     return Put(entry, bytes);
   }
   const ArchiveKind kind = ArchiveKindOf(bytes);
-  if (kind == ArchiveKind::kSingleVolume && alone && disk.room_bytes() >= tools::kMinVolumeBytes) {
+  if (kind == ArchiveKind::kSingleVolume && naming == Naming::kOneName && disk.entries_left() > 0 &&
+      disk.room_bytes() >= tools::kMinVolumeBytes) {
     disk_of_[entry_index] = disks_.size() - 1;
     return SplitArchive(entry, step_index);
   }
-  if (kind == ArchiveKind::kNone && disk.ClustersBytes(bytes.size()) > empty_room_) {
-    return tools::Status::Fail(
-        what + " is larger than a " + std::to_string(options_.kilobytes) + "k disk holds (" +
-        std::to_string(empty_room_) +
-        " bytes); pack it into a shrink archive, which can continue on the next disks");
+  if (disk.ClustersBytes(bytes.size()) > empty_room_) {
+    return tools::Status::Fail(what + " is larger than a " + std::to_string(options_.kilobytes) +
+                               "k disk holds (" + std::to_string(empty_room_) + " bytes); " +
+                               (kind == ArchiveKind::kNone
+                                    ? "pack it into a shrink archive, which can continue on the next disks"
+                                    : "give it a FILE line of its own, after which it can continue on the "
+                                      "next disks"));
   }
   return tools::Status::Fail(Line(steps_[step_index]) + ": " + what + " does not fit on disk " +
                              std::to_string(disks_.size()) + ", which has " +
-                             std::to_string(disk.room_bytes()) +
-                             " bytes left; the script needs an INSERTDISK line before this FILE line");
+                             std::to_string(disk.room_bytes()) + " bytes and " +
+                             std::to_string(disk.entries_left()) +
+                             " directory entries left; the script needs an INSERTDISK line before this "
+                             "FILE line");
 }
 
 tools::Status Layout::SplitArchive(const PlannedEntry& entry, std::size_t& step_index) {
@@ -276,7 +284,7 @@ tools::Status Layout::Run(const std::string& program, const std::vector<std::uin
   if (tools::Status status = RefuseSets(entries_); !status.ok()) return status;
   disk_of_.assign(entries_.size(), std::nullopt);
   if (tools::Status status = StartDisk(options_.first_label); !status.ok()) return status;
-  if (disks_.back().ClustersBytes(program_bytes.size()) > disks_.back().room_bytes()) {
+  if (!disks_.back().Fits(program_bytes.size())) {
     return tools::Status::Fail("the program image (" + std::to_string(program_bytes.size()) +
                                " bytes) is larger than a " + std::to_string(options_.kilobytes) +
                                "k disk holds");
@@ -299,7 +307,7 @@ tools::Status Layout::Run(const std::string& program, const std::vector<std::uin
   for (const std::size_t index : first_disk) {
     std::vector<std::uint8_t> bytes;
     if (tools::Status status = ReadFile(entries_[index].host_path, bytes); !status.ok()) return status;
-    if (disks_.back().ClustersBytes(bytes.size()) > disks_.back().room_bytes()) {
+    if (!disks_.back().Fits(bytes.size())) {
       return tools::Status::Fail(entries_[index].info.name + " (" + std::to_string(bytes.size()) +
                                  " bytes), which no FILE line names and so goes on the first disk, does "
                                  "not fit on it beside the program and the files before it");
@@ -312,10 +320,10 @@ tools::Status Layout::Run(const std::string& program, const std::vector<std::uin
       if (tools::Status status = StartDisk(steps_[step].label); !status.ok()) return status;
       continue;
     }
-    // Only a FILE line that names one file can be followed by the disks its archive continues on.
-    const bool alone = steps_[step].name.find_first_of("*?") == std::string::npos;
+    const Naming naming =
+        steps_[step].name.find_first_of("*?") == std::string::npos ? Naming::kOneName : Naming::kWildcard;
     for (const std::size_t index : matches_[step]) {
-      if (tools::Status status = PlaceFile(index, step, alone); !status.ok()) return status;
+      if (tools::Status status = PlaceFile(index, step, naming); !status.ok()) return status;
     }
   }
   return {};

@@ -200,6 +200,23 @@ TEST_F(FloppiesTest, RefusalsNameTheProblemAndWriteNothing) {
             std::string::npos);
 }
 
+TEST_F(FloppiesTest, ARootDirectoryHoldsSoManyFilesAndAnInsertDiskMakesRoomForMore) {
+  // 64 entries on a 160k disk: the label, the program, the script and 61 files.
+  std::vector<std::string> files;
+  for (int i = 0; i < 62; ++i) files.push_back(temp_.WriteFile("F" + std::to_string(i) + ".TXT", "f"));
+  std::vector<mkdist::FloppyImage> written;
+  tools::Status status = mkdist::CreateFloppies(Options("FILE \"F*.TXT\"\n", files), written);
+  EXPECT_NE(status.error.find("does not fit on disk 1, which has"), std::string::npos) << status.error;
+  EXPECT_NE(status.error.find("and 0 directory entries left"), std::string::npos) << status.error;
+  status = mkdist::CreateFloppies(
+      Options("FILE \"F?.TXT\"\nFILE \"F1?.TXT\"\nINSERTDISK \"2\", \"TWO\"\nFILE \"F*.TXT\"\n", files),
+      written);
+  ASSERT_TRUE(status.ok()) << status.error;
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0].names.size(), 22u);  // the program, the script, F0-F9 and F10-F19
+  EXPECT_EQ(written[1].names.size(), 42u);
+}
+
 TEST_F(FloppiesTest, TheCommandLine) {
   const std::string script = temp_.WriteFile("SETUP.CFG", "FILE \"A.TXT\"\n");
   const std::string file = temp_.WriteFile("A.TXT", "a");
