@@ -197,13 +197,14 @@ TEST_F(ImageInstallTest, TheSampleInstallsFromTwoFloppyImagesMadeByMkdist) {
   EXPECT_NE(Mtools("mdir", floppies[1], {"-b", "::"}).out.find("::/PROGRAM.S02"), std::string::npos);
 
   const std::string disk = HardDisk();
-  // The picture and the sample's screens up to the files; the second disk when it is asked for;
-  // the README and the end.
-  ASSERT_EQ(
-      Run(floppies, disk, "<Enter><Enter><Enter><Enter><Enter><Enter><Enter><swap A><Enter><Enter><Enter>"),
-      0)
+  // The picture and the sample's screens up to the files; the second disk when it is asked for,
+  // once, as its label is the one the script gives; the last screen and the README.
+  ASSERT_EQ(Run(floppies, disk, "<Enter><Enter><Enter><Enter><Enter><Enter><swap A><Enter><Enter><Enter>"), 0)
       << printed_ << temp_.ReadFile("frames");
-  EXPECT_NE(temp_.ReadFile("frames").find("Please insert Sample disk 2"), std::string::npos);
+  const std::string frames = temp_.ReadFile("frames");
+  const std::size_t prompt = frames.find("Please insert Sample disk 2");
+  ASSERT_NE(prompt, std::string::npos) << frames;
+  EXPECT_EQ(frames.find("Please insert", prompt + 1), std::string::npos) << frames;
 
   const std::string out = temp_.MakeDir("out");
   const auto copied = Mtools("mcopy", disk + "@@1M", {"-s", "-n", "::/SAMPLE", out});
@@ -227,6 +228,39 @@ TEST_F(ImageInstallTest, TheSampleInstallsFromTwoFloppyImagesMadeByMkdist) {
   }
   const auto fsck = FsckFat(Partition(disk));
   EXPECT_EQ(fsck.status, 0) << fsck.out;
+}
+
+// An archive over three 360 KB disks, and a file after it on the third: each crossing asks for
+// the next disk, and the member cut twice comes out whole.
+TEST_F(ImageInstallTest, AnArchiveSplitOverThreeDisksInstallsByteForByte) {
+  std::mt19937 random(29);
+  std::string noise(800 * 1024, '\0');
+  for (char& byte : noise) byte = static_cast<char>(random() & 0xFF);
+  temp_.WriteFile("big/NOISE.BIN", noise);
+  std::ostringstream packed, failed;
+  const std::vector<std::string> pack = {"create", temp_.Join("BIG.SHR"), "-C", temp_.Join("big"), "."};
+  ASSERT_EQ(shr::RunCommandLine(pack, shr::Console{packed, failed, false}), 0) << failed.str();
+  mkdist::FloppiesOptions options;
+  options.output_path = temp_.Join("disks/SAMPLE.EXE");
+  options.kilobytes = 360;
+  options.inputs = {{temp_.WriteFile("SAMPLE.CFG",
+                                     "TITLE \"Big\"\r\nDEFAULTDIR \"C:\\BIG\"\r\nFILE \"BIG.SHR\"\r\n"
+                                     "INSERTDISK \"Disk 2\", \"BIG2\"\r\nINSERTDISK \"Disk 3\", "
+                                     "\"BIG3\"\r\nFILE \"LAST.TXT\"\r\n"),
+                     ""},
+                    {temp_.Join("BIG.SHR"), ""},
+                    {temp_.WriteFile("LAST.TXT", "the last file"), ""}};
+  std::vector<mkdist::FloppyImage> written;
+  const tools::Status made = mkdist::CreateFloppies(options, written);
+  ASSERT_TRUE(made.ok()) << made.error;
+  ASSERT_EQ(written.size(), 3u);
+  const std::string target = temp_.MakeDir("C");
+  ASSERT_EQ(Run({temp_.Join("disks/DISK1.IMG"), temp_.Join("disks/DISK2.IMG"), temp_.Join("disks/DISK3.IMG")},
+                target, "<Enter><swap A><Enter><swap A><Enter>"),
+            0)
+      << printed_ << temp_.ReadFile("frames");
+  EXPECT_EQ(ReadHostFile(target + "/BIG/NOISE.BIN"), noise);
+  EXPECT_EQ(ReadHostFile(target + "/BIG/LAST.TXT"), "the last file");
 }
 
 // A payload of many files, installed by the install program in a child process that is killed
