@@ -14,8 +14,8 @@
 #include "codec/explode.h"
 #include "formats/shrink_archive.h"
 #include "fuzz/support/scratch_folder.h"
-#include "tools/common/progress_bar.h"
 #include "tools/common/archive_reader.h"
+#include "tools/common/progress_bar.h"
 #include "tools/shr/dos_names.h"
 #include "tools/shr/member_data.h"
 

@@ -26,7 +26,7 @@ Status ArchiveWriter::Open() {
   }
   if (split && !ContinuationVolumeName(first_volume_.filename().string(), 2)) {
     return Status::Fail("the first volume of a set needs a DOS name (8 characters, a dot, 3 more): '" +
-                               first_volume_.filename().string() + "'");
+                        first_volume_.filename().string() + "'");
   }
   return StartVolume();
 }
@@ -44,7 +44,7 @@ Status ArchiveWriter::StartVolume() {
     const auto name = ContinuationVolumeName(first_volume_.filename().string(), number);
     if (!name) {
       return Status::Fail("the set needs more than " + std::to_string(kMaxVolumes) +
-                                 " volumes; choose a larger volume size");
+                          " volumes; choose a larger volume size");
     }
     final_path = first_volume_.parent_path() / *name;
     // The previous volume now names this one.
@@ -78,8 +78,7 @@ Status ArchiveWriter::Append(std::span<const std::uint8_t> bytes) {
 
 Status ArchiveWriter::BeginMember(const formats::ShrinkMember& header) {
   const auto bytes = formats::EncodeShrinkMember(header);
-  if (!bytes)
-    return Status::Fail("the member name \"" + header.name + "\" is too long for its header");
+  if (!bytes) return Status::Fail("the member name \"" + header.name + "\" is too long for its header");
   // A member header never straddles two volumes.
   if (RoomLeft() < formats::kShrinkMemberHeaderBytes) {
     if (Status status = StartVolume(); !status.ok()) return status;
@@ -115,8 +114,7 @@ Status ArchiveWriter::Commit() {
   for (std::size_t i = 1; i < volumes_.size(); ++i) {
     std::array<std::uint8_t, 2> count{};
     formats::StoreU16(count, 0, volumes_[i].member_headers);
-    if (Status status = volumes_[i].file->WriteAt(formats::kShrinkMemberCountOffset, count);
-        !status.ok()) {
+    if (Status status = volumes_[i].file->WriteAt(formats::kShrinkMemberCountOffset, count); !status.ok()) {
       return status;
     }
   }

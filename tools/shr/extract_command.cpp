@@ -4,9 +4,9 @@
 
 #include "formats/shrink_archive.h"
 #include "platform/dos/host_files.h"
+#include "tools/common/archive_reader.h"
 #include "tools/common/escaped_text.h"
 #include "tools/common/replace_file.h"
-#include "tools/common/archive_reader.h"
 #include "tools/shr/commands.h"
 #include "tools/shr/dos_names.h"
 #include "tools/shr/member_data.h"

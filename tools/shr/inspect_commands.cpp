@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "tools/common/archive_reader.h"
 #include "tools/common/dos_listing.h"
 #include "tools/common/escaped_text.h"
 #include "tools/common/status.h"
-#include "tools/common/archive_reader.h"
 #include "tools/shr/commands.h"
 #include "tools/shr/member_data.h"
 #include "tools/shr/member_format.h"
@@ -25,7 +25,8 @@ bool Discard(const std::uint8_t*, std::size_t, void*) {
 std::uint64_t SetBytes(const fs::path& archive) {
   std::uint64_t total = 0;
   std::error_code ignored;
-  for (const fs::path& volume : tools::ArchiveReader::VolumeChain(archive)) total += fs::file_size(volume, ignored);
+  for (const fs::path& volume : tools::ArchiveReader::VolumeChain(archive))
+    total += fs::file_size(volume, ignored);
   return total;
 }
 

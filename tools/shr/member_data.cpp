@@ -15,7 +15,8 @@ namespace {
 constexpr std::size_t kModeSampleBytes = 1 << 20;
 
 struct FileSource {
-  FileSource(std::FILE* f, tools::ArchiveWriter& w, tools::ProgressBar& p, std::uint64_t base, const std::string& l)
+  FileSource(std::FILE* f, tools::ArchiveWriter& w, tools::ProgressBar& p, std::uint64_t base,
+             const std::string& l)
       : file(f), writer(w), progress(p), progress_base(base), label(l) {}
   std::FILE* file;
   tools::ArchiveWriter& writer;

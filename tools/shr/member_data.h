@@ -10,10 +10,10 @@
 
 #include "codec/explode.h"
 #include "codec/implode.h"
-#include "tools/common/progress_bar.h"
-#include "tools/common/status.h"
 #include "tools/common/archive_reader.h"
 #include "tools/common/archive_writer.h"
+#include "tools/common/progress_bar.h"
+#include "tools/common/status.h"
 
 namespace shr {
 
@@ -29,8 +29,9 @@ struct Packing {
 
 // Compresses the file into the member begun last in `writer`; the file's size goes to
 // `input_bytes`. Progress counts the bytes read on from `progress_base`.
-tools::Status PackFile(const std::filesystem::path& path, const Packing& packing, tools::ArchiveWriter& writer,
-                       tools::ProgressBar& progress, std::uint64_t progress_base, std::uint64_t& input_bytes);
+tools::Status PackFile(const std::filesystem::path& path, const Packing& packing,
+                       tools::ArchiveWriter& writer, tools::ProgressBar& progress,
+                       std::uint64_t progress_base, std::uint64_t& input_bytes);
 
 // Where decoded output goes: false from `write` stops decoding (a failed write; its message is
 // the sink's to keep).

@@ -16,7 +16,7 @@ std::vector<DosFile> ShrinkVolumes(std::string_view first_volume, const std::vec
                                    std::size_t volume_bytes) {
   const test_support::TempDir folder;
   tools::ArchiveWriter writer(std::filesystem::path(folder.path()) / std::string(first_volume),
-                            static_cast<std::uint16_t>(members.size()), volume_bytes);
+                              static_cast<std::uint16_t>(members.size()), volume_bytes);
   auto work = std::make_unique<codec::ImplodeWorkArea>();
   tools::Status status = writer.Open();
   for (const ArchiveMember& member : members) {
