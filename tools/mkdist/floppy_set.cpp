@@ -122,7 +122,7 @@ tools::Status RefuseSets(const std::vector<PlannedEntry>& entries) {
 }
 
 tools::Status Layout::CheckSteps() {
-  std::vector<std::string> labels = {options_.first_label};
+  std::vector<std::string> labels = {VolumeLabel(options_.first_label).value_or(options_.first_label)};
   for (const ScriptStep& step : steps_) {
     std::vector<std::size_t> named;
     if (step.kind == ScriptStep::Kind::kDisk) {

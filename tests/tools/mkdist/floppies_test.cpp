@@ -168,7 +168,8 @@ TEST_F(FloppiesTest, RefusalsNameTheProblemAndWriteNothing) {
       {"FILE \"SMALL.TXT\"\nFILE \"H*.BIN\"\nINSERTDISK \"2\", \"TWO\"\nFILE HALF.BIN\n", halves,
        "line 4 of the script: HALF.BIN is on disk 1 already"},
       {"INSERTDISK \"Disk 2\"\n", {}, "line 1 of the script: INSERTDISK gives no volume label"},
-      {"INSERTDISK \"Disk 2\", \"DISK1\"\n", {}, "the label DISK1 is already another disk's"},
+      {"INSERTDISK \"Disk 2\", \"disk1\"\n", {}, "the label DISK1 is already another disk's"},
+      {"INSERTDISK \"2\", \"TWO\"\nINSERTDISK \"3\", \"Two\"\n", {}, "line 2 of the script: the label TWO"},
       {"INSERTDISK \"Disk 2\", \"DISK.2\"\n", {}, "\"DISK.2\" is not a volume label"},
       {"IF VIDEO > 16, 640, 480\nINSERTDISK \"Disk 2\", \"DISK2\"\nENDIF\n",
        {},
@@ -227,6 +228,7 @@ TEST_F(FloppiesTest, TheCommandLine) {
     const char* text;  // in the output (status 0) or the error
   };
   const std::string output = temp_.Join("out/SETUP.EXE");
+  const std::string second_disk_app = temp_.WriteFile("app/SETUP.CFG", "INSERTDISK \"Disk 2\", \"APP\"\n");
   const Case kCases[] = {
       {{"floppies", "--size", "1000k", output, script}, 1, "--size 1000k is not a floppy format"},
       {{"floppies", output, script}, 2, "floppies needs --size"},
@@ -235,6 +237,9 @@ TEST_F(FloppiesTest, TheCommandLine) {
        1,
        "no input is named OTHER.CFG"},
       {{"floppies", "--size", "360k", "--label", "a.b", output, script}, 1, "\"a.b\" is not a volume label"},
+      {{"floppies", "--size", "360k", "--label", "app", output, second_disk_app},
+       1,
+       "line 1 of the script: the label APP is already another disk's"},
       {{"floppies", "--size=720K", "--image", image, "--label", "app", output, script, file},
        0,
        "/out/DISK1.IMG  APP         SETUP.EXE SETUP.CFG A.TXT\n"},
