@@ -80,8 +80,8 @@ std::string Word(std::string_view& text) {
 
 ScriptStep FileStep(std::string_view value) {
   ScriptStep step;
-  std::string name = Quoted(value).value_or(std::string());
-  if (name.empty()) name = Word(value);
+  const std::optional<std::string> quoted = Quoted(value);
+  const std::string name = quoted ? *quoted : Word(value);
   step.name = platform::dos::host::ToUpperDos(name.substr(name.find_last_of('\\') + 1));
   while (!SkipSeparators(value).empty()) {
     const std::string option = Word(value);
