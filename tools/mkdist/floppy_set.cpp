@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 
+#include "formats/payload.h"
 #include "formats/shrink_archive.h"
 #include "platform/dos/find_rules.h"
 #include "platform/dos/host_files.h"
@@ -401,6 +402,16 @@ tools::Status CreateFloppies(const FloppiesOptions& options, std::vector<FloppyI
     if (!fs::is_regular_file(*options.image_path, failure))
       return tools::Status::Fail("program image " + options.image_path->string() + ": not a regular file");
     if (tools::Status status = ReadFile(*options.image_path, program_bytes); !status.ok()) return status;
+    // The installer looks in its program file's payload before the disk, and reads it while any
+    // disk of the set may be in the drive.
+    if (program_bytes.size() >= formats::kPayloadTrailerBytes &&
+        formats::DecodePayloadTrailer(std::span<const std::uint8_t, formats::kPayloadTrailerBytes>(
+            program_bytes.data() + program_bytes.size() - formats::kPayloadTrailerBytes,
+            formats::kPayloadTrailerBytes))) {
+      return tools::Status::Fail("program image " + options.image_path->string() +
+                                 ": a distribution file, with a payload; give the program without one, "
+                                 "as the files of a disk set lie on its disks");
+    }
     program_stamp = host::ReadStamp(options.image_path->string()).value_or(platform::dos::PackedDateTime{});
   }
   Layout layout(options, std::move(entries), std::move(steps));

@@ -228,6 +228,11 @@ TEST_F(FloppiesTest, TheCommandLine) {
     const char* text;  // in the output (status 0) or the error
   };
   const std::string output = temp_.Join("out/SETUP.EXE");
+  const std::string distribution = temp_.Join("dist.exe");
+  mkdist_test::CapturedFile created, warned;
+  ASSERT_EQ(mkdist::RunMkdist({"create", "--image", image, distribution, script}, "", created.file(),
+                              warned.file()),
+            0);
   const std::string second_disk_app = temp_.WriteFile("app/SETUP.CFG", "INSERTDISK \"Disk 2\", \"APP\"\n");
   const Case kCases[] = {
       {{"floppies", "--size", "1000k", output, script}, 1, "--size 1000k is not a floppy format"},
@@ -237,6 +242,9 @@ TEST_F(FloppiesTest, TheCommandLine) {
        1,
        "no input is named OTHER.CFG"},
       {{"floppies", "--size", "360k", "--label", "a.b", output, script}, 1, "\"a.b\" is not a volume label"},
+      {{"floppies", "--size", "360k", "--image", distribution, output, script, file},
+       1,
+       "dist.exe: a distribution file, with a payload"},
       {{"floppies", "--size", "360k", "--label", "app", output, second_disk_app},
        1,
        "line 1 of the script: the label APP is already another disk's"},
