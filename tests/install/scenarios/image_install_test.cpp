@@ -92,6 +92,21 @@ class ImageInstallTest : public ::testing::Test {
     return status;
   }
 
+  // Bytes that implode cannot shrink, so that an archive of them is as large as they are.
+  static std::string Noise(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+    return bytes;
+  }
+
+  // The shrink archive ARCHIVE of the files of folder, packed by shr.
+  void Pack(const std::string& archive, const std::string& folder) {
+    std::ostringstream packed, failed;
+    const std::vector<std::string> args = {"create", temp_.Join(archive), "-C", folder, "."};
+    EXPECT_EQ(shr::RunCommandLine(args, shr::Console{packed, failed, false}), 0) << failed.str();
+  }
+
   // The partition alone, as fsck.fat takes it.
   std::string Partition(const std::string& image) {
     std::ifstream in(image, std::ios::binary);
@@ -156,16 +171,12 @@ TEST_F(ImageInstallTest, AFullImageEndsTheInstallationOnTheDiskFullPath) {
 // megabyte and a half that no compression shrinks, so that the archive continues on the second
 // disk: installed from them, the disk changed when the installer asks for it.
 TEST_F(ImageInstallTest, TheSampleInstallsFromTwoFloppyImagesMadeByMkdist) {
-  std::mt19937 random(17);
-  std::string noise(1536 * 1024, '\0');
-  for (char& byte : noise) byte = static_cast<char>(random() & 0xFF);
+  const std::string noise = Noise(1536 * 1024, 17);
   const std::string members = temp_.MakeDir("program");
   for (const auto& entry : std::filesystem::directory_iterator(Sample("program")))
     std::filesystem::copy(entry.path(), members);
   temp_.WriteFile("program/NOISE.BIN", noise);
-  std::ostringstream packed, failed;
-  const std::vector<std::string> pack = {"create", temp_.Join("PROGRAM.SHR"), "-C", members, "."};
-  ASSERT_EQ(shr::RunCommandLine(pack, shr::Console{packed, failed, false}), 0) << failed.str();
+  Pack("PROGRAM.SHR", members);
   // The sample's script, with the second disk's INSERTDISK line right after the archive's FILE line.
   std::string script = ReadHostFile(Sample("SAMPLE.CFG"));
   const std::string file_line = "FILE \"PROGRAM.SHR\", GROUP=1";
@@ -233,13 +244,9 @@ TEST_F(ImageInstallTest, TheSampleInstallsFromTwoFloppyImagesMadeByMkdist) {
 // An archive over three 360 KB disks, and a file after it on the third: each crossing asks for
 // the next disk, and the member cut twice comes out whole.
 TEST_F(ImageInstallTest, AnArchiveSplitOverThreeDisksInstallsByteForByte) {
-  std::mt19937 random(29);
-  std::string noise(800 * 1024, '\0');
-  for (char& byte : noise) byte = static_cast<char>(random() & 0xFF);
+  const std::string noise = Noise(800 * 1024, 29);
   temp_.WriteFile("big/NOISE.BIN", noise);
-  std::ostringstream packed, failed;
-  const std::vector<std::string> pack = {"create", temp_.Join("BIG.SHR"), "-C", temp_.Join("big"), "."};
-  ASSERT_EQ(shr::RunCommandLine(pack, shr::Console{packed, failed, false}), 0) << failed.str();
+  Pack("BIG.SHR", temp_.Join("big"));
   mkdist::FloppiesOptions options;
   options.output_path = temp_.Join("disks/SAMPLE.EXE");
   options.kilobytes = 360;
