@@ -118,22 +118,9 @@ Status ArchiveWriter::Commit() {
       return status;
     }
   }
-  for (Volume& volume : volumes_) {
-    if (Status status = volume.file->Close(); !status.ok()) return status;
-  }
-  // The continuations first, so that the first volume never names a volume that is not there.
-  for (std::size_t i = volumes_.size(); i-- > 0;) {
-    if (Status status = volumes_[i].file->Rename(); !status.ok()) {
-      // No part of a set stays behind.
-      std::error_code ignored;
-      for (std::size_t renamed = i + 1; renamed < volumes_.size(); ++renamed) {
-        fs::remove(volumes_[renamed].file->final_path(), ignored);
-      }
-      return status;
-    }
-  }
-  if (Status status = SyncFolder(FolderOf(first_volume_)); !status.ok()) return status;
-  return {};
+  std::vector<ReplaceFile*> files;
+  for (const Volume& volume : volumes_) files.push_back(volume.file.get());
+  return CommitTogether(files);
 }
 
 }  // namespace tools

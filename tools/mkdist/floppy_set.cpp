@@ -344,15 +344,10 @@ tools::Status WriteImages(const fs::path& folder, std::vector<FloppyDisk>& disks
     if (!files.back()) return status;
     if (status = files.back()->Write(disks[i].bytes()); !status.ok()) return status;
   }
-  for (const auto& file : files) {
-    if (tools::Status status = file->Close(); !status.ok()) return status;
-  }
+  std::vector<tools::ReplaceFile*> set;
+  for (const auto& file : files) set.push_back(file.get());
   // The set appears whole: every image is complete before the first is renamed into place.
-  for (const auto& file : files) {
-    if (tools::Status status = file->Rename(); !status.ok()) return status;
-  }
-  if (tools::Status status = tools::SyncFolder(folder.empty() ? fs::path(".") : folder); !status.ok())
-    return status;
+  if (tools::Status status = tools::CommitTogether(set); !status.ok()) return status;
   for (std::size_t i = 0; i < disks.size(); ++i)
     written.push_back(FloppyImage{files[i]->final_path(), disks[i].label(), disks[i].names()});
   return {};
