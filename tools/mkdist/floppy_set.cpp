@@ -19,7 +19,7 @@
 #include "tools/common/volume_names.h"
 #include "tools/mkdist/floppy_disk.h"
 #include "tools/mkdist/program_stub.h"
-#include "tools/mkdist/script_disks.h"
+#include "tools/mkdist/script_steps.h"
 
 namespace mkdist {
 

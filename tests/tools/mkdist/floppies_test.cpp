@@ -14,7 +14,7 @@
 #include "tools/mkdist/cli.h"
 #include "tools/mkdist/floppy_set.h"
 #include "tools/mkdist/program_stub.h"
-#include "tools/mkdist/script_disks.h"
+#include "tools/mkdist/script_steps.h"
 #include "tools/shr/cli.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/mkdist/script_disks.h"
+#include "tools/mkdist/script_steps.h"
 
 #include <array>
 #include <optional>
