@@ -17,6 +17,7 @@ namespace {
 constexpr std::size_t kFileExistChars = 80;
 constexpr int kQuestionWidth = 40;
 constexpr std::size_t kShownPathChars = 39;
+constexpr std::uint32_t kRefusalShownMs = 1000;
 
 }  // namespace
 
@@ -45,9 +46,9 @@ bool AskOverwrite(Screen& screen, std::uint16_t answer_cursor_shape, std::string
   return answer == yes;
 }
 
-void ShowUnsafeName(Screen& screen, std::string_view name) {
-  ShowMessage(screen, "Unsafe name, not installed: %s ", std::string(name).c_str());
-  WaitMilliseconds(screen, kNotInstalledShownMs);
+void ShowRefusal(FilesRun& run, const char* format, std::string_view name) {
+  ShowMessage(run.screen, format, std::string(name).c_str());
+  WaitMilliseconds(run.screen, kRefusalShownMs);
 }
 
 void SkipFile(FilesRun& run, std::string_view name, std::string_view existing_path) {

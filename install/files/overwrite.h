@@ -15,12 +15,9 @@ struct FilesRun;
 // question); true for the yes key.
 bool AskOverwrite(Screen& screen, std::uint16_t answer_cursor_shape, std::string_view path);
 
-// How long the progress window shows why a file is not installed: long enough to be read before
-// the next file.
-inline constexpr std::uint32_t kNotInstalledShownMs = 1000;
-
-// Says in the progress window that name is not installed because of its name.
-void ShowUnsafeName(Screen& screen, std::string_view name);
+// A message about a file not installed (format holds one %s for name), in the progress window,
+// shown long enough to be read before the next file.
+void ShowRefusal(FilesRun& run, const char* format, std::string_view name);
 
 // Shows name as the file being installed and, when the progress counts bytes, adds the length of
 // the file already at existing_path (nothing when it cannot be opened).
