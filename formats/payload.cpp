@@ -60,7 +60,10 @@ PayloadChain WalkPayloadChain(std::uint64_t file_size, std::uint32_t first_offse
   PayloadChain chain;
   // Headers that do not overlap cannot outnumber this; a sound chain never reaches past it.
   const std::uint64_t max_headers = file_size / kPayloadEntryHeaderBytes;
+  // While the offsets only grow, none can be one seen before: the set of those seen is made only
+  // when the chain first turns back, so a sound chain of thousands of entries needs none.
   std::unordered_set<std::uint32_t> visited;
+  bool ascending = true;
   PayloadEntryHeaderBytes header{};
   for (std::uint32_t offset = first_offset; offset != 0;) {
     const auto stop = [&](PayloadChainEnd end) {
@@ -70,7 +73,11 @@ PayloadChain WalkPayloadChain(std::uint64_t file_size, std::uint32_t first_offse
     };
     if (offset > file_size || file_size - offset < kPayloadEntryHeaderBytes)
       return stop(PayloadChainEnd::kHeaderOutside);
-    if (!visited.insert(offset).second) return stop(PayloadChainEnd::kLoop);
+    if (ascending && !chain.entries.empty() && offset <= chain.entries.back().header_offset) {
+      ascending = false;
+      for (const PayloadEntry& seen : chain.entries) visited.insert(seen.header_offset);
+    }
+    if (!ascending && !visited.insert(offset).second) return stop(PayloadChainEnd::kLoop);
     if (chain.entries.size() >= max_headers) return stop(PayloadChainEnd::kTooManyHeaders);
     if (!read_header(offset, header)) return stop(PayloadChainEnd::kUnreadable);
     PayloadEntry entry = DecodePayloadEntry(header, offset);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <new>
-#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -87,7 +86,7 @@ void ForgetProgramFile(PayloadState& payload) {
   payload.program_size = 0;
   payload.first_entry_offset = 0;
   payload.second_offset = 0;
-  payload.directory.clear();
+  payload.directory = {};
   payload.directory_read = false;
 }
 
@@ -127,42 +126,18 @@ void ReadDirectory(Installer& installer) {
   if (payload.directory_read) return;
   payload.directory_read = true;
   ChainBlocks blocks(installer.machine.dos(), payload.program_handle, payload.program_size);
-  formats::PayloadChain chain =
+  const formats::PayloadChain chain =
       formats::WalkPayloadChain(payload.program_size, payload.first_entry_offset,
                                 [&](std::uint32_t offset, std::span<std::uint8_t> header) {
                                   return blocks.ReadHeader(offset, header);
                                 });
-  std::vector<formats::PayloadEntry> entries = std::move(chain.entries);
-  // No lookup key can reach a name with a directory part.
-  std::erase_if(entries,
-                [](const formats::PayloadEntry& entry) { return !formats::IsPayloadEntryName(entry.name); });
-  for (formats::PayloadEntry& entry : entries) entry.name = ToUpper(entry.name);
-  // Positions are sorted rather than the entries, which would move every name many times; ties
-  // go by chain order, so that the first entry of a name is the one kept.
-  std::vector<std::uint32_t> order(entries.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const int names = entries[a].name.compare(entries[b].name);
-    return names != 0 ? names < 0 : a < b;
-  });
-  std::vector<formats::PayloadEntry>& directory = payload.directory;
-  directory.clear();
-  directory.reserve(order.size());
-  for (const std::uint32_t at : order) {
-    if (directory.empty() || directory.back().name != entries[at].name)
-      directory.push_back(std::move(entries[at]));
-  }
+  payload.directory = PayloadDirectory(chain.entries);
 }
 
 // The first entry of the chain named key, case ignored.
-const formats::PayloadEntry* FindEntry(Installer& installer, std::string_view key) {
+const PayloadDirectory::Entry* FindEntry(Installer& installer, std::string_view key) {
   ReadDirectory(installer);
-  const std::vector<formats::PayloadEntry>& directory = installer.payload.directory;
-  const std::string name = ToUpper(key);
-  const auto found = std::lower_bound(
-      directory.begin(), directory.end(), name,
-      [](const formats::PayloadEntry& entry, const std::string& wanted) { return entry.name < wanted; });
-  return found == directory.end() || found->name != name ? nullptr : &*found;
+  return installer.payload.directory.Find(key);
 }
 
 bool IsPayloadEntry(const SourceFile& file) {
@@ -239,7 +214,7 @@ void RememberProgramPath(Installer& installer, std::string_view path) {
   payload.program_size = 0;
   payload.first_entry_offset = 0;
   payload.second_offset = 0;
-  payload.directory.clear();
+  payload.directory = {};
   payload.directory_read = false;
 }
 
@@ -247,14 +222,14 @@ std::unique_ptr<SourceFile> OpenSource(Installer& installer, std::string_view na
   OpenProgramFile(installer);
   Dos& dos = installer.machine.dos();
   const PayloadState& payload = installer.payload;
-  const formats::PayloadEntry* entry = nullptr;
+  const PayloadDirectory::Entry* entry = nullptr;
   if (payload.first_entry_offset != 0 && !payload.payload_disabled) {
     entry = FindEntry(installer, EntryKey(name));
   }
   std::unique_ptr<SourceFile> file(new (std::nothrow) SourceFile(dos));
   if (!file) return nullptr;
   if (entry) {
-    file->data_start = entry->data_offset();
+    file->data_start = entry->data_offset;
     file->size = entry->size;
     file->attributes = entry->attributes;
     file->date = entry->date;
@@ -307,22 +282,22 @@ int ReadSource(Installer& installer, SourceFile& file, std::span<std::uint8_t> b
   return static_cast<int>(copied);
 }
 
-std::optional<std::string> ReadSourceLine(Installer& installer, SourceFile& file, std::size_t size) {
-  if (size == 0) return std::nullopt;
+bool ReadSourceLine(Installer& installer, SourceFile& file, std::size_t size, std::string& line) {
+  line.clear();
+  if (size == 0) return false;
   const std::size_t limit = size - 1;
-  std::string line;
   while (line.size() < limit) {
-    if (IsPayloadEntry(file) && PayloadGone(installer)) return std::nullopt;
+    if (IsPayloadEntry(file) && PayloadGone(installer)) return false;
     // Bytes already read ahead are taken from the buffer directly, as byte-wise ReadSource calls
     // would hand them out: up to the next CR or LF within what the line may still hold.
     const auto pending = Buffered(file);
     if (!pending.empty()) {
       const auto window = pending.first(std::min(pending.size(), limit - line.size()));
-      const auto stop =
-          std::find_if(window.begin(), window.end(), [](std::uint8_t c) { return c == '\r' || c == '\n'; });
-      line.append(window.begin(), stop);
-      Consume(file, static_cast<std::size_t>(stop - window.begin()) + (stop == window.end() ? 0 : 1));
-      if (stop != window.end() && *stop == '\n') {
+      std::size_t length = 0;
+      while (length < window.size() && window[length] != '\r' && window[length] != '\n') ++length;
+      line.append(reinterpret_cast<const char*>(window.data()), length);
+      Consume(file, length + (length == window.size() ? 0 : 1));
+      if (length < window.size() && window[length] == '\n') {
         line.push_back('\n');
         break;
       }
@@ -330,16 +305,16 @@ std::optional<std::string> ReadSourceLine(Installer& installer, SourceFile& file
     }
     std::uint8_t byte = 0;
     const int read = ReadSource(installer, file, std::span(&byte, 1));
-    if (read < 0) return std::nullopt;
+    if (read < 0) return false;
     if (read == 0) {
-      if (line.empty()) return std::nullopt;
+      if (line.empty()) return false;
       break;
     }
     if (byte == '\r') continue;
     line.push_back(static_cast<char>(byte));
     if (byte == '\n') break;
   }
-  return line;
+  return true;
 }
 
 std::int32_t SeekSource(Installer& installer, SourceFile& file, std::int32_t offset, SeekOrigin origin) {

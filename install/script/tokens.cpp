@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "install/script/keyword_index.h"
+
 namespace install {
 
 namespace {
@@ -69,10 +71,6 @@ bool IsKeywordChar(char c) {
 }
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && StartsWithIgnoringCase(a, b);
 }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
@@ -218,10 +216,8 @@ bool IsSkippedKeyword(std::string_view keyword) {
   static constexpr std::array<std::string_view, 13> kSkippedKeywords = {
       "FONTNAME",      "SCREENGRAPHIC", "WINITEM", "INIFILE", "TITLECOLOR", "SCREENCOLOR", "INIFILEPROMPT",
       "BeginRegistry", "EndRegistry",   "Key",     "Value",   "OKPROMPT",   "CANCELPROMPT"};
-  for (std::string_view skipped : kSkippedKeywords) {
-    if (EqualsIgnoringCase(keyword, skipped)) return true;
-  }
-  return false;
+  static const KeywordIndex kIndex(kSkippedKeywords);
+  return kIndex.Find(keyword).has_value();
 }
 
 std::string FitField(std::string_view text, std::size_t field_bytes) {

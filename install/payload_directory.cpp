@@ -1,0 +1,59 @@
+#include "install/payload_directory.h"
+
+#include <bit>
+
+#include "install/script/tokens.h"
+
+namespace install {
+
+namespace {
+
+char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// FNV-1a over the upper-cased name, so that names differing in case meet in one slot.
+std::size_t HashIgnoringCase(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(UpperAscii(c))) * 16777619u;
+  return hash;
+}
+
+}  // namespace
+
+PayloadDirectory::PayloadDirectory(std::span<const formats::PayloadEntry> entries) {
+  std::size_t name_bytes = 0;
+  for (const formats::PayloadEntry& entry : entries) name_bytes += entry.name.size();
+  names_.reserve(name_bytes);
+  records_.reserve(entries.size());
+  slots_.assign(std::bit_ceil(entries.size() * 2 + 1), 0);
+  for (const formats::PayloadEntry& entry : entries) {
+    if (!formats::IsPayloadEntryName(entry.name)) continue;
+    const std::size_t slot = SlotOf(entry.name);
+    if (slots_[slot] != 0) continue;  // a name seen before, in another case
+    Record record;
+    record.entry = {entry.data_offset(), entry.size, entry.attributes, entry.time, entry.date};
+    record.name_offset = static_cast<std::uint32_t>(names_.size());
+    record.name_length = static_cast<std::uint8_t>(entry.name.size());
+    for (const char c : entry.name) names_.push_back(UpperAscii(c));
+    records_.push_back(record);
+    slots_[slot] = static_cast<std::uint32_t>(records_.size());
+  }
+}
+
+std::size_t PayloadDirectory::SlotOf(std::string_view key) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = HashIgnoringCase(key) & mask;
+  while (slots_[slot] != 0 && !EqualsIgnoringCase(NameOf(records_[slots_[slot] - 1]), key)) {
+    slot = (slot + 1) & mask;
+  }
+  return slot;
+}
+
+const PayloadDirectory::Entry* PayloadDirectory::Find(std::string_view key) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t slot = SlotOf(key);
+  return slots_[slot] == 0 ? nullptr : &records_[slots_[slot] - 1].entry;
+}
+
+}  // namespace install
