@@ -92,7 +92,7 @@ void ParseFileDirective(ScriptRun& run, std::optional<std::string_view> value) {
     } else if (EqualsIgnoringCase(option, "SOURCE")) {
       std::string source;
       rest = ReadQuoted(source, ExpectEquals(run, rest));
-      entry.source = FitField(source, kNameBytes);
+      entry.source = std::make_unique<std::string>(FitField(source, kNameBytes));
     } else if (EqualsIgnoringCase(option, "popid")) {
       entry.pop_id = ReadPopId(run, rest);
     } else {
@@ -110,7 +110,7 @@ void ParseInsertDisk(ScriptRun& run, std::optional<std::string_view> value) {
   std::string_view rest = ReadQuoted(description, value.value_or(std::string_view()));
   entry.name = description.empty() ? std::string("the next disk") : FitField(description, kNameBytes);
   rest = ReadQuoted(label, rest);
-  if (!label.empty()) entry.label = FitField(label, kNameBytes);
+  if (!label.empty()) entry.label = std::make_unique<std::string>(FitField(label, kNameBytes));
   std::string word;
   rest = NextWord(word, rest);
   if (EqualsIgnoringCase(word, "popid")) entry.pop_id = ReadPopId(run, rest);
