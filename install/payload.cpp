@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
@@ -293,8 +294,13 @@ bool ReadSourceLine(Installer& installer, SourceFile& file, std::size_t size, st
     const auto pending = Buffered(file);
     if (!pending.empty()) {
       const auto window = pending.first(std::min(pending.size(), limit - line.size()));
-      std::size_t length = 0;
-      while (length < window.size() && window[length] != '\r' && window[length] != '\n') ++length;
+      // memchr scans many bytes a step; a carriage return is looked for only before the line feed.
+      const std::uint8_t* const bytes = window.data();
+      const auto* line_feed = static_cast<const std::uint8_t*>(std::memchr(bytes, '\n', window.size()));
+      std::size_t length = line_feed == nullptr ? window.size() : static_cast<std::size_t>(line_feed - bytes);
+      if (const auto* carriage_return = static_cast<const std::uint8_t*>(std::memchr(bytes, '\r', length))) {
+        length = static_cast<std::size_t>(carriage_return - bytes);
+      }
       line.append(reinterpret_cast<const char*>(window.data()), length);
       Consume(file, length + (length == window.size() ? 0 : 1));
       if (length < window.size() && window[length] == '\n') {

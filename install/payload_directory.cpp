@@ -35,7 +35,8 @@ PayloadDirectory::PayloadDirectory(std::span<const formats::PayloadEntry> entrie
     record.entry = {entry.data_offset(), entry.size, entry.attributes, entry.time, entry.date};
     record.name_offset = static_cast<std::uint32_t>(names_.size());
     record.name_length = static_cast<std::uint8_t>(entry.name.size());
-    for (const char c : entry.name) names_.push_back(UpperAscii(c));
+    names_ += entry.name;
+    for (auto c = names_.begin() + record.name_offset; c != names_.end(); ++c) *c = UpperAscii(*c);
     records_.push_back(record);
     slots_[slot] = static_cast<std::uint32_t>(records_.size());
   }

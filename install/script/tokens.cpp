@@ -22,13 +22,17 @@ bool IsWhitespace(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-std::string_view SkipWhile(std::string_view text, bool (*is_skipped)(char)) {
+// Templates rather than function pointers: the character tests inline into the loops, which run
+// over every word of every script line.
+template <typename IsSkipped>
+std::string_view SkipWhile(std::string_view text, IsSkipped is_skipped) {
   std::size_t i = 0;
   while (i < text.size() && is_skipped(text[i])) ++i;
   return text.substr(i);
 }
 
-std::string_view ReadWord(std::string& destination, std::string_view text, bool (*is_separator)(char)) {
+template <typename IsSeparatorChar>
+std::string_view ReadWord(std::string& destination, std::string_view text, IsSeparatorChar is_separator) {
   text = SkipWhile(text, is_separator);
   std::size_t end = 0;
   while (end < text.size() && !is_separator(text[end]) && text[end] != '=') ++end;
@@ -88,7 +92,9 @@ std::string ToUpper(std::string_view text) {
 }
 
 KeywordSplit SplitKeyword(ScriptLine& line) {
-  line.erase(0, line.find_first_not_of(" \t"));
+  std::size_t blanks = 0;
+  while (blanks < line.size() && IsBlank(line[blanks])) ++blanks;
+  if (blanks > 0) line.erase(0, blanks);
   if (line.empty() || line.back() != '\n') line.push_back('\n');
   std::size_t end = 0;
   while (end < line.size() && IsSeparator(line[end])) ++end;
@@ -104,11 +110,11 @@ KeywordSplit SplitKeyword(ScriptLine& line) {
 }
 
 std::string_view NextWord(std::string& destination, std::string_view text) {
-  return ReadWord(destination, text, IsSeparator);
+  return ReadWord(destination, text, [](char c) { return IsSeparator(c); });
 }
 
 std::string_view NextCondWord(std::string& destination, std::string_view text) {
-  return ReadWord(destination, text, IsConditionSeparator);
+  return ReadWord(destination, text, [](char c) { return IsConditionSeparator(c); });
 }
 
 std::optional<std::string_view> NextQuoted(std::string& destination, std::string_view text) {
