@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "install/chain_blocks.h"
 #include "install/installer.h"
 #include "install/script/tokens.h"
 #include "platform/dos/dos.h"
@@ -21,60 +22,6 @@ using platform::dos::SeekOrigin;
 
 constexpr std::size_t kReadAheadBytes = 8192;
 constexpr std::size_t kMaxReadCount = 65535;
-constexpr std::uint32_t kChainBlockBytes = 65535;  // one DOS read at most
-
-// Fills out from offset of the file; false unless every byte came.
-bool ReadAt(Dos& dos, Handle handle, std::uint32_t offset, std::span<std::uint8_t> out) {
-  if (!dos.Seek(handle, static_cast<std::int32_t>(offset), SeekOrigin::kStart)) return false;
-  const auto read = dos.Read(handle, out);
-  return read && read.value == out.size();
-}
-
-// The program file's bytes around the entry chain, read in blocks: a chain of thousands of small
-// entries costs a few DOS reads per hundred headers instead of one per header. A block is read
-// only where the headers have been close together, so a chain of large entries does not read the
-// entries' data; a header the block does not hold is read on its own, as it always was, so the
-// walk's verdicts do not depend on the blocks.
-class ChainBlocks {
- public:
-  ChainBlocks(Dos& dos, Handle handle, std::uint32_t file_size)
-      : dos_(dos), handle_(handle), file_size_(file_size) {}
-
-  bool ReadHeader(std::uint32_t offset, std::span<std::uint8_t> header) {
-    const bool close = !previous_ || (offset > *previous_ && offset - *previous_ <= kChainBlockBytes / 2);
-    previous_ = offset;
-    if (!Holds(offset, header.size()) && close) Fill(offset);
-    if (!Holds(offset, header.size())) return ReadAt(dos_, handle_, offset, header);
-    std::copy_n(block_.begin() + (offset - block_start_), header.size(), header.begin());
-    return true;
-  }
-
- private:
-  bool Holds(std::uint32_t offset, std::size_t count) const {
-    return offset >= block_start_ && offset - block_start_ <= block_.size() &&
-           block_.size() - (offset - block_start_) >= count;
-  }
-
-  // A block that cannot be read is left empty: its headers are then read one by one.
-  void Fill(std::uint32_t offset) {
-    block_.resize(std::min(kChainBlockBytes, file_size_ - offset));
-    block_start_ = offset;
-    if (!dos_.Seek(handle_, static_cast<std::int32_t>(offset), SeekOrigin::kStart)) {
-      block_.clear();
-      return;
-    }
-    const auto read = dos_.Read(handle_, block_);
-    block_.resize(read ? std::min<std::size_t>(read.value, block_.size()) : 0);
-  }
-
-  Dos& dos_;
-  Handle handle_;
-  std::uint32_t file_size_;
-  std::vector<std::uint8_t> block_;
-  std::uint32_t block_start_ = 0;
-  std::optional<std::uint32_t> previous_;
-};
-
 // Base name and extension: drive and directory dropped.
 std::string_view EntryKey(std::string_view name) {
   const auto cut = name.find_last_of("\\/:");
@@ -88,7 +35,8 @@ void ForgetProgramFile(PayloadState& payload) {
   payload.first_entry_offset = 0;
   payload.second_offset = 0;
   payload.directory = {};
-  payload.directory_read = false;
+  payload.chain.reset();
+  payload.blocks.reset();
 }
 
 // Opens the program file and reads its trailer, once; a file that cannot be opened or has no valid
@@ -120,25 +68,30 @@ void OpenProgramFile(Installer& installer) {
   payload.second_offset = trailer->second_offset;
 }
 
-// Reads the entry chain into the directory, once, as far as it is sound: a damaged or hostile
-// chain ends the lookup in the payload where the damage starts.
-void ReadDirectory(Installer& installer) {
-  PayloadState& payload = installer.payload;
-  if (payload.directory_read) return;
-  payload.directory_read = true;
-  ChainBlocks blocks(installer.machine.dos(), payload.program_handle, payload.program_size);
-  const formats::PayloadChain chain =
-      formats::WalkPayloadChain(payload.program_size, payload.first_entry_offset,
-                                [&](std::uint32_t offset, std::span<std::uint8_t> header) {
-                                  return blocks.ReadHeader(offset, header);
-                                });
-  payload.directory = PayloadDirectory(chain.entries);
-}
-
-// The first entry of the chain named key, case ignored.
+// The first entry of the chain named key, case ignored. A name not in the directory yet is looked
+// for further along the chain, from where the last lookup stopped, as far as the chain is sound:
+// a damaged or hostile chain ends the lookup in the payload where the damage starts.
 const PayloadDirectory::Entry* FindEntry(Installer& installer, std::string_view key) {
-  ReadDirectory(installer);
-  return installer.payload.directory.Find(key);
+  PayloadState& payload = installer.payload;
+  if (const PayloadDirectory::Entry* found = payload.directory.Find(key)) return found;
+  if (!payload.chain) {
+    payload.chain.emplace(payload.program_size, payload.first_entry_offset);
+    payload.blocks.emplace(installer.machine.dos(), payload.program_handle, payload.program_size);
+  }
+  const formats::PayloadHeaderReader read_header = [&payload](std::uint32_t offset,
+                                                              std::span<std::uint8_t> header) {
+    return payload.blocks->ReadHeader(offset, header);
+  };
+  const PayloadDirectory::Entry* found = nullptr;
+  while (found == nullptr) {
+    const std::optional<formats::PayloadEntry> entry = payload.chain->Next(read_header);
+    if (!entry) break;
+    if (payload.directory.Add(*entry) && EqualsIgnoringCase(entry->name, key))
+      found = payload.directory.Find(key);
+  }
+  // The block is not needed once the whole chain is in the directory.
+  if (payload.chain->ended()) payload.blocks.reset();
+  return found;
 }
 
 bool IsPayloadEntry(const SourceFile& file) {
@@ -216,7 +169,8 @@ void RememberProgramPath(Installer& installer, std::string_view path) {
   payload.first_entry_offset = 0;
   payload.second_offset = 0;
   payload.directory = {};
-  payload.directory_read = false;
+  payload.chain.reset();
+  payload.blocks.reset();
 }
 
 std::unique_ptr<SourceFile> OpenSource(Installer& installer, std::string_view name) {

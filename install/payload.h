@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/payload.h"
+#include "install/chain_blocks.h"
 #include "install/files/source_file.h"
 #include "install/payload_directory.h"
 #include "platform/dos/types.h"
@@ -36,10 +38,13 @@ struct PayloadState {
   std::uint32_t first_entry_offset = 0;       // 0 = no payload
   std::uint32_t second_offset = 0;            // from the trailer; kept, never used
   bool payload_disabled = false;              // set at the first disk prompt: lookups skip the payload
-  // The entry chain as far as it is sound, read by the first lookup so that later ones read
-  // nothing (a distribution of thousands of entries would otherwise walk the chain for each).
+  // The entry chain as far as lookups have needed it. A lookup walks on from where the last one
+  // stopped until it finds its name, so the first screen waits for the script's entry, not for a
+  // chain of thousands; no header is read twice. The walk and its block exist from the first lookup
+  // on, the block until the chain has ended.
   PayloadDirectory directory;
-  bool directory_read = false;
+  std::optional<formats::PayloadChainWalker> chain;
+  std::optional<ChainBlocks> blocks;
 };
 
 // Stores the program's own path (the first element of the argument vector); opens nothing.

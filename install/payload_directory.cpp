@@ -1,6 +1,6 @@
 #include "install/payload_directory.h"
 
-#include <bit>
+#include <algorithm>
 
 #include "install/script/tokens.h"
 
@@ -21,24 +21,27 @@ std::size_t HashIgnoringCase(std::string_view name) {
 
 }  // namespace
 
-PayloadDirectory::PayloadDirectory(std::span<const formats::PayloadEntry> entries) {
-  std::size_t name_bytes = 0;
-  for (const formats::PayloadEntry& entry : entries) name_bytes += entry.name.size();
-  names_.reserve(name_bytes);
-  records_.reserve(entries.size());
-  slots_.assign(std::bit_ceil(entries.size() * 2 + 1), 0);
-  for (const formats::PayloadEntry& entry : entries) {
-    if (!formats::IsPayloadEntryName(entry.name)) continue;
-    const std::size_t slot = SlotOf(entry.name);
-    if (slots_[slot] != 0) continue;  // a name seen before, in another case
-    Record record;
-    record.entry = {entry.data_offset(), entry.size, entry.attributes, entry.time, entry.date};
-    record.name_offset = static_cast<std::uint32_t>(names_.size());
-    record.name_length = static_cast<std::uint8_t>(entry.name.size());
-    names_ += entry.name;
-    for (auto c = names_.begin() + record.name_offset; c != names_.end(); ++c) *c = UpperAscii(*c);
-    records_.push_back(record);
-    slots_[slot] = static_cast<std::uint32_t>(records_.size());
+bool PayloadDirectory::Add(const formats::PayloadEntry& entry) {
+  if (!formats::IsPayloadEntryName(entry.name)) return false;
+  // At most half the slots are taken, so that a probe meets an empty slot soon.
+  if ((records_.size() + 1) * 2 > slots_.size()) Rehash(std::max<std::size_t>(64, slots_.size() * 2));
+  const std::size_t slot = SlotOf(entry.name);
+  if (slots_[slot] != 0) return false;
+  Record record;
+  record.entry = {entry.data_offset(), entry.size, entry.attributes, entry.time, entry.date};
+  record.name_offset = static_cast<std::uint32_t>(names_.size());
+  record.name_length = static_cast<std::uint8_t>(entry.name.size());
+  names_ += entry.name;
+  for (auto c = names_.begin() + record.name_offset; c != names_.end(); ++c) *c = UpperAscii(*c);
+  records_.push_back(record);
+  slots_[slot] = static_cast<std::uint32_t>(records_.size());
+  return true;
+}
+
+void PayloadDirectory::Rehash(std::size_t slot_count) {
+  slots_.assign(slot_count, 0);
+  for (std::size_t position = 0; position < records_.size(); ++position) {
+    slots_[SlotOf(NameOf(records_[position]))] = static_cast<std::uint32_t>(position + 1);
   }
 }
 

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +25,10 @@ class PayloadDirectory {
     std::uint16_t date = 0;
   };
 
-  PayloadDirectory() = default;
-  // From entries in chain order. Names with a directory part are left out (no lookup key can
-  // reach them); of entries whose names differ only in case, the first in the chain is kept.
-  explicit PayloadDirectory(std::span<const formats::PayloadEntry> entries);
+  // Takes the next entry of the chain, in chain order; false when it is left out: a name with a
+  // directory part (no lookup key can reach it) or one already taken, in any case (the first in the
+  // chain is the one found).
+  bool Add(const formats::PayloadEntry& entry);
 
   // The entry named key, case ignored; none when there is none.
   const Entry* Find(std::string_view key) const;
@@ -45,6 +44,7 @@ class PayloadDirectory {
   }
   // The slot of key's record, or the empty slot where it would go.
   std::size_t SlotOf(std::string_view key) const;
+  void Rehash(std::size_t slot_count);
 
   std::string names_;
   std::vector<Record> records_;

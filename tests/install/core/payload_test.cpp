@@ -85,6 +85,14 @@ TEST_F(PayloadTest, TheFirstOfTwoEqualNamesWins) {
   EXPECT_EQ(ReadAll(*file), "first");
 }
 
+TEST_F(PayloadTest, TheFirstOfTwoEqualNamesWinsAfterALookupWalkedPastBoth) {
+  WriteDistribution({Entry("SAME.TXT", "first"), Entry("same.txt", "second"), Entry("LAST.TXT", "last")});
+  ASSERT_NE(Open("LAST.TXT"), nullptr);
+  const auto file = Open("same.TXT");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(ReadAll(*file), "first");
+}
+
 TEST_F(PayloadTest, EveryOneOfManyEntriesIsFoundUnderItsOwnName) {
   std::vector<mkdist::PlannedEntry> entries;
   const auto name = [](int index) { return "F" + std::to_string(1000 + index) + ".DAT"; };
