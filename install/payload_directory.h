@@ -1,7 +1,7 @@
 #pragma once
 
-// The payload entries that a lookup can reach, read from the entry chain once. A distribution of
-// tens of thousands of entries is looked up once for each of its files, so the directory keeps
+// The payload entries that a lookup can reach, taken from the entry chain as lookups walk it. A
+// distribution of tens of thousands of entries is looked up once for each of its files, so it keeps
 // what a lookup needs in a few bytes an entry: the names upper-cased side by side in one block,
 // the fixed fields beside them in chain order, and a hash table of their positions.
 
@@ -30,7 +30,7 @@ class PayloadDirectory {
   // chain is the one found).
   bool Add(const formats::PayloadEntry& entry);
 
-  // The entry named key, case ignored; none when there is none.
+  // The entry named key, case ignored; none when there is none. Valid until the next Add.
   const Entry* Find(std::string_view key) const;
 
  private:
