@@ -132,7 +132,8 @@ TEST_F(PayloadBlocksTest, LookupsInAnyOrderBetweenReadsFindWhatOneWalkFinds) {
   const auto first = Open("A:\\" + Name(0));
   ASSERT_NE(first, nullptr);
   std::string first_read = Read(*first, 5);
-  for (const std::size_t i : {std::size_t{200}, std::size_t{7}, std::size_t{399}, std::size_t{150}, std::size_t{1}}) {
+  static const std::size_t kLookups[] = {200, 7, 399, 150, 1};
+  for (const std::size_t i : kLookups) {
     const auto file = Open("A:\\" + Name(i));
     ASSERT_NE(file, nullptr) << Name(i);
     first_read += Read(*first, 3);
