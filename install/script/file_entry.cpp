@@ -25,6 +25,9 @@ std::uint16_t AttributeBit(char letter) {
   }
 }
 
+// Ordinals are given once per item number, so they fit a group slot.
+static_assert(kItemNumbers <= 128);
+
 // GROUP=: the item numbers that follow, each turned into its item's ordinal.
 std::string_view ReadGroups(ScriptRun& run, FileEntry& entry, std::string_view rest) {
   const ItemTables& items = run.script.items;
@@ -36,7 +39,7 @@ std::string_view ReadGroups(ScriptRun& run, FileEntry& entry, std::string_view r
     if (number >= static_cast<std::int32_t>(kItemNumbers) || count == kFileEntryGroups) ScriptError(run);
     const std::int16_t ordinal = items.ordinal_by_number[static_cast<std::size_t>(number)];
     if (ordinal < 0) ScriptError(run);
-    entry.groups[count++] = ordinal;
+    entry.groups[count++] = static_cast<std::int8_t>(ordinal);
   }
   return rest;
 }

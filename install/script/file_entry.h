@@ -27,7 +27,8 @@ enum class EntryCompression : std::uint16_t { kNone = 0, kCompressed = 1, kSelfE
 struct FileEntry {
   FileEntry() { groups.fill(-1); }
 
-  std::array<std::int16_t, kFileEntryGroups> groups;  // item ordinals; -1 = empty slot
+  // Item ordinals (below 100, one per item number at most); -1 = empty slot.
+  std::array<std::int8_t, kFileEntryGroups> groups;
   EntryKind kind = EntryKind::kFile;
   EntryCompression compression = EntryCompression::kNone;
   OverwriteMode overwrite = OverwriteMode::kAsk;
