@@ -210,9 +210,10 @@ std::optional<HostEntry> DriveBackend::FindIn(const std::string& directory, Fold
   return Entry(directory, generated.names[found->second]);
 }
 
-std::optional<HostEntry> DriveBackend::StepDown(const std::string& directory, FolderListing* listing,
+std::optional<HostEntry> DriveBackend::StepDown(const HostEntry& folder, FolderListing* listing,
                                                 std::string_view dos_name, bool& known_way) {
   using Kind = FolderListing::Kind;
+  const std::string& directory = folder.host_path;
   known_way = known_way && listing != nullptr && listing->watched;
   if (known_way) {
     // The owner of the name, as FindIn would take it, when it needs no look.
@@ -228,6 +229,7 @@ std::optional<HostEntry> DriveBackend::StepDown(const std::string& directory, Fo
       break;
     }
   }
+  known_way = known_way && folders_->ReportSubfolderChanges(directory, folder.info);
   std::optional<HostEntry> entry = FindIn(directory, listing, dos_name);
   // A symlink's target can change without a notice in this folder.
   known_way = known_way && entry && entry->directory() && entry->host_path == entry->entry_path;
@@ -241,7 +243,7 @@ std::optional<HostEntry> DriveBackend::WalkDown(std::span<const std::string> nam
   bool known_way = true;  // the root was just looked at
   for (const std::string& name : names) {
     std::optional<HostEntry> entry =
-        StepDown(folder.host_path, folders_->Current(folder.host_path, folder.info), name, known_way);
+        StepDown(folder, folders_->Current(folder.host_path, folder.info), name, known_way);
     if (!entry || !entry->directory()) return std::nullopt;
     folder = std::move(*entry);
   }

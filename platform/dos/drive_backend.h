@@ -87,7 +87,7 @@ class DriveBackend {
   // A folder on the way down to a path's last name: one met before on a way that cannot have
   // changed since (FolderCache::KnownFolder) is taken without a look. known_way: whether the way
   // so far is such a way; updated for the next step.
-  std::optional<HostEntry> StepDown(const std::string& directory, FolderListing* listing,
+  std::optional<HostEntry> StepDown(const HostEntry& folder, FolderListing* listing,
                                     std::string_view dos_name, bool& known_way);
   // The folder the names lead to from the root, each one a folder on the way; none when one is
   // missing or not a folder.

@@ -272,9 +272,9 @@ Error Dos::Close(Handle handle) {
     }
   } else if (file->kind == OpenFile::Kind::kFile) {
     if (file->stamp) {
-      if (!file->stamp_on_host) host::WriteModificationTime(file->fd, state_->HostTime(*file->stamp));
+      if (!file->stamp_on_host) host::WriteStamp(file->fd, *file->stamp);
     } else if (file->touched) {
-      host::WriteModificationTime(file->fd, state_->HostTime(state_->PackedNow()));
+      host::WriteStamp(file->fd, state_->PackedNow());
     }
     if (close(file->fd) != 0 && errno == EIO) error = Error::kGeneralFailure;
   }
@@ -319,7 +319,7 @@ Error Dos::SetFileDateTime(Handle handle, PackedDateTime stamp) {
       if (!file->image->writable()) return Error::kWriteProtected;
       if (const Error error = file->image->Stamp(*file->image_file, stamp); error != Error::kNone)
         return error;
-    } else if (!host::WriteModificationTime(file->fd, state_->HostTime(stamp))) {
+    } else if (!host::WriteStamp(file->fd, stamp)) {
       return ErrorFromHost(errno, Access::kWrite);
     }
     file->stamp = stamp;

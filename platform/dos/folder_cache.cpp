@@ -19,10 +19,13 @@ namespace platform::dos {
 
 namespace {
 
-// Attribute changes count for folders only: a folder's permissions decide what is reachable in it.
 // Added to what a watch of the same folder may already report: the root is watched in two roles.
+// Attribute changes are not among them: they would report every file written and stamped.
 constexpr std::uint32_t kWatchedChanges =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_ONLYDIR | IN_MASK_ADD;
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_MASK_ADD;
+// A folder's permissions decide what is reachable in it: the folder above a folder taken without a
+// look reports its attribute changes (and, alike, those of its files, which count for nothing).
+constexpr std::uint32_t kSubfolderChanges = IN_ATTRIB | IN_ONLYDIR | IN_MASK_ADD;
 // The root's way: the folders' own moves and removals, and the changes to the root's name in its
 // parent.
 constexpr std::uint32_t kWayChanges = IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR | IN_MASK_ADD;
@@ -172,6 +175,8 @@ void FolderCache::Drop(std::map<FolderId, Folder>::iterator folder) {
   if (folder->second.watch >= 0) {
     inotify_rm_watch(notices_, folder->second.watch);
     watched_.erase(folder->second.watch);
+    // It may have reported the attributes of folders taken without a look.
+    known_folders_.clear();
   }
   folders_.erase(folder);
 }
@@ -251,6 +256,20 @@ const struct stat* FolderCache::KnownFolder(const std::string& host_path) {
   // Its stamps would be those of the look that found it: only a folder kept by notices is taken.
   const auto folder = folders_.find(FolderId{known->second.st_dev, known->second.st_ino});
   return folder != folders_.end() && folder->second.watch >= 0 ? &known->second : nullptr;
+}
+
+bool FolderCache::ReportSubfolderChanges(const std::string& directory, const struct stat& info) {
+  const auto folder = folders_.find(FolderId{info.st_dev, info.st_ino});
+  if (folder == folders_.end() || folder->second.watch < 0) return false;
+  if (folder->second.reports_subfolders) return true;
+  const int watch = inotify_add_watch(notices_, directory.c_str(), kSubfolderChanges);
+  if (watch != folder->second.watch) {
+    // The path leads to another folder now: a watch made for nothing goes again.
+    if (watch >= 0 && !watched_.contains(watch) && !root_way_.contains(watch)) inotify_rm_watch(notices_, watch);
+    return false;
+  }
+  folder->second.reports_subfolders = true;
+  return true;
 }
 
 void FolderCache::RememberFolder(const std::string& host_path, const struct stat& info) {

@@ -116,6 +116,10 @@ class FolderCache {
   // only folders (not symlinks) reached through such folders; none without a way to see the mounts.
   const struct stat* KnownFolder(const std::string& host_path);
   void RememberFolder(const std::string& host_path, const struct stat& info);
+  // Has the watched folder at that path (as a look just found it) report the attribute changes
+  // of the folders in it, before one of them is looked at and remembered: false when it cannot,
+  // and then none of them may be remembered.
+  bool ReportSubfolderChanges(const std::string& directory, const struct stat& info);
 
   // The drive's root, just found at its path by a look, is kept there: the path still leads to it
   // while neither it nor a folder above it is moved, nothing takes its name in its parent and the
@@ -139,6 +143,7 @@ class FolderCache {
     struct timespec modified {};
     struct timespec changed {};
     bool racy = false;  // read too soon after a change for the stamps to tell the next one
+    bool reports_subfolders = false;  // the watch also reports attribute changes
   };
 
   // Reads the folder afresh; none when it cannot be read or is not (any more) the folder id.

@@ -97,6 +97,16 @@ PackedDateTime ToPacked(std::time_t when) {
   return stamp;
 }
 
+namespace {
+
+// Seconds east of UTC of the host's local time at that moment.
+std::time_t UtcOffsetAt(std::time_t when) {
+  std::tm local{};
+  return localtime_r(&when, &local) == nullptr ? 0 : local.tm_gmtoff;
+}
+
+}  // namespace
+
 std::time_t FromPacked(PackedDateTime stamp) {
   std::tm local{};
   local.tm_year = 80 + (stamp.date >> 9);
@@ -106,8 +116,12 @@ std::time_t FromPacked(PackedDateTime stamp) {
   local.tm_hour = stamp.time >> 11;
   local.tm_min = (stamp.time >> 5) & 0x3F;
   local.tm_sec = (stamp.time & 0x1F) * 2;
-  local.tm_isdst = -1;
-  return std::mktime(&local);
+  // mktime would look at the host's time-zone file again at every call; the offset that
+  // localtime_r gives is that of the zone read once. The fields read as UTC, less the offset in
+  // force at the moment they name: taken twice, as a change of offset may lie between the guess
+  // and that moment.
+  const std::time_t as_utc = timegm(&local);
+  return as_utc - UtcOffsetAt(as_utc - UtcOffsetAt(as_utc));
 }
 
 std::optional<PackedDateTime> ReadStamp(const std::string& host_path) {
@@ -118,29 +132,22 @@ std::optional<PackedDateTime> ReadStamp(const std::string& host_path) {
 
 namespace {
 
-std::array<struct timespec, 2> ModificationTimes(std::time_t when) {
+// The modification time alone: the access time stays.
+std::array<struct timespec, 2> ModificationTimes(PackedDateTime stamp) {
   std::array<struct timespec, 2> times{};
   times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = when;
+  times[1].tv_sec = FromPacked(stamp);
   return times;
 }
 
 }  // namespace
 
 bool WriteStamp(const std::string& host_path, PackedDateTime stamp) {
-  return WriteModificationTime(host_path, FromPacked(stamp));
+  return utimensat(AT_FDCWD, host_path.c_str(), ModificationTimes(stamp).data(), 0) == 0;
 }
 
 bool WriteStamp(int fd, PackedDateTime stamp) {
-  return WriteModificationTime(fd, FromPacked(stamp));
-}
-
-bool WriteModificationTime(const std::string& host_path, std::time_t when) {
-  return utimensat(AT_FDCWD, host_path.c_str(), ModificationTimes(when).data(), 0) == 0;
-}
-
-bool WriteModificationTime(int fd, std::time_t when) {
-  return futimens(fd, ModificationTimes(when).data()) == 0;
+  return futimens(fd, ModificationTimes(stamp).data()) == 0;
 }
 
 bool IsValidShortName(std::string_view name) {

@@ -38,11 +38,9 @@ bool WriteAttributes(const std::string& host_path, std::uint8_t attributes);
 PackedDateTime ToPacked(std::time_t when);
 std::time_t FromPacked(PackedDateTime stamp);
 std::optional<PackedDateTime> ReadStamp(const std::string& host_path);
-bool WriteStamp(const std::string& host_path, PackedDateTime stamp);
-bool WriteStamp(int fd, PackedDateTime stamp);  // on an open file
 // The modification time alone (the access time stays), of a path or an open file.
-bool WriteModificationTime(const std::string& host_path, std::time_t when);
-bool WriteModificationTime(int fd, std::time_t when);
+bool WriteStamp(const std::string& host_path, PackedDateTime stamp);
+bool WriteStamp(int fd, PackedDateTime stamp);
 
 // Whether a character may stand in a DOS name: CP437's upper half, and the printable ASCII
 // characters but for the separators and those DOS reserves.

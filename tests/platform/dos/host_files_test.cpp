@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -41,6 +44,65 @@ TEST(PackedTimeTest, RoundTripKeepsTwoSecondResolution) {
   for (const auto& stamp : kCases) {
     EXPECT_EQ(ToPacked(FromPacked(stamp)), stamp) << "date " << stamp.date << " time " << stamp.time;
   }
+}
+
+// The host's zone for the test's length: one with summer time, as a rule that needs no zone files.
+class SummerTimeZone {
+ public:
+  SummerTimeZone() {
+    if (const char* zone = std::getenv("TZ")) saved_ = zone;
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+  }
+  ~SummerTimeZone() {
+    if (saved_) {
+      setenv("TZ", saved_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  SummerTimeZone(const SummerTimeZone&) = delete;
+  SummerTimeZone& operator=(const SummerTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+constexpr PackedDateTime Stamp(int year, int month, int day, int hour, int minute) {
+  return {static_cast<std::uint16_t>((year - 1980) << 9 | month << 5 | day),
+          static_cast<std::uint16_t>(hour << 11 | minute << 5)};
+}
+
+TEST(PackedTimeTest, LocalTimeFollowsTheZonesSummerTime) {
+  const SummerTimeZone zone;
+  // Summer time starts 2021-03-28 at 02:00 (to 03:00) and ends 2021-10-31 at 03:00 (to 02:00).
+  static const struct {
+    PackedDateTime stamp;
+    bool ambiguous;  // the hour that comes twice: either moment is right
+  } kCases[] = {
+      {Stamp(2021, 1, 15, 12, 0), false},  {Stamp(2021, 7, 15, 12, 0), false},
+      {Stamp(2021, 3, 28, 1, 58), false},  {Stamp(2021, 3, 28, 3, 0), false},
+      {Stamp(2021, 10, 31, 1, 58), false}, {Stamp(2021, 10, 31, 2, 30), true},
+      {Stamp(2021, 10, 31, 3, 0), false},  {Stamp(1980, 1, 1, 0, 0), false},
+  };
+  for (const auto& c : kCases) {
+    const std::time_t host = FromPacked(c.stamp);
+    EXPECT_EQ(ToPacked(host), c.stamp) << "date " << c.stamp.date << " time " << c.stamp.time;
+    if (c.ambiguous) continue;
+    std::tm local{};
+    local.tm_year = 80 + (c.stamp.date >> 9);
+    local.tm_mon = ((c.stamp.date >> 5) & 0x0F) - 1;
+    local.tm_mday = c.stamp.date & 0x1F;
+    local.tm_hour = c.stamp.time >> 11;
+    local.tm_min = (c.stamp.time >> 5) & 0x3F;
+    local.tm_isdst = -1;
+    EXPECT_EQ(host, std::mktime(&local)) << "date " << c.stamp.date << " time " << c.stamp.time;
+  }
+  // A moment the zone skips (02:30 on the spring day) lands within the hour around it.
+  const std::time_t skipped = FromPacked(Stamp(2021, 3, 28, 2, 30));
+  EXPECT_GE(skipped, FromPacked(Stamp(2021, 3, 28, 1, 58)));
+  EXPECT_LE(skipped, FromPacked(Stamp(2021, 3, 28, 3, 30)));
 }
 
 TEST(PackedTimeTest, YearsBefore1980Clamp) {
