@@ -118,7 +118,10 @@ Result<Handle> Dos::Create(std::string_view path, std::uint8_t attributes) {
     if (fd < 0) return R::Fail(ErrorFromHost(errno, Access::kWrite));
     // A new file without recorded attributes reads as archive only, which is what DOS gives it.
     const std::uint8_t wanted = (attributes & kSettableAttributes) | attr::kArchive;
-    if (entry || wanted != attr::kArchive) {
+    if (entry) {
+      // Opening it kept its mode and inode, as the look just found them.
+      state_->attributes.Write(host_path, entry->info, wanted);
+    } else if (wanted != attr::kArchive) {
       struct stat info {};
       if (fstat(fd, &info) == 0) state_->attributes.Write(host_path, info, wanted);
     }

@@ -46,10 +46,13 @@ std::optional<std::uint8_t> ReadAttributes(const std::string& host_path) {
   return ReadAttributes(host_path, info);
 }
 
+std::uint8_t UnrecordedAttributes(const struct stat& info) {
+  return S_ISDIR(info.st_mode) ? 0 : attr::kArchive;
+}
+
 std::uint8_t ReadAttributes(const std::string& host_path, const struct stat& info) {
   const bool directory = S_ISDIR(info.st_mode);
-  // A file that never had attributes recorded counts as not backed up yet, as a new DOS file is.
-  std::uint8_t attributes = ReadStoredBits(host_path).value_or(directory ? 0 : attr::kArchive) & kStoredBits;
+  std::uint8_t attributes = ReadStoredBits(host_path).value_or(UnrecordedAttributes(info)) & kStoredBits;
   if (directory) attributes |= attr::kDirectory;
   if ((info.st_mode & S_IWUSR) == 0) attributes |= attr::kReadOnly;
   return attributes;

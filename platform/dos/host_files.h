@@ -23,6 +23,9 @@ namespace platform::dos::host {
 std::optional<std::uint8_t> ReadAttributes(const std::string& host_path);
 // The same for a file whose stat (following symlinks) was just taken.
 std::uint8_t ReadAttributes(const std::string& host_path, const struct stat& info);
+// Hidden, system and archive of a file that has no extended attribute: archive for a file (not
+// backed up yet, as a new DOS file), none for a folder.
+std::uint8_t UnrecordedAttributes(const struct stat& info);
 // Writes hidden, system and archive to the extended attribute and read-only to the mode (all write
 // bits off, or the owner's on). A read-only file is made writable for the change, so an ordinary
 // owner can change it too. kUnsupported: the file system refuses user extended attributes; the
