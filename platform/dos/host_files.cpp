@@ -119,12 +119,17 @@ std::time_t FromPacked(PackedDateTime stamp) {
   local.tm_hour = stamp.time >> 11;
   local.tm_min = (stamp.time >> 5) & 0x3F;
   local.tm_sec = (stamp.time & 0x1F) * 2;
-  // mktime would look at the host's time-zone file again at every call; the offset that
-  // localtime_r gives is that of the zone read once. The fields read as UTC, less the offset in
-  // force at the moment they name: taken twice, as a change of offset may lie between the guess
-  // and that moment.
+  // mktime would look at the host's time-zone file again at every call (and its choice in the
+  // hour that summer time repeats depends on the calls before); the offsets localtime_r gives are
+  // those of the zone read once. The fields read as UTC, less the offset in force a day before,
+  // unless that reading lies past a change of offset that the offset after it reads right: the
+  // earlier moment of a repeated hour, and a skipped one read as the clock before the change.
   const std::time_t as_utc = timegm(&local);
-  return as_utc - UtcOffsetAt(as_utc - UtcOffsetAt(as_utc));
+  constexpr std::time_t kDay = 24 * 60 * 60;
+  const std::time_t before = as_utc - UtcOffsetAt(as_utc - kDay);
+  if (UtcOffsetAt(before) == as_utc - before) return before;
+  const std::time_t after = as_utc - UtcOffsetAt(as_utc + kDay);
+  return UtcOffsetAt(after) == as_utc - after ? after : before;
 }
 
 std::optional<PackedDateTime> ReadStamp(const std::string& host_path) {
