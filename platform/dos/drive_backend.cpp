@@ -135,8 +135,7 @@ bool DriveBackend::IsVisible(const std::string& directory, FolderListing& listin
 const FolderListing::GeneratedNames& DriveBackend::GeneratedNamesOf(const std::string& directory,
                                                                     FolderListing& listing) {
   using Kind = FolderListing::Kind;
-  const std::vector<std::string> unclassified(listing.unclassified().begin(), listing.unclassified().end());
-  for (const std::string& host_name : unclassified) IsVisible(directory, listing, host_name);
+  for (const std::string& host_name : listing.unclassified()) IsVisible(directory, listing, host_name);
   std::vector<std::string> visible_links;
   for (const std::string& link : listing.links()) {
     if (IsVisible(directory, listing, link)) visible_links.push_back(link);
@@ -147,12 +146,12 @@ const FolderListing::GeneratedNames& DriveBackend::GeneratedNamesOf(const std::s
   }
   std::vector<std::string> host_names;
   host_names.reserve(listing.size());
-  for (const auto& [host_name, kind] : listing.entries()) {
+  listing.ForEachEntry([&](std::string_view host_name, Kind kind) {
     if (kind == Kind::kVisible ||
         (kind == Kind::kLink && std::binary_search(visible_links.begin(), visible_links.end(), host_name))) {
-      host_names.push_back(host_name);
+      host_names.emplace_back(host_name);
     }
-  }
+  });
   FolderListing::GeneratedNames generated;
   generated.generation = listing.generation();
   generated.visible_links = std::move(visible_links);

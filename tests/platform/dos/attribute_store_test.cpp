@@ -73,7 +73,8 @@ TEST(AttributeStoreTest, WhatAFileWithoutRecordedAttributesReadsAsIsWrittenOnlyW
     test_support::TempDir dir;
     const std::string path = c.folder ? dir.MakeDir("D") : dir.WriteFile("F.TXT", "x");
     if (*c.recorded_before != '\0') {
-      ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", c.recorded_before, std::strlen(c.recorded_before), 0), 0);
+      ASSERT_EQ(
+          setxattr(path.c_str(), "user.DOSATTRIB", c.recorded_before, std::strlen(c.recorded_before), 0), 0);
     }
     ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
     int stores = 0;

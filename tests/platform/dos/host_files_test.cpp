@@ -95,16 +95,17 @@ TEST(PackedTimeTest, LocalTimeFollowsTheZonesSummerTime) {
                       // the clock before the change for the hour skipped
     bool exists;
   } kCases[] = {
-      {Stamp(2021, 1, 15, 12, 0), -1, true},   {Stamp(2021, 7, 15, 12, 0), -1, true},
-      {Stamp(2021, 3, 28, 1, 58), -1, true},   {Stamp(2021, 3, 28, 3, 0), -1, true},
-      {Stamp(2021, 3, 28, 12, 0), -1, true},   {Stamp(2021, 3, 27, 12, 0), -1, true},
-      {Stamp(2021, 10, 31, 1, 58), -1, true},  {Stamp(2021, 10, 31, 2, 30), 1, true},
-      {Stamp(2021, 10, 31, 3, 0), -1, true},   {Stamp(2021, 10, 31, 12, 0), -1, true},
-      {Stamp(1980, 1, 1, 0, 0), -1, true},     {Stamp(2021, 3, 28, 2, 30), 0, false},
+      {Stamp(2021, 1, 15, 12, 0), -1, true},  {Stamp(2021, 7, 15, 12, 0), -1, true},
+      {Stamp(2021, 3, 28, 1, 58), -1, true},  {Stamp(2021, 3, 28, 3, 0), -1, true},
+      {Stamp(2021, 3, 28, 12, 0), -1, true},  {Stamp(2021, 3, 27, 12, 0), -1, true},
+      {Stamp(2021, 10, 31, 1, 58), -1, true}, {Stamp(2021, 10, 31, 2, 30), 1, true},
+      {Stamp(2021, 10, 31, 3, 0), -1, true},  {Stamp(2021, 10, 31, 12, 0), -1, true},
+      {Stamp(1980, 1, 1, 0, 0), -1, true},    {Stamp(2021, 3, 28, 2, 30), 0, false},
   };
   for (const auto& c : kCases) {
     const std::time_t host = FromPacked(c.stamp);
-    EXPECT_EQ(host, HostReading(c.stamp, c.summer_time)) << "date " << c.stamp.date << " time " << c.stamp.time;
+    EXPECT_EQ(host, HostReading(c.stamp, c.summer_time))
+        << "date " << c.stamp.date << " time " << c.stamp.time;
     if (c.exists) {
       EXPECT_EQ(ToPacked(host), c.stamp) << "date " << c.stamp.date << " time " << c.stamp.time;
     }
