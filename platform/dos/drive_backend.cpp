@@ -56,23 +56,25 @@ std::optional<DriveBackend> DriveBackend::Open(const std::string& folder, Change
 }
 
 bool DriveBackend::Revalidate(const std::string& folder) {
-  // A folder given in canonical form needs no resolving again: if a part of the path were changed
-  // into a symlink, the folder found through it is either another one (caught below) or this one
-  // moved, where the old root still leads and only symlinks inside the drive become invisible.
-  const bool canonical = folder == root_;
-  if (canonical) {
-    folders_->TakeNotices();
-    notices_taken_ = true;
-    if (folders_->RootKept()) return true;
-  } else {
-    const std::optional<std::string> root = RealPath(folder);
-    if (!root || *root != root_) return false;
+  folders_->TakeNotices();
+  notices_taken_ = true;
+  // A folder given in another form (relative, or through symlinks) must still lead to this disk,
+  // and the disk's canonical path too: the two together say what resolving it again would.
+  if (folder != root_) {
+    struct stat given {};
+    if (stat(folder.c_str(), &given) != 0 || given.st_dev != root_info_.st_dev ||
+        given.st_ino != root_info_.st_ino)
+      return false;
   }
+  // The canonical path needs no resolving again: if a part of it were changed into a symlink, the
+  // folder found through it is either another one (caught below) or this one moved, where the old
+  // root still leads and only symlinks inside the drive become invisible.
+  if (folders_->RootKept()) return true;
   struct stat info {};
   if (stat(root_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
   if (info.st_dev != root_info_.st_dev || info.st_ino != root_info_.st_ino) return false;
   root_info_ = info;
-  if (canonical) folders_->KeepRoot(root_, info);
+  folders_->KeepRoot(root_, info);
   return true;
 }
 

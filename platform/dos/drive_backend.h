@@ -47,8 +47,9 @@ class DriveBackend {
   static std::optional<DriveBackend> Open(const std::string& folder,
                                           ChangeNotices notices = ChangeNotices::kUse);
   // Looks at the disk's folder again, before each operation, unless change notices on the way to
-  // it tell it is where it was: false when it no longer leads to this disk (the folder is gone, or
-  // the path now leads to another one), and then the back end must not be used any more.
+  // it tell it is where it was (a folder given otherwise than in canonical form takes one look at
+  // where it leads): false when it no longer leads to this disk (the folder is gone, or the path
+  // now leads to another one), and then the back end must not be used any more.
   bool Revalidate(const std::string& folder);
 
   const std::string& root() const { return root_; }

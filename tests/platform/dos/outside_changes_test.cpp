@@ -189,6 +189,22 @@ TEST_F(DiskChangeTest, ADiskFolderMadeAgainIsAnotherDisk) {
   EXPECT_EQ(ReadDosFile("A:OTHER.TXT"), "other");
 }
 
+TEST_F(DiskChangeTest, ADiskFolderGivenRelativeIsSeenAsItIs) {
+  disks_.WriteFile("one/old.txt", "old");
+  const std::string relative = std::filesystem::relative(one_).string();
+  ASSERT_FALSE(relative.starts_with('/'));
+  dos_.Mount(DriveConfig{'R', {DiskConfig{relative, ""}}, false});
+  ASSERT_EQ(ReadDosFile("R:OLD.TXT"), "old");
+  WriteDosFile("R:MINE.TXT", "mine");
+  EXPECT_EQ(disks_.ReadFile("one/MINE.TXT"), "mine");
+  std::filesystem::remove_all(one_);
+  disks_.WriteFile("one/new.txt", "new");
+  EXPECT_EQ(ReadDosFile("R:OLD.TXT"), "<error 2>");
+  EXPECT_EQ(ReadDosFile("R:NEW.TXT"), "new");
+  ASSERT_EQ(std::rename(one_.c_str(), disks_.Join("moved").c_str()), 0);
+  EXPECT_EQ(ReadDosFile("R:NEW.TXT"), "<error 21>");  // not ready
+}
+
 TEST_F(DiskChangeTest, ADiskFolderGivenThroughASymlinkFollowsIt) {
   disks_.WriteFile("one/first.txt", "1");
   disks_.WriteFile("two/second.txt", "2");
