@@ -57,7 +57,7 @@ std::optional<DriveBackend> DriveBackend::Open(const std::string& folder, Change
 
 bool DriveBackend::Revalidate(const std::string& folder) {
   folders_->TakeNotices();
-  notices_taken_ = true;
+  revalidated_ = true;
   // A folder given in another form (relative, or through symlinks) must still lead to this disk,
   // and the disk's canonical path too: the two together say what resolving it again would.
   if (folder != root_) {
@@ -79,8 +79,7 @@ bool DriveBackend::Revalidate(const std::string& folder) {
 }
 
 void DriveBackend::TakeNotices() {
-  if (!notices_taken_) folders_->TakeNotices();
-  notices_taken_ = false;
+  if (!revalidated_) folders_->TakeNotices();
 }
 
 bool DriveBackend::Contains(const std::string& host_path) const {

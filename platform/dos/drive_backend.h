@@ -46,10 +46,11 @@ class DriveBackend {
   // listings current by their stamps alone.
   static std::optional<DriveBackend> Open(const std::string& folder,
                                           ChangeNotices notices = ChangeNotices::kUse);
-  // Looks at the disk's folder again, before each operation, unless change notices on the way to
-  // it tell it is where it was (a folder given otherwise than in canonical form takes one look at
-  // where it leads): false when it no longer leads to this disk (the folder is gone, or the path
-  // now leads to another one), and then the back end must not be used any more.
+  // Starts a call on the disk (one or more operations): takes the change notices for it, and looks
+  // at the disk's folder again unless change notices on the way to it tell it is where it was (a
+  // folder given otherwise than in canonical form takes one look at where it leads): false when it
+  // no longer leads to this disk (the folder is gone, or the path now leads to another one), and
+  // then the back end must not be used any more.
   bool Revalidate(const std::string& folder);
 
   const std::string& root() const { return root_; }
@@ -98,14 +99,14 @@ class DriveBackend {
   // The generated names of a listed folder, made again only when its visible entries changed.
   const FolderListing::GeneratedNames& GeneratedNamesOf(const std::string& directory, FolderListing& listing);
 
-  // The notices of the folder cache, taken once for each operation: Revalidate takes them for the
-  // call that follows it.
+  // The notices of the folder cache, taken once for each call on the disk: by Revalidate, which
+  // starts each call and serves every operation until the next; without it, by each operation.
   void TakeNotices();
 
   std::string root_;          // canonical (realpath) host folder
   struct stat root_info_ {};  // as Revalidate last saw it
   std::unique_ptr<FolderCache> folders_;
-  bool notices_taken_ = false;
+  bool revalidated_ = false;  // calls start with Revalidate
 };
 
 }  // namespace platform::dos
