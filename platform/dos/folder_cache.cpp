@@ -95,6 +95,8 @@ std::uint32_t NameHash(std::string_view name) {
 }
 
 constexpr std::size_t kMinimumSlots = 16;
+// A listing keeps the length of a host name in a byte.
+static_assert(NAME_MAX <= 255);
 
 }  // namespace
 
@@ -104,9 +106,9 @@ void FolderListing::Insert(std::string_view host_name, Kind kind) {
   const std::uint32_t hash = NameHash(host_name);
   const std::size_t slot = SlotOf(host_name, hash);
   if (const std::uint32_t index = slots_[slot]; index < kVacated) {
-    Count(entries_[index].kind, index, -1);
+    Count(entries_[index].kind, index, Change::kRemoved);
     entries_[index].kind = kind;
-    Count(kind, index, 1);
+    Count(kind, index, Change::kAdded);
     return;
   }
   if (slots_[slot] == kVacated) --vacated_;
@@ -116,7 +118,7 @@ void FolderListing::Insert(std::string_view host_name, Kind kind) {
   names_.append(host_name);
   slots_[slot] = index;
   ++live_;
-  Count(kind, index, 1);
+  Count(kind, index, Change::kAdded);
 }
 
 void FolderListing::Erase(std::string_view host_name) {
@@ -125,7 +127,7 @@ void FolderListing::Erase(std::string_view host_name) {
   const std::uint32_t index = slots_[slot];
   if (index >= kVacated) return;
   ++generation_;
-  Count(entries_[index].kind, index, -1);
+  Count(entries_[index].kind, index, Change::kRemoved);
   entries_[index].name_at = kErased;
   slots_[slot] = kVacated;
   ++vacated_;
@@ -136,9 +138,9 @@ void FolderListing::Classify(std::string_view host_name, Kind kind) {
   if (slots_.empty()) return;
   const std::uint32_t index = slots_[SlotOf(host_name, NameHash(host_name))];
   if (index >= kVacated || entries_[index].kind != Kind::kUnknown) return;
-  Count(Kind::kUnknown, index, -1);
+  Count(Kind::kUnknown, index, Change::kRemoved);
   entries_[index].kind = kind;
-  Count(kind, index, 1);
+  Count(kind, index, Change::kAdded);
 }
 
 FolderListing::Kind FolderListing::KindOf(std::string_view host_name) const {
@@ -192,14 +194,19 @@ std::size_t FolderListing::SlotOf(std::string_view host_name, std::uint32_t hash
   }
 }
 
-void FolderListing::Count(Kind kind, std::uint32_t index, int change) {
-  if (kind == Kind::kUnknown)
-    unclassified_ = static_cast<std::size_t>(static_cast<int>(unclassified_) + change);
-  if (kind != Kind::kLink) return;
-  if (change > 0) {
-    links_.push_back(index);
-  } else {
-    std::erase(links_, index);
+void FolderListing::Count(Kind kind, std::uint32_t index, Change change) {
+  if (kind == Kind::kUnknown) {
+    if (change == Change::kAdded) {
+      ++unclassified_;
+    } else {
+      --unclassified_;
+    }
+  } else if (kind == Kind::kLink) {
+    if (change == Change::kAdded) {
+      links_.push_back(index);
+    } else {
+      std::erase(links_, index);
+    }
   }
 }
 

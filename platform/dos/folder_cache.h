@@ -96,7 +96,9 @@ class FolderListing {
   }
   // The slot of the entry of that host name, or of where it would go.
   std::size_t SlotOf(std::string_view host_name, std::uint32_t hash) const;
-  void Count(Kind kind, std::uint32_t index, int change);
+  // Keeps the count of unclassified entries and the list of links.
+  enum class Change : bool { kAdded, kRemoved };
+  void Count(Kind kind, std::uint32_t index, Change change);
   // Makes room for one more entry: a larger table, or the erased entries packed away.
   void Reserve();
   void Rebuild(std::size_t slot_count);
