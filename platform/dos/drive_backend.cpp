@@ -38,6 +38,23 @@ std::optional<std::string> RealPath(const std::string& path) {
   return std::string(resolved);
 }
 
+// Whether a relative folder leads to root along the canonical path itself: names of folders below
+// the current one, no "..", no symlink on the way. This program never changes the host's current
+// folder, so such a folder leads where the canonical path leads.
+bool IsPlainBelowCurrentFolder(const std::string& folder, const std::string& root) {
+  if (folder.starts_with('/')) return false;
+  std::optional<std::string> path = RealPath(".");
+  if (!path) return false;
+  for (std::size_t at = 0; at <= folder.size();) {
+    const std::size_t end = std::min(folder.find('/', at), folder.size());
+    const std::string_view name = std::string_view(folder).substr(at, end - at);
+    if (name == "..") return false;
+    if (!name.empty() && name != ".") *path = Join(*path, name);
+    at = end + 1;
+  }
+  return *path == root;
+}
+
 }  // namespace
 
 std::string HostLocation::NewHostPath() const {
@@ -52,15 +69,17 @@ std::optional<DriveBackend> DriveBackend::Open(const std::string& folder, Change
   std::optional<std::string> root = RealPath(folder);
   struct stat info {};
   if (!root || stat(root->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
-  return DriveBackend(std::move(*root), info, notices);
+  DriveBackend backend(std::move(*root), info, notices);
+  if (IsPlainBelowCurrentFolder(folder, backend.root_)) backend.plain_relative_ = folder;
+  return backend;
 }
 
 bool DriveBackend::Revalidate(const std::string& folder) {
   folders_->TakeNotices();
   revalidated_ = true;
-  // A folder given in another form (relative, or through symlinks) must still lead to this disk,
-  // and the disk's canonical path too: the two together say what resolving it again would.
-  if (folder != root_) {
+  // A folder given in another form (through symlinks, or "..") must still lead to this disk, and
+  // the disk's canonical path too: the two together say what resolving it again would.
+  if (folder != root_ && folder != plain_relative_) {
     struct stat given {};
     if (stat(folder.c_str(), &given) != 0 || given.st_dev != root_info_.st_dev ||
         given.st_ino != root_info_.st_ino)

@@ -48,7 +48,7 @@ class DriveBackend {
                                           ChangeNotices notices = ChangeNotices::kUse);
   // Starts a call on the disk (one or more operations): takes the change notices for it, and looks
   // at the disk's folder again unless change notices on the way to it tell it is where it was (a
-  // folder given otherwise than in canonical form takes one look at where it leads): false when it
+  // folder given through symlinks or ".." takes one look at where it leads): false when it
   // no longer leads to this disk (the folder is gone, or the path now leads to another one), and
   // then the back end must not be used any more.
   bool Revalidate(const std::string& folder);
@@ -103,7 +103,9 @@ class DriveBackend {
   // starts each call and serves every operation until the next; without it, by each operation.
   void TakeNotices();
 
-  std::string root_;          // canonical (realpath) host folder
+  std::string root_;  // canonical (realpath) host folder
+  // The folder as given, when it is relative and leads to root_ along root_'s own way; "" if not.
+  std::string plain_relative_;
   struct stat root_info_ {};  // as Revalidate last saw it
   std::unique_ptr<FolderCache> folders_;
   bool revalidated_ = false;  // calls start with Revalidate
