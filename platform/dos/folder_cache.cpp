@@ -214,7 +214,7 @@ void FolderListing::Reserve() {
   // At most half the slots in use, so that probe chains stay short and always end.
   if ((live_ + vacated_ + 1) * 2 <= slots_.size()) return;
   std::size_t slot_count = kMinimumSlots;
-  while (slot_count < (live_ + 1) * 3) slot_count *= 2;
+  while (slot_count < (live_ + 1) * 2) slot_count *= 2;
   Rebuild(slot_count);
 }
 
