@@ -140,16 +140,6 @@ PackedDateTime Dos::State::PackedNow() const {
   };
 }
 
-std::time_t Dos::State::HostTime(PackedDateTime stamp) {
-  for (const auto& known : host_times) {
-    if (known && known->first == stamp) return known->second;
-  }
-  auto& slot = host_times[older_host_time];
-  older_host_time = (older_host_time + 1) % host_times.size();
-  slot.emplace(stamp, host::FromPacked(stamp));
-  return slot->second;
-}
-
 Dos::Dos(cpu::InterruptTable& interrupts, time::Clock& clock)
     : state_(std::make_unique<State>(interrupts, clock)) {
   interrupts.Set(kInt21, [state = state_.get()](cpu::Registers& regs) { state->Int21(regs); });

@@ -118,12 +118,6 @@ struct Dos::State {
   Error HandleReady(char drive, Access access);
   time::LocalDateTime Now() const;
   PackedDateTime PackedNow() const;
-  // The host time of a stamp. The last two conversions are kept: files written in a row share
-  // their stamp (and a log written between them has its own), and each conversion would look at
-  // the host's time zone file again.
-  std::time_t HostTime(PackedDateTime stamp);
-  std::array<std::optional<std::pair<PackedDateTime, std::time_t>>, 2> host_times;
-  std::size_t older_host_time = 0;  // the one a new conversion replaces
 
   // --- critical errors (critical_error.cpp) ---
   // The injected fault that hits this call, counted down; kNone when none does.
