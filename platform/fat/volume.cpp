@@ -24,16 +24,23 @@ std::span<std::uint8_t, kEntrySize> SlotBytes(std::vector<std::uint8_t>& bytes, 
   return std::span<std::uint8_t, kEntrySize>(bytes.data() + std::size_t{index} * kEntrySize, kEntrySize);
 }
 
+// Whether writing the entry over the stored one changes its name.
+bool Renames(const DirectoryEntry& entry, std::span<const std::uint8_t, kEntrySize> stored) {
+  return !std::equal(entry.name.begin(), entry.name.end(), stored.begin()) || stored[0] == kDeletedEscape;
+}
+
 }  // namespace
 
-Volume::Volume(Storage& storage, std::uint64_t offset, const Bpb& bpb, const Layout& layout, FatTable fat)
-    : storage_(&storage), offset_(offset), bpb_(bpb), layout_(layout), fat_(std::move(fat)) {
+Volume::Volume(Storage& storage, std::uint64_t offset, const Bpb& bpb, const Layout& layout, FatTable fat,
+               MetadataWrites writes)
+    : storage_(&storage), offset_(offset), bpb_(bpb), layout_(layout), fat_(std::move(fat)), writes_(writes) {
   for (std::uint32_t cluster = 2; cluster <= fat_.max_cluster(); ++cluster) {
     if (fat_.Get(cluster) == 0) ++free_clusters_;
   }
 }
 
-Status Volume::Open(Storage& storage, std::uint64_t offset, std::optional<Volume>& volume) {
+Status Volume::Open(Storage& storage, std::uint64_t offset, std::optional<Volume>& volume,
+                    MetadataWrites writes) {
   std::array<std::uint8_t, kSectorSize> sector{};
   if (!storage.Read(offset, sector)) return Status::kNotFat;
   std::optional<Bpb> bpb = ParseBootSector(sector);
@@ -54,7 +61,7 @@ Status Volume::Open(Storage& storage, std::uint64_t offset, std::optional<Volume
   if (!storage.Read(offset + std::uint64_t{layout->fat_start} * bpb->bytes_per_sector, fat))
     return Status::kReadFailed;
   volume.emplace(Volume(storage, offset, *bpb, *layout,
-                        FatTable(std::move(fat), layout->fat_bits, layout->cluster_count)));
+                        FatTable(std::move(fat), layout->fat_bits, layout->cluster_count), writes));
   return Status::kOk;
 }
 
@@ -143,6 +150,49 @@ Status Volume::WriteSlot(DirectoryRef directory, DirectoryData& data, std::uint3
   const std::uint16_t cluster = data.clusters[position / layout_.cluster_bytes];
   if (!storage_->Write(ClusterOffset(cluster) + position % layout_.cluster_bytes, bytes))
     return Status::kWriteFailed;
+  return Status::kOk;
+}
+
+Status Volume::StoreFat() {
+  return writes_ == MetadataWrites::kGathered ? Status::kOk : SyncFat();
+}
+
+Status Volume::StoreSlot(DirectoryRef directory, DirectoryData& data, std::uint32_t index) {
+  if (writes_ == MetadataWrites::kImmediate) return WriteSlot(directory, data, index);
+  data.dirty_sectors.insert(index * kEntrySize / bpb_.bytes_per_sector);
+  return ++gathered_changes_ >= kGatheredChanges ? Flush() : Status::kOk;
+}
+
+Status Volume::WriteDirtySectors(DirectoryRef directory, DirectoryData& data) {
+  const std::uint32_t bps = bpb_.bytes_per_sector;
+  const std::span<const std::uint8_t> all(data.bytes);
+  for (auto sector = data.dirty_sectors.begin(); sector != data.dirty_sectors.end();) {
+    // Neighbouring sectors go in one write.
+    const std::uint32_t first = *sector;
+    std::uint32_t end = first + 1;
+    for (++sector; sector != data.dirty_sectors.end() && *sector == end; ++sector) ++end;
+    const std::size_t begin = std::size_t{first} * bps;
+    const std::span<const std::uint8_t> bytes =
+        all.subspan(begin, std::min(all.size(), std::size_t{end} * bps) - begin);
+    const bool written = directory.cluster == 0
+                             ? storage_->Write(SectorOffset(layout_.root_start) + begin, bytes)
+                             : ForRuns(data.clusters, begin, bytes,
+                                       [this](std::uint64_t at, std::span<const std::uint8_t> part) {
+                                         return storage_->Write(at, part);
+                                       });
+    if (!written) return Status::kWriteFailed;
+  }
+  data.dirty_sectors.clear();
+  return Status::kOk;
+}
+
+Status Volume::Flush() {
+  if (const Status status = SyncFat(); status != Status::kOk) return status;
+  for (auto& [cluster, data] : directories_) {
+    if (const Status status = WriteDirtySectors(DirectoryRef{cluster}, data); status != Status::kOk)
+      return status;
+  }
+  gathered_changes_ = 0;
   return Status::kOk;
 }
 
@@ -332,7 +382,7 @@ Status Volume::Resize(File& file, std::uint32_t size) {
   entry.size = size;
   if (keep == 0) entry.first_cluster = 0;
   // The entry lets go of the clusters before they are freed.
-  if (const Status status = Rewrite(file.found); status != Status::kOk) return status;
+  if (const Status status = RewriteNow(file.found); status != Status::kOk) return status;
   if (keep < file.chain.size()) {
     if (keep > 0) fat_.Set(file.chain[keep - 1], fat_.end_mark());
     for (std::size_t i = keep; i < file.chain.size(); ++i) Free(file.chain[i]);
@@ -342,15 +392,28 @@ Status Volume::Resize(File& file, std::uint32_t size) {
 }
 
 Status Volume::Rewrite(const Found& found) {
+  if (writes_ == MetadataWrites::kImmediate) return RewriteNow(found);
+  DirectoryData* data = nullptr;
+  if (const Status status = Directory(found.directory, data); status != Status::kOk) return status;
+  if (std::size_t{found.index} * kEntrySize >= data->bytes.size()) return Status::kDamaged;
+  const auto bytes = SlotBytes(data->bytes, found.index);
+  if (Renames(found.entry, bytes)) return RewriteNow(found);
+  std::array<std::uint8_t, kEntrySize> encoded{};
+  EncodeEntry(found.entry, encoded);
+  if (std::equal(encoded.begin(), encoded.end(), bytes.begin())) return Status::kOk;
+  std::copy(encoded.begin(), encoded.end(), bytes.begin());
+  return StoreSlot(found.directory, *data, found.index);
+}
+
+Status Volume::RewriteNow(const Found& found) {
   // The entry may hold clusters that are so far allocated in memory only.
-  if (const Status status = SyncFat(); status != Status::kOk) return status;
+  if (const Status status = Flush(); status != Status::kOk) return status;
   DirectoryData* data = nullptr;
   if (const Status status = Directory(found.directory, data); status != Status::kOk) return status;
   if (std::size_t{found.index} * kEntrySize >= data->bytes.size()) return Status::kDamaged;
   const auto bytes = SlotBytes(data->bytes, found.index);
   // Long-name parts before a renamed entry would name it wrongly: they go.
-  if (!std::equal(found.entry.name.begin(), found.entry.name.end(), bytes.begin()) ||
-      bytes[0] == kDeletedEscape) {
+  if (Renames(found.entry, bytes)) {
     for (std::uint32_t index = found.index;
          index > 0 && SlotKind(SlotBytes(data->bytes, index - 1)) == Slot::kLongName; --index) {
       SlotBytes(data->bytes, index - 1)[0] = kDeleted;
@@ -380,19 +443,22 @@ Status Volume::Add(DirectoryRef directory, const DirectoryEntry& entry, Found& f
     const std::vector<std::uint8_t> zeros(layout_.cluster_bytes, 0);
     if (!storage_->Write(ClusterOffset(*cluster), zeros)) return Status::kWriteFailed;
     fat_.Set(data->clusters.back(), *cluster);
-    if (const Status status = SyncFat(); status != Status::kOk) return status;
+    if (const Status status = StoreFat(); status != Status::kOk) return status;
     data->clusters.push_back(*cluster);
     data->bytes.resize(data->bytes.size() + zeros.size(), 0);
     count = static_cast<std::uint32_t>(data->bytes.size() / kEntrySize);
   }
-  if (const Status status = SyncFat(); status != Status::kOk) return status;
+  if (const Status status = StoreFat(); status != Status::kOk) return status;
   EncodeEntry(entry, SlotBytes(data->bytes, index));
-  if (const Status status = WriteSlot(directory, *data, index); status != Status::kOk) return status;
+  if (const Status status = StoreSlot(directory, *data, index); status != Status::kOk) return status;
   found = Found{entry, directory, index};
   return Status::kOk;
 }
 
 Status Volume::Remove(const Found& found, bool free_clusters) {
+  // A removal is written at once, after what is gathered, so that the storage sees the changes in
+  // the order they were made.
+  if (const Status status = Flush(); status != Status::kOk) return status;
   DirectoryData* data = nullptr;
   if (const Status status = Directory(found.directory, data); status != Status::kOk) return status;
   if (std::size_t{found.index} * kEntrySize >= data->bytes.size()) return Status::kDamaged;
@@ -408,6 +474,8 @@ Status Volume::Remove(const Found& found, bool free_clusters) {
 }
 
 Status Volume::FreeChain(std::uint16_t first) {
+  // Entries gathered in memory are written before their clusters can be taken again.
+  if (const Status status = Flush(); status != Status::kOk) return status;
   std::vector<std::uint16_t> chain;
   const Status chained = Chain(first, chain);
   for (const std::uint16_t cluster : chain) Free(cluster);
@@ -434,7 +502,7 @@ Status Volume::MakeDirectory(DirectoryRef parent, const DirectoryEntry& entry, F
     Free(*cluster);
     return Status::kWriteFailed;
   }
-  if (const Status status = SyncFat(); status != Status::kOk) return status;
+  if (const Status status = StoreFat(); status != Status::kOk) return status;
   DirectoryEntry added = entry;
   added.attributes |= kDirectoryAttribute;
   added.first_cluster = *cluster;
