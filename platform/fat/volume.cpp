@@ -13,15 +13,36 @@ std::uint8_t Upper(std::uint8_t c) {
   return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 
-bool SameName(const PackedName& stored, const PackedName& wanted) {
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    if (Upper(stored[i]) != Upper(wanted[i])) return false;
-  }
-  return true;
+// The upper-case name as the start of a SlotKey.
+SlotKey NameKey(std::span<const std::uint8_t> name) {
+  SlotKey key{};
+  for (std::size_t i = 0; i < 8; ++i) key.first = key.first << 8 | Upper(name[i]);
+  for (std::size_t i = 8; i < 11; ++i) key.second = key.second << 8 | Upper(name[i]);
+  key.second <<= 32;
+  return key;
+}
+
+SlotKey KeyOf(SlotKey name, std::uint32_t slot) {
+  name.second |= slot;
+  return name;
+}
+
+std::uint32_t SlotOf(const SlotKey& key) {
+  return static_cast<std::uint32_t>(key.second);
+}
+
+bool SameName(const SlotKey& a, const SlotKey& b) {
+  return a.first == b.first && a.second >> 32 == b.second >> 32;
 }
 
 std::span<std::uint8_t, kEntrySize> SlotBytes(std::vector<std::uint8_t>& bytes, std::uint32_t index) {
   return std::span<std::uint8_t, kEntrySize>(bytes.data() + std::size_t{index} * kEntrySize, kEntrySize);
+}
+
+// The key a search finds the slot by; none for a slot that no search finds.
+std::optional<SlotKey> SearchKey(std::span<const std::uint8_t, kEntrySize> bytes, std::uint32_t slot) {
+  if (SlotKind(bytes) != Slot::kInUse || ParseEntry(bytes).label()) return std::nullopt;
+  return KeyOf(NameKey(bytes), slot);
 }
 
 // Whether writing the entry over the stored one changes its name.
@@ -214,22 +235,50 @@ Status Volume::Find(DirectoryRef directory, const PackedName& name, std::optiona
   found.reset();
   DirectoryData* data = nullptr;
   if (const Status status = Directory(directory, data); status != Status::kOk) return status;
+  if (!data->names) {
+    data->names.emplace();
+    const auto count = static_cast<std::uint32_t>(data->bytes.size() / kEntrySize);
+    for (std::uint32_t index = 0; index < count; ++index) {
+      const auto bytes = SlotBytes(data->bytes, index);
+      if (bytes[0] == kEndOfDirectory) break;
+      if (const std::optional<SlotKey> key = SearchKey(bytes, index)) data->names->insert(*key);
+    }
+  }
   PackedName stored_form = name;
   if (stored_form[0] == kDeleted) stored_form[0] = kDeletedEscape;
-  const auto count = static_cast<std::uint32_t>(data->bytes.size() / kEntrySize);
-  for (std::uint32_t index = 0; index < count; ++index) {
-    const auto bytes = SlotBytes(data->bytes, index);
-    if (bytes[0] == kEndOfDirectory) break;
-    // The name is compared before the entry is decoded: most slots differ in the first bytes.
-    PackedName stored;
-    std::copy_n(bytes.begin(), stored.size(), stored.begin());
-    if (!SameName(stored, stored_form) || SlotKind(bytes) != Slot::kInUse) continue;
-    const DirectoryEntry entry = ParseEntry(bytes);
-    if (entry.label()) continue;
-    found = Found{entry, directory, index};
-    return Status::kOk;
-  }
+  // The first slot of that name, as a search from the start finds it.
+  const SlotKey wanted = NameKey(stored_form);
+  const auto first = data->names->lower_bound(wanted);
+  if (first == data->names->end() || !SameName(*first, wanted)) return Status::kOk;
+  const std::uint32_t index = SlotOf(*first);
+  found = Found{ParseEntry(SlotBytes(data->bytes, index)), directory, index};
   return Status::kOk;
+}
+
+template <typename Change>
+void Volume::ChangeSlot(DirectoryData& data, std::uint32_t index, Change change) {
+  const auto bytes = SlotBytes(data.bytes, index);
+  const bool was_end = bytes[0] == kEndOfDirectory;
+  const std::optional<SlotKey> before = data.names ? SearchKey(bytes, index) : std::nullopt;
+  change(bytes);
+  const Slot kind = SlotKind(bytes);
+  if (kind == Slot::kFree || kind == Slot::kEnd) {
+    data.free_from = std::min(data.free_from, index);
+  } else if (index == data.free_from) {
+    data.free_from = index + 1;
+  }
+  if (!data.names) return;
+  // Slots left behind an end mark by other systems come into view when the mark is taken.
+  const std::size_t next = (std::size_t{index} + 1) * kEntrySize;
+  if (was_end && bytes[0] != kEndOfDirectory && next < data.bytes.size() &&
+      data.bytes[next] != kEndOfDirectory) {
+    data.names.reset();
+    return;
+  }
+  const std::optional<SlotKey> after = SearchKey(bytes, index);
+  if (before == after) return;
+  if (before) data.names->erase(*before);
+  if (after) data.names->insert(*after);
 }
 
 Status Volume::Open(const Found& found, File& file) {
@@ -401,7 +450,7 @@ Status Volume::Rewrite(const Found& found) {
   std::array<std::uint8_t, kEntrySize> encoded{};
   EncodeEntry(found.entry, encoded);
   if (std::equal(encoded.begin(), encoded.end(), bytes.begin())) return Status::kOk;
-  std::copy(encoded.begin(), encoded.end(), bytes.begin());
+  ChangeSlot(*data, found.index, [&](auto slot) { std::copy(encoded.begin(), encoded.end(), slot.begin()); });
   return StoreSlot(found.directory, *data, found.index);
 }
 
@@ -416,12 +465,12 @@ Status Volume::RewriteNow(const Found& found) {
   if (Renames(found.entry, bytes)) {
     for (std::uint32_t index = found.index;
          index > 0 && SlotKind(SlotBytes(data->bytes, index - 1)) == Slot::kLongName; --index) {
-      SlotBytes(data->bytes, index - 1)[0] = kDeleted;
+      ChangeSlot(*data, index - 1, [](auto slot) { slot[0] = kDeleted; });
       if (const Status status = WriteSlot(found.directory, *data, index - 1); status != Status::kOk)
         return status;
     }
   }
-  EncodeEntry(found.entry, bytes);
+  ChangeSlot(*data, found.index, [&](auto slot) { EncodeEntry(found.entry, slot); });
   return WriteSlot(found.directory, *data, found.index);
 }
 
@@ -429,7 +478,7 @@ Status Volume::Add(DirectoryRef directory, const DirectoryEntry& entry, Found& f
   DirectoryData* data = nullptr;
   if (const Status status = Directory(directory, data); status != Status::kOk) return status;
   auto count = static_cast<std::uint32_t>(data->bytes.size() / kEntrySize);
-  std::uint32_t index = 0;
+  std::uint32_t index = data->free_from;
   while (index < count) {
     const Slot kind = SlotKind(SlotBytes(data->bytes, index));
     if (kind == Slot::kFree || kind == Slot::kEnd) break;
@@ -449,7 +498,7 @@ Status Volume::Add(DirectoryRef directory, const DirectoryEntry& entry, Found& f
     count = static_cast<std::uint32_t>(data->bytes.size() / kEntrySize);
   }
   if (const Status status = StoreFat(); status != Status::kOk) return status;
-  EncodeEntry(entry, SlotBytes(data->bytes, index));
+  ChangeSlot(*data, index, [&](auto slot) { EncodeEntry(entry, slot); });
   if (const Status status = StoreSlot(directory, *data, index); status != Status::kOk) return status;
   found = Found{entry, directory, index};
   return Status::kOk;
@@ -465,7 +514,7 @@ Status Volume::Remove(const Found& found, bool free_clusters) {
   for (std::uint32_t index = found.index + 1; index > 0; --index) {
     const auto bytes = SlotBytes(data->bytes, index - 1);
     if (index - 1 != found.index && SlotKind(bytes) != Slot::kLongName) break;
-    bytes[0] = kDeleted;
+    ChangeSlot(*data, index - 1, [](auto slot) { slot[0] = kDeleted; });
     if (const Status status = WriteSlot(found.directory, *data, index - 1); status != Status::kOk)
       return status;
   }

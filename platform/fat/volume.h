@@ -68,6 +68,10 @@ enum class MetadataWrites : std::uint8_t {
 // Entry changes gathered before they are written on their own.
 inline constexpr std::uint32_t kGatheredChanges = 256;
 
+// A name and a slot in one ordered key: the name's first eight bytes, then its last three and the
+// slot.
+using SlotKey = std::pair<std::uint64_t, std::uint64_t>;
+
 class Volume {
  public:
   // The volume whose boot sector is at `offset` in the storage.
@@ -112,6 +116,10 @@ class Volume {
     std::vector<std::uint8_t> bytes;
     std::vector<std::uint16_t> clusters;    // empty for the root
     std::set<std::uint32_t> dirty_sectors;  // changed in memory only
+    // The entries a search can find (in use, before the end mark, no label) by upper-case name
+    // and slot, as SlotKey makes them; made at the first search.
+    std::optional<std::set<SlotKey>> names;
+    std::uint32_t free_from = 0;  // no free slot before this one
   };
 
   Volume(Storage& storage, std::uint64_t offset, const Bpb& bpb, const Layout& layout, FatTable fat,
@@ -122,6 +130,9 @@ class Volume {
   Status Chain(std::uint16_t first, std::vector<std::uint16_t>& chain) const;
   Status Directory(DirectoryRef directory, DirectoryData*& data);
   Status WriteSlot(DirectoryRef directory, DirectoryData& data, std::uint32_t index);
+  // Every change of a slot's bytes in memory goes through here, which keeps names and free_from.
+  template <typename Change>
+  void ChangeSlot(DirectoryData& data, std::uint32_t index, Change change);
   // The FAT and a changed slot: written, or gathered when the metadata is.
   Status StoreFat();
   Status StoreSlot(DirectoryRef directory, DirectoryData& data, std::uint32_t index);

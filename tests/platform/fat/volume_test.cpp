@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/fat/memory_storage.h"
 
@@ -177,6 +179,72 @@ TEST_F(VolumeTest, BrokenChainsAreDamageNeverFollowed) {
     ASSERT_EQ(Volume::Open(storage_, 0, reopened), Status::kOk);
     File again;
     EXPECT_EQ(reopened->Open(file.found, again), Status::kDamaged);
+  }
+}
+
+// A directory as other systems leave them (a label, lower-case and doubled names, a long-name part,
+// a deleted slot, an entry left behind the end mark), then entries added, removed and renamed: a
+// search finds, after every change, what reading the directory from its start finds.
+TEST_F(VolumeTest, FindAgreesWithAReadingFromTheStartThroughAnyChange) {
+  const auto put = [&](std::uint32_t slot, std::string_view stored, std::uint8_t attributes) {
+    DirectoryEntry entry;
+    std::copy_n(stored.begin(), entry.name.size(), entry.name.begin());
+    entry.attributes = attributes;
+    const std::size_t at = std::size_t{LayoutOf(bpb_)->root_start} * kSectorSize + slot * kEntrySize;
+    EncodeEntry(entry, std::span<std::uint8_t, kEntrySize>(storage_.bytes().data() + at, kEntrySize));
+  };
+  put(0, "MYDISK     ", 0x08);
+  put(1, "readme  txt", 0x20);
+  put(2, "DUP     TXT", 0x20);
+  put(3, "DUP     TXT", 0x01);
+  using namespace std::string_view_literals;
+  put(4, "\x41L\0O\0N\0G\0\0\0"sv, kLongNamePart);
+  put(5, "LONG    TXT", 0x20);
+  put(6, "\xE5GONE   TXT", 0x20);
+  put(8, "STALE   TXT", 0x20);  // behind the end mark of slot 7
+  ASSERT_EQ(Volume::Open(storage_, 0, volume_), Status::kOk);
+
+  const std::vector<std::string> names = {"README.TXT", "DUP.TXT",  "LONG.TXT", "STALE.TXT",
+                                          "MYDISK",     "GONE.TXT", "A.TXT",    "B.TXT",
+                                          "C.TXT",      "D.TXT",    "E.TXT"};
+  const auto check = [&](const std::string& step) {
+    std::vector<Found> listed;
+    ASSERT_EQ(volume_->List(DirectoryRef{}, listed), Status::kOk);
+    for (const std::string& name : names) {
+      const PackedName wanted = *PackName(name);
+      const auto first = std::find_if(listed.begin(), listed.end(), [&](const Found& found) {
+        return !found.entry.label() &&
+               std::equal(wanted.begin(), wanted.end(), found.entry.name.begin(),
+                          [](std::uint8_t a, std::uint8_t b) { return a == std::toupper(b); });
+      });
+      std::optional<Found> found;
+      ASSERT_EQ(volume_->Find(DirectoryRef{}, wanted, found), Status::kOk);
+      ASSERT_EQ(found.has_value(), first != listed.end()) << step << ": " << name;
+      if (found) EXPECT_EQ(found->index, first->index) << step << ": " << name;
+    }
+  };
+  check("as found");
+  std::uint32_t state = 7;
+  for (int step = 0; step < 300; ++step) {
+    state = state * 1103515245u + 12345u;
+    const std::string& name = names[(state >> 8) % names.size()];
+    const std::string& other = names[(state >> 16) % names.size()];
+    std::optional<Found> found;
+    ASSERT_EQ(volume_->Find(DirectoryRef{}, *PackName(name), found), Status::kOk);
+    std::string what;
+    if (!found) {
+      what = "add " + name;
+      Found added;
+      ASSERT_EQ(volume_->Add(DirectoryRef{}, Named(name.c_str()), added), Status::kOk);
+    } else if (state % 3 == 0) {
+      what = "rename " + name + " to " + other;
+      found->entry.name = *PackName(other);
+      ASSERT_EQ(volume_->Rewrite(*found), Status::kOk);
+    } else {
+      what = "remove " + name;
+      ASSERT_EQ(volume_->Remove(*found, true), Status::kOk);
+    }
+    check(std::to_string(step) + " " + what);
   }
 }
 
