@@ -484,6 +484,7 @@ Status Volume::Add(DirectoryRef directory, const DirectoryEntry& entry, Found& f
     if (kind == Slot::kFree || kind == Slot::kEnd) break;
     ++index;
   }
+  data->free_from = index;
   if (index == count) {
     if (directory.cluster == 0) return Status::kDirectoryFull;
     // A subdirectory grows by a cleared cluster, linked in before any entry is written to it.
