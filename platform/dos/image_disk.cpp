@@ -9,6 +9,7 @@ namespace platform::dos {
 namespace {
 
 constexpr std::uint8_t kSettableAttributes = attr::kReadOnly | attr::kHidden | attr::kSystem | attr::kArchive;
+constexpr std::size_t kOpenSweep = 64;
 
 fat::DirectoryEntry NewEntry(const fat::PackedName& name, std::uint8_t attributes, PackedDateTime stamp) {
   fat::DirectoryEntry entry;
@@ -132,6 +133,11 @@ Result<ImageDisk::OpenEntry> ImageDisk::Share(const fat::Found& found) {
   auto entry = std::make_shared<fat::File>();
   if (const fat::Status status = volume_->Open(found, *entry); status != fat::Status::kOk)
     return R::Fail(ErrorOf(status));
+  // Files no handle has open any more are forgotten now and then, not one by one.
+  if (open_.size() >= 2 * open_after_sweep_ + kOpenSweep) {
+    std::erase_if(open_, [](const auto& known) { return known.second.expired(); });
+    open_after_sweep_ = open_.size();
+  }
   open_[{found.directory.cluster, found.index}] = entry;
   return R{std::move(entry)};
 }

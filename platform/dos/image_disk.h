@@ -98,6 +98,7 @@ class ImageDisk {
   std::unique_ptr<ImageFile> file_;
   std::optional<fat::Volume> volume_;
   std::map<std::pair<std::uint16_t, std::uint32_t>, std::weak_ptr<fat::File>> open_;
+  std::size_t open_after_sweep_ = 0;  // entries of open_ left by its last sweep
 };
 
 }  // namespace platform::dos
