@@ -140,6 +140,7 @@ void NextDisk(FilesRun& run, bool advance) {
   }
   while (static_cast<std::size_t>(files.current_disk_entry) < files.entries.size() &&
          files.entries[files.current_disk_entry].kind == EntryKind::kFile) {
+    PassOverEntry(run, static_cast<std::size_t>(files.current_disk_entry));
     ++files.current_disk_entry;
     ++files.pass_position;
   }
