@@ -260,7 +260,7 @@ bool IsEntrySelected(const FilesRun& run, std::size_t entry_index) {
 
 std::string SourceName(FilesRun& run, std::size_t entry_index, std::optional<std::string_view> name) {
   std::string path = run.startup.source_directory;
-  std::optional<std::string>& source = run.files.entries[entry_index].source;
+  const std::unique_ptr<std::string>& source = run.files.entries[entry_index].source;
   if (source) {
     SubstituteVariables(run.script_run, *source);
     if (!source->empty() && source->front() == '\\') {
