@@ -220,7 +220,9 @@ TEST_F(VolumeTest, FindAgreesWithAReadingFromTheStartThroughAnyChange) {
       std::optional<Found> found;
       ASSERT_EQ(volume_->Find(DirectoryRef{}, wanted, found), Status::kOk);
       ASSERT_EQ(found.has_value(), first != listed.end()) << step << ": " << name;
-      if (found) EXPECT_EQ(found->index, first->index) << step << ": " << name;
+      if (found) {
+        EXPECT_EQ(found->index, first->index) << step << ": " << name;
+      }
     }
   };
   check("as found");
