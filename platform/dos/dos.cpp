@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/dos/code_page.h"
 #include "platform/dos/dos_state.h"
@@ -92,6 +93,15 @@ Result<std::shared_ptr<ImageDisk>> Dos::State::Image(Drive& drive) {
   return image;
 }
 
+void Dos::State::ReleaseImage(Drive& drive) {
+  if (drive.image && !drive.image->WriteGathered()) {
+    host_notice(std::string("drive ") + drive.config.letter + ": image " +
+                drive.config.disks[drive.current_disk].host_directory +
+                ": the last changes could not be written: " + std::strerror(errno));
+  }
+  drive.image.reset();
+}
+
 Result<std::shared_ptr<ImageDisk>> Dos::State::ReadyImage(char drive, Access access, Error unmounted) {
   using R = Result<std::shared_ptr<ImageDisk>>;
   Drive* d = DriveOf(drive);
@@ -157,6 +167,7 @@ Dos::~Dos() {
   }
   for (std::optional<Drive>& drive : state_->drives) {
     if (drive && drive->backend) drive->backend->RemoveWatches();
+    if (drive) state_->ReleaseImage(*drive);
   }
 }
 
@@ -191,10 +202,10 @@ std::size_t Dos::CurrentDisk(char drive) const {
 void Dos::InsertDisk(char drive, std::size_t index) {
   Drive* d = state_->DriveOf(drive);
   if (d == nullptr || index >= d->config.disks.size()) return;
+  state_->ReleaseImage(*d);
   d->current_disk = index;
   d->current_directory.clear();
   d->backend.reset();
-  d->image.reset();
 }
 
 void Dos::InsertNextDisk(char drive) {

@@ -108,6 +108,9 @@ struct Dos::State {
   Result<DriveBackend*> Ready(char drive, Access access, Error unmounted = Error::kPathNotFound);
   // The image of the drive's inserted disk; none (with no error) when that disk is a folder.
   Result<std::shared_ptr<ImageDisk>> Image(Drive& drive);
+  // Gives up the drive's image (a disk change, the end of the run), telling the host when the
+  // changes still gathered for it could not be written.
+  void ReleaseImage(Drive& drive);
   // Ready for a disk that is an image; none when the inserted disk is a folder, and then Ready
   // serves.
   Result<std::shared_ptr<ImageDisk>> ReadyImage(char drive, Access access,

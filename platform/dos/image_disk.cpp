@@ -68,6 +68,10 @@ ImageDisk::~ImageDisk() {
   if (volume_) volume_->Flush();
 }
 
+bool ImageDisk::WriteGathered() {
+  return volume_->Flush() == fat::Status::kOk;
+}
+
 std::string ImageDisk::Label() {
   std::string label;
   volume_->Label(label);

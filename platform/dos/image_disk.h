@@ -44,6 +44,9 @@ class ImageDisk {
   ImageDisk& operator=(const ImageDisk&) = delete;
 
   bool writable() const { return file_->writable(); }
+  // Writes the entries and FAT sectors the volume still gathers in memory: false when the host
+  // refuses them, which no DOS call would otherwise hear of once the disk is given up.
+  bool WriteGathered();
   std::string Label();
   FreeSpace Space() const;
 
