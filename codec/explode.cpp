@@ -69,78 +69,21 @@ constexpr std::array<std::uint16_t, 1u << kDistancePeekBits> kDistanceTable = []
   return table;
 }();
 
-// ASCII literals in two levels: the first 8 bits name the byte directly (entry = byte | code bits
-// << 8), or, for the few longer codes, a second table indexed by the following bits (entry =
-// kSubTable | index width << 12 | offset of the second table).
-constexpr unsigned kAsciiPeekBits = 8;
-constexpr std::uint16_t kSubTable = 0x8000;
+// ASCII literals: peeking at the 13 bits after the flag names the byte (the longest code has 13
+// bits). One level, so that the long codes of bytes above 0x7F cost no more than the short ones:
+// entry = byte | token bits (flag and code) << 8.
+constexpr unsigned kAsciiPeekBits = kMaxAsciiBits;
 
-// Code bits of the longest code that starts with each first-level pattern.
-constexpr std::array<std::uint8_t, 1u << kAsciiPeekBits> LongestAsciiCodes() {
-  std::array<std::uint8_t, 1u << kAsciiPeekBits> longest{};
+constexpr std::array<std::uint16_t, 1u << kAsciiPeekBits> kAsciiTable = [] {
+  std::array<std::uint16_t, 1u << kAsciiPeekBits> table{};
   for (std::size_t byte = 0; byte < 256; ++byte) {
     const unsigned bits = format::kAsciiBits[byte];
-    if (bits <= kAsciiPeekBits) continue;
-    std::uint8_t& slot = longest[format::kAsciiValues[byte] & ((1u << kAsciiPeekBits) - 1)];
-    slot = std::max<std::uint8_t>(slot, static_cast<std::uint8_t>(bits));
-  }
-  return longest;
-}
-
-constexpr std::size_t AsciiSecondLevelSize() {
-  std::size_t size = 0;
-  for (const std::uint8_t bits : LongestAsciiCodes()) {
-    if (bits != 0) size += std::size_t{1} << (bits - kAsciiPeekBits);
-  }
-  return size;
-}
-
-struct AsciiTables {
-  std::array<std::uint16_t, 1u << kAsciiPeekBits> first{};
-  std::array<std::uint16_t, AsciiSecondLevelSize()> second{};
-};
-
-constexpr AsciiTables kAsciiTables = [] {
-  AsciiTables tables;
-  const auto longest = LongestAsciiCodes();
-  std::size_t offset = 0;
-  for (std::size_t pattern = 0; pattern < tables.first.size(); ++pattern) {
-    if (longest[pattern] == 0) continue;
-    const unsigned width = longest[pattern] - kAsciiPeekBits;
-    tables.first[pattern] = static_cast<std::uint16_t>(kSubTable | width << 12 | offset);
-    offset += std::size_t{1} << width;
-  }
-  for (std::size_t byte = 0; byte < 256; ++byte) {
-    const unsigned bits = format::kAsciiBits[byte];
-    const unsigned value = format::kAsciiValues[byte];
-    const auto entry = static_cast<std::uint16_t>(byte | bits << 8);
-    if (bits <= kAsciiPeekBits) {
-      for (unsigned high = 0; high < (1u << (kAsciiPeekBits - bits)); ++high) {
-        tables.first[high << bits | value] = entry;
-      }
-      continue;
-    }
-    const std::uint16_t link = tables.first[value & ((1u << kAsciiPeekBits) - 1)];
-    const unsigned width = (link >> 12) & 7;
-    const unsigned own = bits - kAsciiPeekBits;
-    for (unsigned high = 0; high < (1u << (width - own)); ++high) {
-      tables.second[(link & 0x0FFF) + (high << own | value >> kAsciiPeekBits)] = entry;
+    for (unsigned high = 0; high < (1u << (kAsciiPeekBits - bits)); ++high) {
+      table[high << bits | format::kAsciiValues[byte]] = static_cast<std::uint16_t>(byte | (1 + bits) << 8);
     }
   }
-  return tables;
+  return table;
 }();
-
-// Byte value in bits 0..7, code bits in bits 8..11 of the result.
-inline unsigned DecodeAscii(std::uint64_t bits) {
-  unsigned entry = kAsciiTables.first[bits & ((1u << kAsciiPeekBits) - 1)];
-  if ((entry & kSubTable) != 0) {
-    const unsigned width = (entry >> 12) & 7;
-    entry = kAsciiTables.second[(entry & 0x0FFF) + ((bits >> kAsciiPeekBits) & ((1u << width) - 1))];
-  }
-  return entry;
-}
-
-static_assert(kMaxAsciiBits <= kAsciiPeekBits + 7);
 
 // --- Input ----------------------------------------------------------------------------------
 
@@ -277,9 +220,9 @@ inline Token DecodeToken(std::uint64_t peek, BitReader& r, std::uint8_t*& out, c
       literal = static_cast<unsigned>(peek >> 1) & 0xFF;
       used = 9;
     } else {
-      const unsigned entry = DecodeAscii(peek >> 1);
+      const unsigned entry = kAsciiTable[(peek >> 1) & ((1u << kAsciiPeekBits) - 1)];
       literal = entry & 0xFF;
-      used = 1 + static_cast<int>(entry >> 8);
+      used = static_cast<int>(entry >> 8);
     }
     if (kChecked && r.count < used) return Token::kTruncated;
     r.bits >>= used;
