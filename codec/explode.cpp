@@ -208,8 +208,14 @@ inline std::uint8_t* CopyMatch(std::uint8_t* out, unsigned distance, unsigned le
 
 enum class Token : std::uint8_t { kDecoded, kEnd, kTruncated, kBadDistance };
 
-// Decodes one token from `peek`, the low bits of r.bits before its last top-up (at least 26 of
-// them), and r. Unchecked, r must hold the whole token. A token that fails consumes nothing.
+// A token needs at most this many bits before its distance: flag, length code and extra bits.
+constexpr int kPeekBits = 16;
+// The fast path tops up to 56 bits before each token; what the longest token leaves must do.
+static_assert(56 - static_cast<int>(format::kMaxTokenBits) >= kPeekBits);
+
+// Decodes one token from `peek`, the low bits of r.bits before its last top-up (at least
+// kPeekBits of them), and r. Unchecked, r must hold the whole token, and a binary literal may
+// bring up to three more with it. A token that fails consumes nothing.
 template <LiteralMode kMode, bool kChecked>
 inline Token DecodeToken(std::uint64_t peek, BitReader& r, std::uint8_t*& out, const CopyTable& copies,
                          const std::uint8_t* history_start) {
@@ -228,6 +234,16 @@ inline Token DecodeToken(std::uint64_t peek, BitReader& r, std::uint8_t*& out, c
     r.bits >>= used;
     r.count -= used;
     *out++ = static_cast<std::uint8_t>(literal);
+    if constexpr (!kChecked && kMode == LiteralMode::kBinary) {
+      // Machine code has long runs of literals. After a top-up to 56 bits, four literals leave
+      // the next token the bits it peeks at, so these need no top-up and no loop test.
+      static_assert(56 - 4 * 9 >= kPeekBits);
+      for (int more = 0; more < 3 && (r.bits & 1) == 0; ++more) {
+        *out++ = static_cast<std::uint8_t>(r.bits >> 1);
+        r.bits >>= 9;
+        r.count -= 9;
+      }
+    }
     return Token::kDecoded;
   }
   const CopyEntry& copy = copies[peek & ((1u << kCopyPeekBits) - 1)];
@@ -312,8 +328,9 @@ ExplodeResult Decoder::DecodeTokens(BitReader& reader, std::uint8_t*& out_ref) {
     Token token;
     if (r.end - r.next >= 8) {
       // While 8 bytes of input are ahead, every token tops the buffer up to 56 bits without a
-      // branch and no token can run out of bits. Each token starts with at least 26 bits, enough
-      // for all but a copy's distance, so most of its work need not wait for the top-up.
+      // branch and no token can run out of bits. A token takes at most 56 - kPeekBits bits, so
+      // the next one can start on the bits at hand: all but a copy's distance need not wait for
+      // the top-up's load.
       do {
         const std::uint64_t peek = r.bits;
         r.bits |= LoadLittleEndian64(r.next) << r.count;
