@@ -22,6 +22,7 @@ struct CopyEntry {
   std::uint8_t extra_mask;
   std::uint8_t length_bits;  // flag, code and extra bits
   std::uint8_t low_bits;     // raw low bits of the distance
+  std::uint8_t low_mask;
 };
 constexpr unsigned kCopyPeekBits = 8;
 using CopyTable = std::array<CopyEntry, 1u << kCopyPeekBits>;
@@ -32,12 +33,14 @@ constexpr CopyTable MakeCopyTable(unsigned dictionary_bits) {
     const format::PrefixCode code = format::kLengthCodes[symbol];
     const unsigned extra_bits = format::kLengthExtraBits[symbol];
     const unsigned base = format::kLengthBase[symbol];
+    const unsigned low_bits = base == format::kMinCopy ? format::kShortCopyLowBits : dictionary_bits;
     const CopyEntry entry = {
         static_cast<std::uint16_t>(base),
         static_cast<std::uint8_t>(1 + code.bits),
         static_cast<std::uint8_t>((1u << extra_bits) - 1),
         static_cast<std::uint8_t>(1 + code.bits + extra_bits),
-        static_cast<std::uint8_t>(base == format::kMinCopy ? format::kShortCopyLowBits : dictionary_bits),
+        static_cast<std::uint8_t>(low_bits),
+        static_cast<std::uint8_t>((1u << low_bits) - 1),
     };
     for (unsigned high = 0; high < (1u << (kCopyPeekBits - 1 - code.bits)); ++high) {
       table[(high << code.bits | code.value) << 1 | 1] = entry;
@@ -55,7 +58,8 @@ constexpr auto kCopyTables = [] {
   return tables;
 }();
 
-// Peeking at the next 8 bits names the distance symbol: entry = symbol | code bits << 8.
+// Peeking at the next 8 bits names the distance symbol: entry = code bits | symbol << 8, so that
+// the code bits serve as a shift count as they are.
 constexpr unsigned kDistancePeekBits = 8;
 
 constexpr std::array<std::uint16_t, 1u << kDistancePeekBits> kDistanceTable = [] {
@@ -63,7 +67,7 @@ constexpr std::array<std::uint16_t, 1u << kDistancePeekBits> kDistanceTable = []
   for (std::size_t symbol = 0; symbol < format::kDistanceSymbols; ++symbol) {
     const unsigned bits = format::kDistanceBits[symbol];
     for (unsigned high = 0; high < (1u << (kDistancePeekBits - bits)); ++high) {
-      table[high << bits | format::kDistanceValues[symbol]] = static_cast<std::uint16_t>(symbol | bits << 8);
+      table[high << bits | format::kDistanceValues[symbol]] = static_cast<std::uint16_t>(bits | symbol << 8);
     }
   }
   return table;
@@ -256,16 +260,16 @@ inline Token DecodeToken(std::uint64_t peek, BitReader& r, std::uint8_t*& out, c
   }
   const std::uint64_t after_length = r.bits >> copy.length_bits;
   const unsigned distance_entry = kDistanceTable[after_length & ((1u << kDistancePeekBits) - 1)];
-  const unsigned distance_code_bits = distance_entry >> 8;
-  const unsigned distance =
-      ((distance_entry & 0x3F) << copy.low_bits |
-       (static_cast<unsigned>(after_length >> distance_code_bits) & ((1u << copy.low_bits) - 1))) +
-      1;
+  const unsigned distance_code_bits = distance_entry & 0x3F;
+  const unsigned distance = ((distance_entry >> 8) << copy.low_bits |
+                             (static_cast<unsigned>(after_length >> distance_code_bits) & copy.low_mask)) +
+                            1;
   const int used = static_cast<int>(copy.length_bits + distance_code_bits + copy.low_bits);
   if (kChecked && r.count < used) return Token::kTruncated;
   if (distance > static_cast<std::size_t>(out - history_start)) [[unlikely]]
     return Token::kBadDistance;
-  r.bits >>= used;
+  // Shifted in two steps, the first while the distance entry loads.
+  r.bits = (after_length >> copy.low_bits) >> distance_code_bits;
   r.count -= used;
   out = CopyMatch(out, distance, length);
   return Token::kDecoded;
