@@ -1,5 +1,7 @@
 #include "formats/shrink_archive.h"
 
+#include <algorithm>
+
 #include "formats/byte_fields.h"
 
 namespace formats {
@@ -52,8 +54,16 @@ std::optional<ShrinkMemberHeaderBytes> EncodeShrinkMember(const ShrinkMember& me
   return bytes;
 }
 
+bool HoldsControlBytes(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
 bool IsSafeMemberName(std::string_view name) {
   if (name.empty() || name.front() == '\\' || name.front() == '/') return false;
+  if (HoldsControlBytes(name)) return false;
   if (name.find(':') != std::string_view::npos) return false;
   std::size_t start = 0;
   while (start <= name.size()) {

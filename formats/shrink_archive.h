@@ -63,10 +63,13 @@ ShrinkMember DecodeShrinkMember(std::span<const std::uint8_t, kShrinkMemberHeade
 std::optional<ShrinkVolumeHeaderBytes> EncodeShrinkArchive(const ShrinkArchive& header);
 std::optional<ShrinkMemberHeaderBytes> EncodeShrinkMember(const ShrinkMember& member);
 
-// A member name that stays inside the destination directory once appended to it, the one rule of
-// the installer and the tools: not empty, no drive (no ":"), no leading separator, and no level
-// that is empty ("SUB\\X", a trailing "\") or made of dots only (".", "..", "..."); "/" counts as
-// "\".
+// A member name that stays inside the destination directory once appended to it and names a file
+// that DOS can create, the one rule of the installer and the tools: not empty, no control bytes
+// (HoldsControlBytes), no drive (no ":"), no leading separator, and no level that is empty
+// ("SUB\\X", a trailing "\") or made of dots only (".", "..", "..."); "/" counts as "\".
 bool IsSafeMemberName(std::string_view name);
+// Whether name holds a byte below 20h or 7Fh: no DOS name does, and on a host such a name could
+// drive the terminal that lists it.
+bool HoldsControlBytes(std::string_view name);
 
 }  // namespace formats

@@ -59,11 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tools::ProgressBar progress(terminal, false, size);
   while (const auto member = reader.NextMember(error)) {
     CheckRoundTrip(*member);
-    // A name the guard lets through stays below the folder it is extracted into.
+    // A name the guard lets through stays below the folder it is extracted into, and gives the
+    // host no control byte.
     if (const auto path = shr::ExtractionPathFor(member->name)) {
       if (path->is_absolute() || path->empty()) std::abort();
       for (const auto& level : *path) {
         if (level == ".." || level == ".") std::abort();
+      }
+      const std::string& host_name = path->native();
+      if (std::any_of(host_name.begin(), host_name.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; })) {
+        std::abort();
       }
     }
     shr::UnpackMember(reader, *member, {Discard, nullptr}, *work, progress);

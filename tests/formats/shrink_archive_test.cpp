@@ -140,6 +140,11 @@ TEST(ShrinkArchiveLayout, MemberNamesThatStayInsideTheDestination) {
       {".\\X", false},
       {"...\\X", false},
       {"A\\.\\B", false},
+      {"\x1B[2J.TXT", false},
+      {"SUB\\A\x07.TXT", false},
+      {"A\x7F.TXT", false},
+      {"TAB\t.TXT", false},
+      {"CAF\x90.TXT", true},
   };
   for (const auto& row : kCases) {
     EXPECT_EQ(IsSafeMemberName(row.name), row.safe) << "name \"" << row.name << "\"";

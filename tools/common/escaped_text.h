@@ -8,8 +8,10 @@
 
 namespace tools {
 
-// text with every control byte (C0, DEL and the C1 range 0x80-0x9F) written as "\xNN". Other
-// bytes stay, backslashes too: they separate the folders of DOS member names.
+// text with every control byte (C0, DEL and the C1 range 0x80-0x9F) written as "\xNN", and a C1
+// control in UTF-8 (C2h 80h-9Fh) too. Other bytes stay, backslashes too (they separate the folders
+// of DOS member names), and so do the characters of a UTF-8 host name whose continuation bytes
+// fall in 0x80-0x9F ("É" is C3h 89h).
 std::string Escaped(std::string_view text);
 
 }  // namespace tools

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/common/escaped_text.h"
+
 namespace tools {
 
 namespace {
@@ -27,7 +29,8 @@ std::string ProgressBar::Render(std::uint64_t done, std::uint64_t total, std::st
   std::string line = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "] ";
   const std::string number = std::to_string(percent);
   line += std::string(3 - std::min<std::size_t>(3, number.size()), ' ') + number + "% ";
-  if (line.size() < width) line += label.substr(0, width - line.size());
+  // The label is a name from an archive or distribution: it must not drive the terminal.
+  if (line.size() < width) line += Escaped(label).substr(0, width - line.size());
   return line;
 }
 

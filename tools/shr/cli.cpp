@@ -25,6 +25,11 @@ constexpr std::string_view kUsage =
     "  --dictionary 1024|2048|4096  the window of the compression (default 4096)\n"
     "  --volume-size SIZE      split into volumes of at most SIZE bytes (suffix k or m for\n"
     "                          1024 or 1048576); continuation volumes are named NAME.S02, ...\n"
+    "  --short-names           give host names that are no DOS 8.3 names the \"~N\" names a DOS\n"
+    "                          drive shows for them (LONGFI~1.TXT), listed as HOST -> MEMBER\n"
+    "                          on standard output; without it such names refuse the create\n"
+    "  Symbolic links are followed while they stay inside the base folder, each file packed\n"
+    "  once. Links that lead out or nowhere, FIFOs, sockets and devices refuse the create.\n"
     "extract options:\n"
     "  -d, --directory DIR     extract into DIR (default: the current folder)\n"
     "  -f, --force             replace files that exist\n";
@@ -93,6 +98,8 @@ int RunCreate(Arguments& arguments, const Console& console) {
                      "--volume-size needs a size of at least " + std::to_string(kMinVolumeBytes) + " bytes");
       }
       options.volume_bytes = *size;
+    } else if (IsOption(argument, "", "--short-names")) {
+      options.names = NameChoice::kShortNames;
     } else if (argument.starts_with("-") && argument != "-") {
       return Usage(console, "unknown option " + argument + " for create");
     } else {

@@ -21,6 +21,13 @@ struct Console {
 
 enum class ModeChoice : std::uint8_t { kAuto, kBinary, kAscii };
 
+enum class NameChoice : std::uint8_t {
+  // Every part of a path must be a DOS 8.3 name of its own.
+  kDosNamesOnly,
+  // Host names that are none get the "~N" names a drive over the base folder shows.
+  kShortNames,
+};
+
 struct CreateOptions {
   std::filesystem::path archive;
   // The paths are taken relative to this folder and the member names keep their folders.
@@ -30,6 +37,7 @@ struct CreateOptions {
   codec::DictionarySize dictionary = codec::DictionarySize::k4096;
   // 0: one volume.
   std::uint64_t volume_bytes = 0;
+  NameChoice names = NameChoice::kDosNamesOnly;
 };
 
 struct ExtractOptions {

@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,7 +6,7 @@
 #include "tools/common/escaped_text.h"
 #include "tools/shr/archive_writer.h"
 #include "tools/shr/commands.h"
-#include "tools/shr/dos_names.h"
+#include "tools/shr/create_inputs.h"
 #include "tools/shr/member_data.h"
 #include "tools/shr/member_format.h"
 
@@ -22,67 +20,6 @@ namespace {
 // DOS keeps these attribute bits on files; the directory and volume bits are not a file's.
 constexpr std::uint8_t kFileAttributes = platform::dos::attr::kReadOnly | platform::dos::attr::kHidden |
                                          platform::dos::attr::kSystem | platform::dos::attr::kArchive;
-constexpr std::uint64_t kMaxFileBytes = 0xFFFFFFFFu;
-
-struct Input {
-  fs::path host_path;
-  std::string member_name;
-  std::uint64_t size;
-};
-
-// The files that the paths name, directories walked in name order, with their member names.
-tools::Status CollectInputs(const CreateOptions& options, std::vector<Input>& inputs) {
-  std::map<std::string, fs::path> names;
-  const auto add = [&](const fs::path& relative) {
-    std::string why;
-    const auto name = MemberNameFor(relative, why);
-    if (!name) return tools::Status::Fail("'" + relative.string() + "' " + why);
-    const fs::path host_path = options.base / relative;
-    std::error_code failure;
-    const std::uint64_t size = fs::file_size(host_path, failure);
-    if (failure) return tools::Status::Fail("cannot read '" + host_path.string() + "': " + failure.message());
-    if (size > kMaxFileBytes) {
-      return tools::Status::Fail("'" + host_path.string() + "' is larger than a DOS file can be");
-    }
-    const auto [existing, added] = names.emplace(*name, relative);
-    if (!added) {
-      return tools::Status::Fail("'" + relative.string() + "' and '" + existing->second.string() +
-                                 "' would both be member " + *name);
-    }
-    inputs.push_back({host_path, *name, size});
-    return tools::Status{};
-  };
-
-  for (const fs::path& input : options.inputs) {
-    const fs::path host_path = options.base / input;
-    std::error_code failure;
-    const fs::file_status status = fs::status(host_path, failure);
-    if (failure) return tools::Status::Fail("cannot read '" + host_path.string() + "': " + failure.message());
-    if (fs::is_regular_file(status)) {
-      if (tools::Status added = add(input); !added.ok()) return added;
-      continue;
-    }
-    if (!fs::is_directory(status)) {
-      return tools::Status::Fail("'" + host_path.string() + "' is neither a file nor a folder");
-    }
-    std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(host_path, failure); !failure && it != fs::end(it);
-         it.increment(failure)) {
-      if (it->is_regular_file()) files.push_back(input / fs::relative(it->path(), host_path));
-    }
-    if (failure) {
-      return tools::Status::Fail("cannot read the folder '" + host_path.string() + "': " + failure.message());
-    }
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-      if (tools::Status added = add(file); !added.ok()) return added;
-    }
-  }
-  if (inputs.size() > UINT16_MAX) {
-    return tools::Status::Fail("an archive holds at most " + std::to_string(UINT16_MAX) + " members");
-  }
-  return {};
-}
 
 std::optional<formats::ShrinkMember> HeaderFor(const Input& input, std::string& error) {
   const auto attributes = host::ReadAttributes(input.host_path.string());
@@ -138,10 +75,20 @@ tools::Status WriteMembers(const CreateOptions& options, const std::vector<Input
 }  // namespace
 
 int Create(const CreateOptions& options, const Console& console) {
-  std::vector<Input> inputs;
-  if (tools::Status status = CollectInputs(options, inputs); !status.ok()) {
-    console.err << "shr: " << tools::Escaped(status.error) << "\nshr: no archive was written\n";
+  const Inputs collected = CollectInputs(options.base, options.inputs, options.names);
+  for (const std::string& note : collected.notes) console.err << "shr: " << tools::Escaped(note) << "\n";
+  if (!collected.problems.empty()) {
+    for (const std::string& problem : collected.problems)
+      console.err << "shr: " << tools::Escaped(problem) << "\n";
+    console.err << "shr: no archive was written\n";
     return 1;
+  }
+  const std::vector<Input>& inputs = collected.files;
+  for (const Input& input : inputs) {
+    if (input.renamed) {
+      console.out << tools::Escaped(input.shown_path.string()) << " -> "
+                  << tools::Escaped(MemberNameText(input.member_name)) << "\n";
+    }
   }
   std::uint64_t total_bytes = 0;
   for (const Input& input : inputs) total_bytes += input.size;

@@ -1,7 +1,8 @@
 #pragma once
 
-// The DOS names an archive carries: member names (relative paths, "\"-separated) and the names of
-// continuation volumes; and the host paths they stand for when extracting.
+// The DOS names an archive carries: member names (relative paths, "\"-separated, CP437) and the
+// names of continuation volumes; and the host paths they stand for when extracting. The member
+// names of the files packed come from tools/shr/create_inputs.h.
 
 #include <filesystem>
 #include <optional>
@@ -10,14 +11,9 @@
 
 namespace shr {
 
-// The member name of a file given by its path relative to the archive's base directory: each part
-// upper-cased and checked to be a DOS 8.3 name, "." parts dropped, joined with "\". None, with the
-// reason in `why`, when a part is no 8.3 name, the path leaves the base (absolute, ".."), names
-// nothing, or is too long for the header.
-std::optional<std::string> MemberNameFor(const std::filesystem::path& relative, std::string& why);
-
-// The relative host path that a member name stands for, "\" and "/" both separating its levels.
-// None when formats::IsSafeMemberName refuses it, as the installer does.
+// The relative host path that a member name stands for, "\" and "/" both separating its levels,
+// each level's CP437 bytes in UTF-8 (the host name a drive shows under that DOS name). None when
+// formats::IsSafeMemberName refuses it, as the installer does.
 std::optional<std::filesystem::path> ExtractionPathFor(std::string_view member_name);
 
 // The name of volume `number` (2 for the first continuation, up to 99) of a set whose first volume

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "formats/shrink_archive.h"
 #include "platform/dos/host_files.h"
 #include "tools/common/escaped_text.h"
 #include "tools/common/replace_file.h"
@@ -9,6 +10,8 @@
 #include "tools/shr/commands.h"
 #include "tools/shr/dos_names.h"
 #include "tools/shr/member_data.h"
+#include "tools/shr/member_format.h"
+#include "tools/shr/output_blocks.h"
 
 namespace shr {
 
@@ -17,16 +20,8 @@ namespace host = platform::dos::host;
 
 namespace {
 
-// Decoded output into the file being replaced; the first failed write is kept.
-struct FileSink {
-  tools::ReplaceFile& file;
-  tools::Status status;
-};
-
 bool WriteFile(const std::uint8_t* buffer, std::size_t size, void* context) {
-  auto& sink = *static_cast<FileSink*>(context);
-  sink.status = sink.file.Write({buffer, size});
-  return sink.status.ok();
+  return static_cast<OutputBlocks*>(context)->Append({buffer, size});
 }
 
 // The folder for `relative` below `root`, created part by part. None, with the reason, when a
@@ -80,14 +75,16 @@ class Extraction {
 bool Extraction::ExtractMember(const formats::ShrinkMember& header, tools::ProgressBar& progress) {
   const auto relative = ExtractionPathFor(header.name);
   if (!relative) {
-    Complain(progress,
-             "refused member \"" + header.name + "\": its name would leave the folder extracted to");
+    Complain(progress, "refused member \"" + MemberNameText(header.name) + "\": " +
+                           (formats::HoldsControlBytes(header.name)
+                                ? "its name holds control characters, which no DOS name has"
+                                : "its name would leave the folder extracted to"));
     return false;
   }
   std::string why;
   const auto folder = MakeFolders(options_.directory, *relative, why);
   if (!folder) {
-    Complain(progress, "refused member \"" + header.name + "\": " + why);
+    Complain(progress, "refused member \"" + MemberNameText(header.name) + "\": " + why);
     return false;
   }
   const fs::path target = *folder / relative->filename();
@@ -104,12 +101,14 @@ bool Extraction::ExtractMember(const formats::ShrinkMember& header, tools::Progr
     Complain(progress, created.error);
     return false;
   }
-  FileSink sink{*file, {}};
-  const Unpacked unpacked = UnpackMember(reader_, header, {WriteFile, &sink}, *work_, progress);
-  if (!unpacked.good || !sink.status.ok()) {
-    Complain(progress, unpacked.damage.empty()
-                           ? sink.status.error
-                           : "member \"" + header.name + "\" not extracted: " + unpacked.damage);
+  OutputBlocks output([&file](std::span<const std::uint8_t> bytes) { return file->Write(bytes); });
+  const Unpacked unpacked = UnpackMember(reader_, header, {WriteFile, &output}, *work_, progress);
+  // What a damaged member decoded to is not written out: its temporary goes with it.
+  const tools::Status flushed = unpacked.good ? output.Flush() : output.status();
+  if (!unpacked.good || !flushed.ok()) {
+    Complain(progress, unpacked.damage.empty() ? flushed.error
+                                               : "member \"" + MemberNameText(header.name) +
+                                                     "\" not extracted: " + unpacked.damage);
     return false;
   }
   // Date and attributes go on before the sync, so that they are as durable as the data.

@@ -86,7 +86,7 @@ int List(const fs::path& archive, const Console& console) {
     console.out << Padded(size, 10) << " " << Padded(std::to_string(packed), 10) << " " << Padded(percent, 8)
                 << "  " << tools::DosDate(member.header.date) << " " << tools::DosTime(member.header.time)
                 << "  " << tools::AttributeLetters(member.header.attributes) << "  "
-                << tools::Escaped(member.header.name) << "\n";
+                << tools::Escaped(MemberNameText(member.header.name)) << "\n";
   });
   console.out << "---------- ---------- --------\n"
               << Padded(std::to_string(total_size), 10) << " " << Padded(std::to_string(total_packed), 10)
@@ -105,11 +105,11 @@ int Test(const fs::path& archive, const Console& console) {
   unsigned damaged = 0;
   const tools::Status read = ForEachMember(reader, console, [&](const MemberReport& member) {
     if (member.unpacked.good) {
-      console.out << "ok       " << tools::Escaped(member.header.name) << "\n";
+      console.out << "ok       " << tools::Escaped(MemberNameText(member.header.name)) << "\n";
     } else {
       ++damaged;
-      console.out << "DAMAGED  " << tools::Escaped(member.header.name) << ": " << member.unpacked.damage
-                  << "\n";
+      console.out << "DAMAGED  " << tools::Escaped(MemberNameText(member.header.name)) << ": "
+                  << member.unpacked.damage << "\n";
     }
   });
   if (!read.ok()) {

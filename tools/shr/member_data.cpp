@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/shr/member_format.h"
+
 namespace shr {
 
 namespace fs = std::filesystem;
@@ -125,7 +127,8 @@ Unpacked UnpackMember(ArchiveReader& reader, const formats::ShrinkMember& header
     unpacked.good = true;
     return unpacked;
   }
-  MemberStreams streams{reader, progress, header.name, sink};
+  const std::string label = MemberNameText(header.name);
+  MemberStreams streams{reader, progress, label, sink};
   const codec::ExplodeResult result = codec::Explode(ReadMember, WriteMember, work, &streams);
   unpacked.output_bytes = work.output_bytes();
   const std::uint64_t unread = reader.data_left();

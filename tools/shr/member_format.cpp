@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/dos/code_page.h"
+
 namespace shr {
 
 std::string PackedPercent(std::uint64_t packed_bytes, std::uint64_t original_bytes) {
@@ -10,6 +12,10 @@ std::string PackedPercent(std::uint64_t packed_bytes, std::uint64_t original_byt
   std::snprintf(text, sizeof text, "%.1f%%",
                 100.0 * static_cast<double>(packed_bytes) / static_cast<double>(original_bytes));
   return text;
+}
+
+std::string MemberNameText(std::string_view name) {
+  return platform::dos::Cp437ToUtf8(name);
 }
 
 }  // namespace shr

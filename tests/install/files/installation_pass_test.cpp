@@ -491,6 +491,7 @@ TEST(InstallationPass, MemberNamesLeavingTheDestinationAreRefused) {
                                                 {"SUB\\..\\..\\EVIL2.TXT", "evil"},
                                                 {"\\ROOT.TXT", "evil"},
                                                 {"C:\\DRIVE.TXT", "evil"},
+                                                {"BELL\x07.TXT", "no DOS name"},
                                                 {"AFTER.TXT", "after"}}));
   const RunResult run = s.Install();
   ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());

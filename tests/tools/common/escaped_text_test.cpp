@@ -19,6 +19,15 @@ TEST(EscapedTextTest, ControlBytesAreWrittenAsHexAndTheRestStays) {
       {std::string("NUL\0X", 5), "NUL\\x00X"},
       {"\x7F\x80\x9B\x9F", "\\x7F\\x80\\x9B\\x9F"},
       {"\xA0\xE9\xFF", "\xA0\xE9\xFF"},
+      {"\xC3\x89"
+       "clair \xE2\x82\xAC.txt",
+       "\xC3\x89"
+       "clair \xE2\x82\xAC.txt"},
+      {"CSI \xC2\x9B"
+       "2J",
+       "CSI \\xC2\\x9B2J"},
+      {"cut \xC3", "cut \xC3"},
+      {"cut \xE2\x82", "cut \xE2\\x82"},
       {"", ""},
   };
   for (const auto& c : kCases) EXPECT_EQ(tools::Escaped(c.text), c.escaped) << c.escaped;

@@ -19,6 +19,8 @@ TEST(ProgressBarTest, RendersBarPercentAndAsMuchOfTheLabelAsFits) {
       {150, 100, "", 79, "[##############################] 100% "},
       {0, 0, "EMPTY", 79, "[##############################] 100% EMPTY"},
       {1, 3, "SUB\\LONGNAME.DAT", 42, "[##########....................]  33% SUB\\"},
+      {1, 2, "\x1B]0;owned\x07.TXT", 79, "[###############...............]  50% \\x1B]0;owned\\x07.TXT"},
+      {1, 2, "\x1B[2J", 40, "[###############...............]  50% \\x"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(tools::ProgressBar::Render(c.done, c.total, c.label, c.width), c.expected)

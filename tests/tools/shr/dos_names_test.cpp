@@ -4,46 +4,6 @@
 
 namespace {
 
-TEST(DosNamesTest, MemberNamesForHostPaths) {
-  static const struct {
-    const char* path;
-    const char* expected;  // nullptr: refused
-  } kCases[] = {
-      {"readme.txt", "README.TXT"},
-      {"sub/deep/File.Dat", "SUB\\DEEP\\FILE.DAT"},
-      {"./sub/./a", "SUB\\A"},
-      {"NOEXT", "NOEXT"},
-      {"../outside.txt", nullptr},
-      {"sub/../a.txt", nullptr},
-      {"/etc/passwd", nullptr},
-      {"long-filename.txt", nullptr},
-      {"sub/a.text", nullptr},
-      {"sub/.hidden", nullptr},
-      {".", nullptr},
-      {"a b.txt", nullptr},
-  };
-  for (const auto& c : kCases) {
-    std::string why;
-    const auto name = shr::MemberNameFor(c.path, why);
-    if (c.expected == nullptr) {
-      EXPECT_FALSE(name) << c.path;
-      EXPECT_FALSE(why.empty()) << c.path;
-    } else {
-      ASSERT_TRUE(name) << c.path << ": " << why;
-      EXPECT_EQ(*name, c.expected) << c.path;
-    }
-  }
-}
-
-TEST(DosNamesTest, AMemberNameMustFitItsField) {
-  std::string path;
-  while (path.size() < 120) path += "ABCDEFGH/";
-  path += "LAST.TXT";
-  std::string why;
-  EXPECT_FALSE(shr::MemberNameFor(path, why));
-  EXPECT_NE(why.find("127"), std::string::npos) << why;
-}
-
 TEST(DosNamesTest, ExtractionPathsStayBelowTheFolder) {
   static const struct {
     const char* member;
@@ -67,6 +27,9 @@ TEST(DosNamesTest, ExtractionPathsStayBelowTheFolder) {
       {"SUB/../EVIL.TXT", nullptr},
       {"SUB\\", nullptr},
       {".\\.", nullptr},
+      {"\x1B]0;X\x07.TXT", nullptr},
+      {"SUB\\A\nB.TXT", nullptr},
+      {"CAF\x90\\\x82T\x82.TXT", "CAF\u00C9/\u00E9T\u00E9.TXT"},
   };
   for (const auto& c : kCases) {
     const auto path = shr::ExtractionPathFor(c.member);

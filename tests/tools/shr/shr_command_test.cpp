@@ -1,14 +1,17 @@
 // The shr commands end to end, in-process, on temporary folders.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/dos/host_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/shr/shr_run.h"
 #include "tools/shr/archive_writer.h"
-#include "tools/shr/cli.h"
 
 namespace {
 
@@ -16,19 +19,9 @@ namespace fs = std::filesystem;
 namespace host = platform::dos::host;
 namespace attr = platform::dos::attr;
 
-struct ShrRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-ShrRun Shr(std::vector<std::string> arguments) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const shr::Console console{out, err, false};
-  const int status = shr::RunCommandLine(arguments, console);
-  return {status, out.str(), err.str()};
-}
+using shr_testing::FilesBelow;
+using shr_testing::Shr;
+using shr_testing::ShrRun;
 
 std::string Sample(std::size_t size, unsigned seed) {
   std::string text;
@@ -39,15 +32,6 @@ std::string Sample(std::size_t size, unsigned seed) {
   }
   text.resize(size);
   return text;
-}
-
-std::vector<std::string> FilesBelow(const fs::path& root) {
-  std::vector<std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), root).generic_string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 class ShrCommandTest : public ::testing::Test {
@@ -199,6 +183,13 @@ TEST_F(ShrCommandTest, HostileNamesReachTheTerminalEscaped) {
   EXPECT_NE(list.out.find("  \\x1B]0;owned\\x07.TXT\n"), std::string::npos) << list.out;
   EXPECT_NE(test.out.find("ok       \\x1B]0;owned\\x07.TXT\n"), std::string::npos) << test.out;
   EXPECT_NE(extract.err.find("refused member \"..\\\\x1B[2J\""), std::string::npos) << extract.err;
+  // The installer refuses a name with control bytes, and so does extract: no host name gets one.
+  EXPECT_NE(extract.err.find("shr: refused member \"\\x1B]0;owned\\x07.TXT\": its name holds control "
+                             "characters, which no DOS name has\n"),
+            std::string::npos)
+      << extract.err;
+  EXPECT_EQ(extract.status, 1);
+  EXPECT_TRUE(FilesBelow(dir_.Join("out")).empty());
 }
 
 TEST_F(ShrCommandTest, ExtractDoesNotFollowASymbolicLinkOut) {
@@ -240,13 +231,40 @@ TEST_F(ShrCommandTest, AFailedCreateLeavesNoArchive) {
     EXPECT_EQ(FilesBelow(dir_.path()), before) << c.name;
   }
   const ShrRun create = Shr({"create", "-C", dir_.Join("bad"), dir_.Join("OUT.SHR"), "."});
-  EXPECT_NE(create.err.find("not a DOS name"), std::string::npos) << create.err;
+  EXPECT_NE(create.err.find("not-a-dos-name.txt' is no DOS name"), std::string::npos) << create.err;
   // An archive that existed before a failed create stays as it was.
   dir_.WriteFile("OUT.SHR", "old");
   EXPECT_EQ(Shr({"create", "-C", dir_.Join("tree"), "--volume-size", "1k", dir_.Join("OUT.SHR"), "NOISE.BIN"})
                 .status,
             1);
   EXPECT_EQ(dir_.ReadFile("OUT.SHR"), "old");
+}
+
+TEST_F(ShrCommandTest, AFailedWriteNamesTheFileAndLeavesNothingOfIt) {
+  std::string noise(300000, '\0');
+  unsigned state = 11;
+  for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+  dir_.WriteFile("big/BIG.BIN", noise);
+  dir_.WriteFile("big/SMALL.TXT", "small");
+  ASSERT_EQ(Shr({"create", "-C", dir_.Join("big"), dir_.Join("DISK.SHR"), "BIG.BIN", "SMALL.TXT"}).status, 0);
+  // A file size limit makes the host refuse a write part-way through the large member, as a full
+  // disk would; the child process keeps the limit to itself.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{200000, 200000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const ShrRun extract = Shr({"extract", "-d", dir_.Join("out"), dir_.Join("DISK.SHR")});
+    std::ofstream(dir_.Join("err.txt")) << extract.err;
+    ::_exit(extract.status);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(dir_.ReadFile("err.txt"), "shr: cannot write " + dir_.Join("out/BIG.BIN") + ": File too large\n");
+  EXPECT_EQ(FilesBelow(dir_.Join("out")), std::vector<std::string>{"SMALL.TXT"});
 }
 
 TEST_F(ShrCommandTest, TestReportsDamagedMembers) {
@@ -296,8 +314,9 @@ TEST_F(ShrCommandTest, ArchivesHaveTheInstallersLayout) {
   // Six members, binary coding with the 4 KB dictionary: the first member's header follows the
   // 58-byte volume header and its data starts at offset 226 with the bytes 00h 06h.
   const ShrRun create = Shr({"create", "-C", dir_.Join("tree"), "--mode", "binary", dir_.Join("SAMPLE.SHR"),
-                             "README.TXT", "SETUP.EXE", "SUB", "README.TXT"});
-  EXPECT_EQ(create.status, 1) << "the same file twice is one member name twice";
+                             "README.TXT", "SETUP.EXE", "SUB", "README.TXT", "SUB/DEEP"});
+  EXPECT_EQ(create.status, 0) << create.err;
+  EXPECT_NE(create.out.find("5 members"), std::string::npos) << "a path named twice is one member";
   dir_.WriteFile("tree/MORE.TXT", "more");
   ASSERT_EQ(Shr({"create", "-C", dir_.Join("tree"), "--mode", "binary", dir_.Join("SAMPLE.SHR"), "README.TXT",
                  "SETUP.EXE", "SUB", "MORE.TXT"})
