@@ -183,7 +183,8 @@ inline void Copy8(std::uint8_t* to, const std::uint8_t* from) {
 }
 
 // Copies `length` bytes from `distance` back, as a byte-wise forward copy would (overlap repeats
-// the pattern), in 8-byte steps: writes up to 24 bytes from `out`, or 7 past the copy.
+// the pattern), in 8-byte steps, or 16-byte ones where the source lies that far back: writes up to
+// 24 bytes from `out`, or 15 past the copy.
 inline std::uint8_t* CopyMatch(std::uint8_t* out, unsigned distance, unsigned length) {
   std::uint8_t* const stop = out + length;
   const std::uint8_t* from = out - distance;
@@ -199,11 +200,20 @@ inline std::uint8_t* CopyMatch(std::uint8_t* out, unsigned distance, unsigned le
   if (to + 16 < stop) [[unlikely]] {
     to += 16;
     from += 16;
-    do {
-      Copy8(to, from);
-      to += 8;
-      from += 8;
-    } while (to < stop);
+    if (to - from >= 16) {
+      // Long copies are mostly runs from far back; the wider steps halve their loop.
+      do {
+        std::memcpy(to, from, 16);
+        to += 16;
+        from += 16;
+      } while (to < stop);
+    } else {
+      do {
+        Copy8(to, from);
+        to += 8;
+        from += 8;
+      } while (to < stop);
+    }
   }
   return stop;
 }
