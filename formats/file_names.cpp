@@ -3,8 +3,13 @@
 namespace formats {
 
 bool IsPlainFileName(std::string_view name) {
-  if (name.find_first_of("\\/:") != std::string_view::npos) return false;
-  return name.find_first_not_of('.') != std::string_view::npos;
+  // One pass: a payload of thousands of entries checks each name.
+  bool dots_only = true;
+  for (const char c : name) {
+    if (c == '\\' || c == '/' || c == ':') return false;
+    if (c != '.') dots_only = false;
+  }
+  return !dots_only;
 }
 
 }  // namespace formats

@@ -55,32 +55,50 @@ bool IsPayloadEntryName(std::string_view name) {
   return name.size() < kPayloadEntryNameBytes && IsPlainFileName(name);
 }
 
+PayloadChainWalker::PayloadChainWalker(std::uint64_t file_size, std::uint32_t first_offset)
+    : file_size_(file_size), offset_(first_offset), max_headers_(file_size / kPayloadEntryHeaderBytes) {
+  if (offset_ == 0) ended_ = true;
+}
+
+std::optional<PayloadEntry> PayloadChainWalker::Stop(PayloadChainEnd end) {
+  ended_ = true;
+  end_ = end;
+  end_offset_ = offset_;
+  return std::nullopt;
+}
+
+std::optional<PayloadEntry> PayloadChainWalker::Next(const PayloadHeaderReader& read_header) {
+  if (ended_) return std::nullopt;
+  if (offset_ > file_size_ || file_size_ - offset_ < kPayloadEntryHeaderBytes)
+    return Stop(PayloadChainEnd::kHeaderOutside);
+  if (ascending_ && !seen_.empty() && offset_ <= seen_.back()) {
+    ascending_ = false;
+    seen_set_.insert(seen_.begin(), seen_.end());
+  }
+  if (!ascending_ && !seen_set_.insert(offset_).second) return Stop(PayloadChainEnd::kLoop);
+  if (seen_.size() >= max_headers_) return Stop(PayloadChainEnd::kTooManyHeaders);
+  PayloadEntryHeaderBytes header{};
+  if (!read_header(offset_, header)) return Stop(PayloadChainEnd::kUnreadable);
+  PayloadEntry entry = DecodePayloadEntry(header, offset_);
+  if (file_size_ - offset_ - kPayloadEntryHeaderBytes < entry.size) {
+    end_name_ = entry.name;
+    return Stop(PayloadChainEnd::kDataOutside);
+  }
+  seen_.push_back(offset_);
+  offset_ = entry.next_offset;
+  if (offset_ == 0) ended_ = true;
+  return entry;
+}
+
 PayloadChain WalkPayloadChain(std::uint64_t file_size, std::uint32_t first_offset,
                               const PayloadHeaderReader& read_header) {
   PayloadChain chain;
-  // Headers that do not overlap cannot outnumber this; a sound chain never reaches past it.
-  const std::uint64_t max_headers = file_size / kPayloadEntryHeaderBytes;
-  std::unordered_set<std::uint32_t> visited;
-  PayloadEntryHeaderBytes header{};
-  for (std::uint32_t offset = first_offset; offset != 0;) {
-    const auto stop = [&](PayloadChainEnd end) {
-      chain.end = end;
-      chain.end_offset = offset;
-      return chain;
-    };
-    if (offset > file_size || file_size - offset < kPayloadEntryHeaderBytes)
-      return stop(PayloadChainEnd::kHeaderOutside);
-    if (!visited.insert(offset).second) return stop(PayloadChainEnd::kLoop);
-    if (chain.entries.size() >= max_headers) return stop(PayloadChainEnd::kTooManyHeaders);
-    if (!read_header(offset, header)) return stop(PayloadChainEnd::kUnreadable);
-    PayloadEntry entry = DecodePayloadEntry(header, offset);
-    if (file_size - offset - kPayloadEntryHeaderBytes < entry.size) {
-      chain.end_name = entry.name;
-      return stop(PayloadChainEnd::kDataOutside);
-    }
-    offset = entry.next_offset;
-    chain.entries.push_back(std::move(entry));
-  }
+  PayloadChainWalker walker(file_size, first_offset);
+  while (std::optional<PayloadEntry> entry = walker.Next(read_header))
+    chain.entries.push_back(std::move(*entry));
+  chain.end = walker.end();
+  chain.end_offset = walker.end_offset();
+  chain.end_name = walker.end_name();
   return chain;
 }
 

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace formats {
@@ -78,8 +79,43 @@ struct PayloadChain {
 // Fills a header's bytes from the given file offset; false when they cannot all be read.
 using PayloadHeaderReader = std::function<bool(std::uint32_t offset, std::span<std::uint8_t> header)>;
 
-// Follows the chain from first_offset through a file of file_size bytes, never further than the
-// file can hold: a damaged or hostile chain ends the walk with what came before it.
+// Follows the chain from first_offset through a file of file_size bytes one entry at a time, never
+// further than the file can hold: a damaged or hostile chain ends the walk with what came before
+// it. A reader that looks for one name can stop where it found it and go on later.
+class PayloadChainWalker {
+ public:
+  PayloadChainWalker(std::uint64_t file_size, std::uint32_t first_offset);
+
+  // The next entry, its header read through read_header; none once the walk has ended.
+  std::optional<PayloadEntry> Next(const PayloadHeaderReader& read_header);
+
+  bool ended() const { return ended_; }
+  // Once ended: why, the header at which a damaged walk stopped, and for kDataOutside the name of
+  // the entry whose data is cut off.
+  PayloadChainEnd end() const { return end_; }
+  std::uint32_t end_offset() const { return end_offset_; }
+  const std::string& end_name() const { return end_name_; }
+
+ private:
+  std::optional<PayloadEntry> Stop(PayloadChainEnd end);
+
+  std::uint64_t file_size_;
+  std::uint32_t offset_;  // of the next header; 0 = none
+  // Headers that do not overlap cannot outnumber this; a sound chain never reaches past it.
+  std::uint64_t max_headers_;
+  // The headers read so far. While their offsets only grow, none can be one seen before, so the
+  // set of those seen is made only when the chain first turns back: a sound chain of thousands of
+  // entries needs none.
+  std::vector<std::uint32_t> seen_;
+  std::unordered_set<std::uint32_t> seen_set_;
+  bool ascending_ = true;
+  bool ended_ = false;
+  PayloadChainEnd end_ = PayloadChainEnd::kComplete;
+  std::uint32_t end_offset_ = 0;
+  std::string end_name_;
+};
+
+// The whole walk at once.
 PayloadChain WalkPayloadChain(std::uint64_t file_size, std::uint32_t first_offset,
                               const PayloadHeaderReader& read_header);
 

@@ -14,6 +14,7 @@
 #include "install/edits/log_records.h"
 #include "install/files/commands.h"
 #include "install/files/installation_pass.h"
+#include "install/files/not_installed.h"
 #include "install/installer.h"
 #include "install/payload.h"
 #include "install/readme.h"
@@ -117,6 +118,14 @@ void ReleaseScriptRecords(Installer& installer) {
   installer.settings.config.added_lines.clear();
 }
 
+// Each file the pass could not install, on the host's standard error: the screens went on, so
+// the user would not otherwise know. Written as soon as the pass ends, so that a quit or a
+// restart later in the run keeps the report too.
+void ReportNotInstalled(Installer& installer) {
+  for (const NotInstalledFile& file : installer.files.not_installed)
+    installer.machine.WriteHostDiagnostic(NotInstalledLine(file));
+}
+
 void AskForReboot(Installer& installer) {
   PaintBackground(installer.screen, 1, 1, platform::video::kColumns, platform::video::kRows);
   DrawTitleBar(installer.screen);
@@ -174,6 +183,7 @@ int RunMainSequence(Installer& installer) {
   LogUninstallTexts(installer);
   if (!settings.renames.empty()) RunRenameStep(installer);
   InstallationPass(installer.files_run);
+  ReportNotInstalled(installer);
   EnterDestination(installer);
   ShowBottomLine(installer.screen, settings.prompts[PromptId::kEscPrompt]);
   RunEditSteps(installer);
@@ -194,7 +204,8 @@ int RunMainSequence(Installer& installer) {
   if (settings.reboot_wanted) AskForReboot(installer);
   EnterDestination(installer);
   HideInstallLog(installer.log);
-  return RunCommand(installer.files_run, "cls");
+  const int status = RunCommand(installer.files_run, "cls");
+  return installer.files.not_installed.empty() ? status : kSomeFilesNotInstalled;
 }
 
 int RunInstall(platform::Machine& machine, const std::vector<std::string>& argv) {

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
-#include <numeric>
 #include <optional>
 #include <vector>
 
+#include "install/chain_blocks.h"
 #include "install/installer.h"
 #include "install/script/tokens.h"
 #include "platform/dos/dos.h"
@@ -21,60 +22,6 @@ using platform::dos::SeekOrigin;
 
 constexpr std::size_t kReadAheadBytes = 8192;
 constexpr std::size_t kMaxReadCount = 65535;
-constexpr std::uint32_t kChainBlockBytes = 65535;  // one DOS read at most
-
-// Fills out from offset of the file; false unless every byte came.
-bool ReadAt(Dos& dos, Handle handle, std::uint32_t offset, std::span<std::uint8_t> out) {
-  if (!dos.Seek(handle, static_cast<std::int32_t>(offset), SeekOrigin::kStart)) return false;
-  const auto read = dos.Read(handle, out);
-  return read && read.value == out.size();
-}
-
-// The program file's bytes around the entry chain, read in blocks: a chain of thousands of small
-// entries costs a few DOS reads per hundred headers instead of one per header. A block is read
-// only where the headers have been close together, so a chain of large entries does not read the
-// entries' data; a header the block does not hold is read on its own, as it always was, so the
-// walk's verdicts do not depend on the blocks.
-class ChainBlocks {
- public:
-  ChainBlocks(Dos& dos, Handle handle, std::uint32_t file_size)
-      : dos_(dos), handle_(handle), file_size_(file_size) {}
-
-  bool ReadHeader(std::uint32_t offset, std::span<std::uint8_t> header) {
-    const bool close = !previous_ || (offset > *previous_ && offset - *previous_ <= kChainBlockBytes / 2);
-    previous_ = offset;
-    if (!Holds(offset, header.size()) && close) Fill(offset);
-    if (!Holds(offset, header.size())) return ReadAt(dos_, handle_, offset, header);
-    std::copy_n(block_.begin() + (offset - block_start_), header.size(), header.begin());
-    return true;
-  }
-
- private:
-  bool Holds(std::uint32_t offset, std::size_t count) const {
-    return offset >= block_start_ && offset - block_start_ <= block_.size() &&
-           block_.size() - (offset - block_start_) >= count;
-  }
-
-  // A block that cannot be read is left empty: its headers are then read one by one.
-  void Fill(std::uint32_t offset) {
-    block_.resize(std::min(kChainBlockBytes, file_size_ - offset));
-    block_start_ = offset;
-    if (!dos_.Seek(handle_, static_cast<std::int32_t>(offset), SeekOrigin::kStart)) {
-      block_.clear();
-      return;
-    }
-    const auto read = dos_.Read(handle_, block_);
-    block_.resize(read ? std::min<std::size_t>(read.value, block_.size()) : 0);
-  }
-
-  Dos& dos_;
-  Handle handle_;
-  std::uint32_t file_size_;
-  std::vector<std::uint8_t> block_;
-  std::uint32_t block_start_ = 0;
-  std::optional<std::uint32_t> previous_;
-};
-
 // Base name and extension: drive and directory dropped.
 std::string_view EntryKey(std::string_view name) {
   const auto cut = name.find_last_of("\\/:");
@@ -87,8 +34,9 @@ void ForgetProgramFile(PayloadState& payload) {
   payload.program_size = 0;
   payload.first_entry_offset = 0;
   payload.second_offset = 0;
-  payload.directory.clear();
-  payload.directory_read = false;
+  payload.directory = {};
+  payload.chain.reset();
+  payload.blocks.reset();
 }
 
 // Opens the program file and reads its trailer, once; a file that cannot be opened or has no valid
@@ -120,49 +68,30 @@ void OpenProgramFile(Installer& installer) {
   payload.second_offset = trailer->second_offset;
 }
 
-// Reads the entry chain into the directory, once, as far as it is sound: a damaged or hostile
-// chain ends the lookup in the payload where the damage starts.
-void ReadDirectory(Installer& installer) {
+// The first entry of the chain named key, case ignored. A name not in the directory yet is looked
+// for further along the chain, from where the last lookup stopped, as far as the chain is sound:
+// a damaged or hostile chain ends the lookup in the payload where the damage starts.
+const PayloadDirectory::Entry* FindEntry(Installer& installer, std::string_view key) {
   PayloadState& payload = installer.payload;
-  if (payload.directory_read) return;
-  payload.directory_read = true;
-  ChainBlocks blocks(installer.machine.dos(), payload.program_handle, payload.program_size);
-  formats::PayloadChain chain =
-      formats::WalkPayloadChain(payload.program_size, payload.first_entry_offset,
-                                [&](std::uint32_t offset, std::span<std::uint8_t> header) {
-                                  return blocks.ReadHeader(offset, header);
-                                });
-  std::vector<formats::PayloadEntry> entries = std::move(chain.entries);
-  // No lookup key can reach a name with a directory part.
-  std::erase_if(entries,
-                [](const formats::PayloadEntry& entry) { return !formats::IsPayloadEntryName(entry.name); });
-  for (formats::PayloadEntry& entry : entries) entry.name = ToUpper(entry.name);
-  // Positions are sorted rather than the entries, which would move every name many times; ties
-  // go by chain order, so that the first entry of a name is the one kept.
-  std::vector<std::uint32_t> order(entries.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const int names = entries[a].name.compare(entries[b].name);
-    return names != 0 ? names < 0 : a < b;
-  });
-  std::vector<formats::PayloadEntry>& directory = payload.directory;
-  directory.clear();
-  directory.reserve(order.size());
-  for (const std::uint32_t at : order) {
-    if (directory.empty() || directory.back().name != entries[at].name)
-      directory.push_back(std::move(entries[at]));
+  if (const PayloadDirectory::Entry* found = payload.directory.Find(key)) return found;
+  if (!payload.chain) {
+    payload.chain.emplace(payload.program_size, payload.first_entry_offset);
+    payload.blocks.emplace(installer.machine.dos(), payload.program_handle, payload.program_size);
   }
-}
-
-// The first entry of the chain named key, case ignored.
-const formats::PayloadEntry* FindEntry(Installer& installer, std::string_view key) {
-  ReadDirectory(installer);
-  const std::vector<formats::PayloadEntry>& directory = installer.payload.directory;
-  const std::string name = ToUpper(key);
-  const auto found = std::lower_bound(
-      directory.begin(), directory.end(), name,
-      [](const formats::PayloadEntry& entry, const std::string& wanted) { return entry.name < wanted; });
-  return found == directory.end() || found->name != name ? nullptr : &*found;
+  const formats::PayloadHeaderReader read_header = [&payload](std::uint32_t offset,
+                                                              std::span<std::uint8_t> header) {
+    return payload.blocks->ReadHeader(offset, header);
+  };
+  const PayloadDirectory::Entry* found = nullptr;
+  while (found == nullptr) {
+    const std::optional<formats::PayloadEntry> entry = payload.chain->Next(read_header);
+    if (!entry) break;
+    if (payload.directory.Add(*entry) && EqualsIgnoringCase(entry->name, key))
+      found = payload.directory.Find(key);
+  }
+  // The block is not needed once the whole chain is in the directory.
+  if (payload.chain->ended()) payload.blocks.reset();
+  return found;
 }
 
 bool IsPayloadEntry(const SourceFile& file) {
@@ -239,22 +168,23 @@ void RememberProgramPath(Installer& installer, std::string_view path) {
   payload.program_size = 0;
   payload.first_entry_offset = 0;
   payload.second_offset = 0;
-  payload.directory.clear();
-  payload.directory_read = false;
+  payload.directory = {};
+  payload.chain.reset();
+  payload.blocks.reset();
 }
 
 std::unique_ptr<SourceFile> OpenSource(Installer& installer, std::string_view name) {
   OpenProgramFile(installer);
   Dos& dos = installer.machine.dos();
   const PayloadState& payload = installer.payload;
-  const formats::PayloadEntry* entry = nullptr;
+  const PayloadDirectory::Entry* entry = nullptr;
   if (payload.first_entry_offset != 0 && !payload.payload_disabled) {
     entry = FindEntry(installer, EntryKey(name));
   }
   std::unique_ptr<SourceFile> file(new (std::nothrow) SourceFile(dos));
   if (!file) return nullptr;
   if (entry) {
-    file->data_start = entry->data_offset();
+    file->data_start = entry->data_offset;
     file->size = entry->size;
     file->attributes = entry->attributes;
     file->date = entry->date;
@@ -307,22 +237,27 @@ int ReadSource(Installer& installer, SourceFile& file, std::span<std::uint8_t> b
   return static_cast<int>(copied);
 }
 
-std::optional<std::string> ReadSourceLine(Installer& installer, SourceFile& file, std::size_t size) {
-  if (size == 0) return std::nullopt;
+bool ReadSourceLine(Installer& installer, SourceFile& file, std::size_t size, std::string& line) {
+  line.clear();
+  if (size == 0) return false;
   const std::size_t limit = size - 1;
-  std::string line;
   while (line.size() < limit) {
-    if (IsPayloadEntry(file) && PayloadGone(installer)) return std::nullopt;
+    if (IsPayloadEntry(file) && PayloadGone(installer)) return false;
     // Bytes already read ahead are taken from the buffer directly, as byte-wise ReadSource calls
     // would hand them out: up to the next CR or LF within what the line may still hold.
     const auto pending = Buffered(file);
     if (!pending.empty()) {
       const auto window = pending.first(std::min(pending.size(), limit - line.size()));
-      const auto stop =
-          std::find_if(window.begin(), window.end(), [](std::uint8_t c) { return c == '\r' || c == '\n'; });
-      line.append(window.begin(), stop);
-      Consume(file, static_cast<std::size_t>(stop - window.begin()) + (stop == window.end() ? 0 : 1));
-      if (stop != window.end() && *stop == '\n') {
+      // memchr scans many bytes a step; a carriage return is looked for only before the line feed.
+      const std::uint8_t* const bytes = window.data();
+      const auto* line_feed = static_cast<const std::uint8_t*>(std::memchr(bytes, '\n', window.size()));
+      std::size_t length = line_feed == nullptr ? window.size() : static_cast<std::size_t>(line_feed - bytes);
+      if (const auto* carriage_return = static_cast<const std::uint8_t*>(std::memchr(bytes, '\r', length))) {
+        length = static_cast<std::size_t>(carriage_return - bytes);
+      }
+      line.append(reinterpret_cast<const char*>(window.data()), length);
+      Consume(file, length + (length == window.size() ? 0 : 1));
+      if (length < window.size() && window[length] == '\n') {
         line.push_back('\n');
         break;
       }
@@ -330,16 +265,16 @@ std::optional<std::string> ReadSourceLine(Installer& installer, SourceFile& file
     }
     std::uint8_t byte = 0;
     const int read = ReadSource(installer, file, std::span(&byte, 1));
-    if (read < 0) return std::nullopt;
+    if (read < 0) return false;
     if (read == 0) {
-      if (line.empty()) return std::nullopt;
+      if (line.empty()) return false;
       break;
     }
     if (byte == '\r') continue;
     line.push_back(static_cast<char>(byte));
     if (byte == '\n') break;
   }
-  return line;
+  return true;
 }
 
 std::int32_t SeekSource(Installer& installer, SourceFile& file, std::int32_t offset, SeekOrigin origin) {

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "formats/payload.h"
+#include "install/chain_blocks.h"
 #include "install/files/source_file.h"
+#include "install/payload_directory.h"
 #include "platform/dos/types.h"
 
 namespace platform::dos {
@@ -36,13 +38,13 @@ struct PayloadState {
   std::uint32_t first_entry_offset = 0;       // 0 = no payload
   std::uint32_t second_offset = 0;            // from the trailer; kept, never used
   bool payload_disabled = false;              // set at the first disk prompt: lookups skip the payload
-  // The entry chain as far as it is sound, read by the first lookup so that later ones read
-  // nothing (a distribution of thousands of entries would otherwise walk the chain for each).
-  // Names upper-cased, sorted by name, one entry a name: of entries whose names differ only in
-  // case, the first in the chain. One block for all, so that thousands of entries cost no more
-  // than their bytes to build and to free.
-  std::vector<formats::PayloadEntry> directory;
-  bool directory_read = false;
+  // The entry chain as far as lookups have needed it. A lookup walks on from where the last one
+  // stopped until it finds its name, so the first screen waits for the script's entry, not for a
+  // chain of thousands; no header is read twice. The walk and its block exist from the first lookup
+  // on, the block until the chain has ended.
+  PayloadDirectory directory;
+  std::optional<formats::PayloadChainWalker> chain;
+  std::optional<ChainBlocks> blocks;
 };
 
 // Stores the program's own path (the first element of the argument vector); opens nothing.
@@ -58,10 +60,10 @@ std::unique_ptr<SourceFile> OpenSource(Installer& installer, std::string_view na
 // the data, -1 on a DOS error or for a payload entry once the payload is closed.
 int ReadSource(Installer& installer, SourceFile& file, std::span<std::uint8_t> buffer);
 
-// One line of at most size - 1 characters: carriage returns are dropped, a line feed is kept and
-// ends the line; a longer line comes in pieces. None at the end of the data before any character,
-// or on a read error.
-std::optional<std::string> ReadSourceLine(Installer& installer, SourceFile& file, std::size_t size);
+// One line of at most size - 1 characters into line (its old contents replaced): carriage returns
+// are dropped, a line feed is kept and ends the line; a longer line comes in pieces. False at the
+// end of the data before any character, or on a read error.
+bool ReadSourceLine(Installer& installer, SourceFile& file, std::size_t size, std::string& line);
 
 // The new position, or -1. A payload entry's position is clamped to 0..size.
 std::int32_t SeekSource(Installer& installer, SourceFile& file, std::int32_t offset,

@@ -14,12 +14,12 @@ class SourceScriptFile final : public ScriptFile {
  public:
   SourceScriptFile(Installer& installer, SourceFile& file) : installer_(installer), file_(file) {}
 
-  std::optional<std::string> ReadLine(std::size_t size) override {
-    std::optional<std::string> line;
+  bool ReadLine(std::string& line, std::size_t size) override {
+    bool read = false;
     do {
-      line = ReadSourceLine(installer_, file_, size);
-    } while (!line && RetryOnDiskError(installer_.files_run, 0, FailureConvention::kPointer) == 1);
-    return line;
+      read = ReadSourceLine(installer_, file_, size, line);
+    } while (!read && RetryOnDiskError(installer_.files_run, 0, FailureConvention::kPointer) == 1);
+    return read;
   }
 
   void Rewind() override { SeekSource(installer_, file_, 0, platform::dos::SeekOrigin::kStart); }

@@ -134,7 +134,8 @@ void ReadScriptLines(benchmark::State& state, const char* name) {
   for (auto _ : state) {
     auto file = install::OpenSource(*run.installer, name);
     int lines = 0;
-    while (install::ReadSourceLine(*run.installer, *file, 161)) ++lines;
+    std::string line;
+    while (install::ReadSourceLine(*run.installer, *file, 161, line)) ++lines;
     if (lines != kScriptLines) state.SkipWithError("wrong line count");
   }
   state.SetItemsProcessed(state.iterations() * kScriptLines);

@@ -14,8 +14,8 @@
 #include "codec/explode.h"
 #include "formats/shrink_archive.h"
 #include "fuzz/support/scratch_folder.h"
+#include "tools/common/archive_reader.h"
 #include "tools/common/progress_bar.h"
-#include "tools/shr/archive_reader.h"
 #include "tools/shr/dos_names.h"
 #include "tools/shr/member_data.h"
 
@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteHostFile(folder + "/" + kVolumes[0], rest.first(cut));
   WriteHostFile(folder + "/" + kVolumes[1], rest.subspan(cut));
 
-  shr::ArchiveReader reader(folder + "/" + kVolumes[0]);
+  tools::ArchiveReader reader(folder + "/" + kVolumes[0]);
   std::string error;
-  if (reader.Open(error) != shr::ArchiveReader::OpenResult::kOk) return 0;
+  if (reader.Open(error) != tools::ArchiveReader::OpenResult::kOk) return 0;
   auto work = std::make_unique<codec::ExplodeWorkArea>();
   std::ostringstream terminal;
   tools::ProgressBar progress(terminal, false, size);

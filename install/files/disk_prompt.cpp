@@ -32,7 +32,8 @@ DiskView DiskAt(const FilesRun& run, std::size_t index) {
     return {std::string(kDefaultDiskDescription), std::nullopt, -1};
   }
   const FileEntry& entry = entries[index];
-  return {entry.name.empty() ? std::string(kDefaultDiskDescription) : entry.name, entry.label, entry.pop_id};
+  return {entry.name.empty() ? std::string(kDefaultDiskDescription) : entry.name,
+          entry.label ? std::optional<std::string>(*entry.label) : std::nullopt, entry.pop_id};
 }
 
 void ShowPopAgain(FilesRun& run, std::int16_t pop_id) {
@@ -140,6 +141,7 @@ void NextDisk(FilesRun& run, bool advance) {
   }
   while (static_cast<std::size_t>(files.current_disk_entry) < files.entries.size() &&
          files.entries[files.current_disk_entry].kind == EntryKind::kFile) {
+    PassOverEntry(run, static_cast<std::size_t>(files.current_disk_entry));
     ++files.current_disk_entry;
     ++files.pass_position;
   }

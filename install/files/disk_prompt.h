@@ -24,7 +24,7 @@ void PromptForDisk(FilesRun& run, std::size_t index, std::optional<std::string_v
 
 // A shrink archive continues on the next disk: with advance, the pass moves one entry on and that
 // entry becomes the current disk entry; file entries up to the next disk entry are passed over
-// (the pass does not install them); then the disk is prompted for.
+// (the pass does not install them; see PassOverEntry); then the disk is prompted for.
 void NextDisk(FilesRun& run, bool advance);
 
 // Whether the volume name found (DOS's 8.3 form, "INSTALLD.ISK") is the expected label: when it

@@ -13,6 +13,7 @@
 
 #include "install/files/console_hooks.h"
 #include "install/files/disk_errors.h"
+#include "install/files/not_installed.h"
 #include "install/script/file_entry.h"
 
 namespace install {
@@ -35,6 +36,8 @@ struct FileInstallState {
   // copies came after it): the next entry of the same part needs no second look. Forgotten by
   // ForgetPreparedDestination.
   std::optional<std::pair<std::string, std::string>> prepared_destination;  // {directory part, path}
+  // What the pass could not install, in the order it happened.
+  NotInstalledFiles not_installed;
   // The copy buffer, taken at the first copy and kept for the others of the run.
   std::vector<std::uint8_t> copy_buffer;
 

@@ -1,6 +1,7 @@
 #include "install/files/installation_pass.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "install/edits/install_log.h"
@@ -10,6 +11,7 @@
 #include "install/files/ensure_directory.h"
 #include "install/files/external_decompressor.h"
 #include "install/files/files_run.h"
+#include "install/files/not_installed.h"
 #include "install/files/overwrite.h"
 #include "install/files/retried_calls.h"
 #include "install/files/shrink_archive.h"
@@ -121,10 +123,17 @@ void CopyWithPolicy(FilesRun& run, const FileEntry& entry, const std::string& ba
   }
 }
 
-// One file of the entry: expanded by the outside program, remembered as the start of a
+// What an entry's files leave for after the last of them: a multi-volume archive is extracted
+// then, and a continuation volume that it did not read is refused then.
+struct DeferredVolumes {
+  std::optional<std::string> multi_volume_start;
+  std::vector<std::string> continuations;
+};
+
+// One file of the entry: expanded by the outside program, set aside when it is a volume of a
 // multi-volume archive, extracted, or copied. The source is opened once for all of it.
 void InstallFromSource(FilesRun& run, std::size_t entry_index, LocatedFile located,
-                       std::string_view destination, std::optional<std::string>& multi_volume_start) {
+                       std::string_view destination, DeferredVolumes& deferred) {
   const FileEntry& entry = run.files.entries[entry_index];
   const std::string source_path = SourceName(run, entry_index, located.base);
   std::unique_ptr<SourceFile> source = std::move(located.source);
@@ -139,7 +148,12 @@ void InstallFromSource(FilesRun& run, std::size_t entry_index, LocatedFile locat
   if (IsMultiVolumeStart(header)) {
     // Extracted after the list: crossing to the next disk would end a search still in progress.
     run.sources.Close(std::move(source));
-    multi_volume_start = located.base;
+    deferred.multi_volume_start = located.base;
+    return;
+  }
+  if (header && header->IsVolume(formats::ShrinkVolumeKind::kContinuation)) {
+    run.sources.Close(std::move(source));
+    deferred.continuations.push_back(located.base);
     return;
   }
   const std::string destination_path = WithTrailingBackslash(destination) + located.base;
@@ -181,13 +195,18 @@ std::optional<std::string> PrepareDestination(FilesRun& run, std::string_view di
   return destination;
 }
 
-void InstallEntry(FilesRun& run, std::size_t index) {
-  FileEntry& entry = run.files.entries[index];
+// The entry's name with its variables substituted (in place), split at its last "\": the
+// directory part keeps that "\"; without one it is empty.
+std::pair<std::string, std::string> SubstitutedName(FilesRun& run, FileEntry& entry) {
   SubstituteVariables(run.script_run, entry.name);
   const std::size_t slash = entry.name.rfind('\\');
-  const std::string directory_part =
-      slash == std::string::npos ? std::string() : entry.name.substr(0, slash + 1);
-  const std::string file_part = slash == std::string::npos ? entry.name : entry.name.substr(slash + 1);
+  if (slash == std::string::npos) return {std::string(), entry.name};
+  return {entry.name.substr(0, slash + 1), entry.name.substr(slash + 1)};
+}
+
+void InstallEntry(FilesRun& run, std::size_t index) {
+  FileEntry& entry = run.files.entries[index];
+  const auto [directory_part, file_part] = SubstitutedName(run, entry);
   if (IsContinuationVolume(run, file_part)) return;
 
   std::optional<std::pair<std::string, std::string>>& prepared = run.files.prepared_destination;
@@ -219,6 +238,13 @@ void ReachDisk(FilesRun& run, std::size_t index) {
 
 }  // namespace
 
+void PassOverEntry(FilesRun& run, std::size_t entry_index) {
+  FileEntry& entry = run.files.entries[entry_index];
+  if (!IsEntrySelected(run, entry_index)) return;
+  if (IsContinuationVolume(run, SubstitutedName(run, entry).second)) return;
+  run.files.not_installed.push_back({NotInstalledReason::kPassedOver, entry.name});
+}
+
 void ForgetPreparedDestination(FilesRun& run) {
   run.files.prepared_destination.reset();
 }
@@ -234,7 +260,7 @@ bool IsEntrySelected(const FilesRun& run, std::size_t entry_index) {
 
 std::string SourceName(FilesRun& run, std::size_t entry_index, std::optional<std::string_view> name) {
   std::string path = run.startup.source_directory;
-  std::optional<std::string>& source = run.files.entries[entry_index].source;
+  const std::unique_ptr<std::string>& source = run.files.entries[entry_index].source;
   if (source) {
     SubstituteVariables(run.script_run, *source);
     if (!source->empty() && source->front() == '\\') {
@@ -260,15 +286,17 @@ void InstallFile(FilesRun& run, std::size_t entry_index, std::string_view name,
     PromptForDisk(run, static_cast<std::size_t>(run.files.current_disk_entry), name);
   }
 
-  std::optional<std::string> multi_volume_start;
-  for (LocatedFile& file : files) {
-    InstallFromSource(run, entry_index, std::move(file), destination, multi_volume_start);
-  }
-  if (multi_volume_start) {
+  DeferredVolumes deferred;
+  for (LocatedFile& file : files) InstallFromSource(run, entry_index, std::move(file), destination, deferred);
+  if (deferred.multi_volume_start) {
     const FileEntry& entry = run.files.entries[entry_index];
-    ExtractArchive(run, WithTrailingBackslash(destination) + *multi_volume_start,
-                   SourceName(run, entry_index, *multi_volume_start), entry.overwrite, entry.attributes,
-                   entry.no_display);
+    ExtractArchive(run, WithTrailingBackslash(destination) + *deferred.multi_volume_start,
+                   SourceName(run, entry_index, *deferred.multi_volume_start), entry.overwrite,
+                   entry.attributes, entry.no_display);
+  }
+  // A continuation volume's bytes are never a file to install.
+  for (const std::string& base : deferred.continuations) {
+    if (!IsContinuationVolume(run, base)) RefuseContinuationVolume(run, SourceName(run, entry_index, base));
   }
 }
 

@@ -32,6 +32,11 @@ std::string SourceName(FilesRun& run, std::size_t entry_index, std::optional<std
 // folders (another program, a disk change or a disk-error prompt, an archive's extraction).
 void ForgetPreparedDestination(FilesRun& run);
 
+// A file entry that the pass will not reach, because a disk change for an archive's next volume
+// moved the pass past it: counted as not installed when it is selected and names no volume read
+// already. Its name has its variables substituted in place.
+void PassOverEntry(FilesRun& run, std::size_t entry_index);
+
 // Whether a file entry's GROUP items allow it: no GROUP option, or any of its items selected.
 bool IsEntrySelected(const FilesRun& run, std::size_t entry_index);
 

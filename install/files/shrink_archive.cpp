@@ -4,6 +4,7 @@
 #include <array>
 
 #include "codec/explode.h"
+#include "formats/file_names.h"
 #include "install/edits/install_log.h"
 #include "install/edits/log_records.h"
 #include "install/files/buffers.h"
@@ -11,6 +12,7 @@
 #include "install/files/ensure_directory.h"
 #include "install/files/files_run.h"
 #include "install/files/installation_pass.h"
+#include "install/files/not_installed.h"
 #include "install/files/overwrite.h"
 #include "install/files/retried_calls.h"
 #include "install/ui/dialogs.h"
@@ -18,6 +20,7 @@
 #include "install/ui/progress.h"
 #include "install/ui/timing.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_path.h"
 
 namespace install {
 namespace {
@@ -28,6 +31,30 @@ using platform::dos::SeekOrigin;
 
 constexpr std::size_t kContinuationNameChars = 98;
 constexpr std::uint32_t kRefusalShownMs = 1000;  // long enough to be read before the next member
+// A volume, or an archive's member header, that cannot be read as the set goes on.
+constexpr const char* kReadingFileError = "Reading file error: %s ";
+
+// A message about a file not installed, in the progress window, shown long enough to be read.
+void ShowRefusal(FilesRun& run, const char* format, std::string_view name) {
+  ShowMessage(run.screen, format, std::string(name).c_str());
+  WaitMilliseconds(run.screen, kRefusalShownMs);
+}
+
+void AddNotInstalled(FilesRun& run, NotInstalledReason reason, std::string_view name) {
+  run.files.not_installed.push_back({reason, std::string(name)});
+}
+
+// A volume's name as DOS reads it, so that another spelling of a volume already read ("data.s02.")
+// is known for it; none for a name that is no file beside the current volume.
+std::optional<std::string> VolumeKey(std::string_view name) {
+  if (!formats::IsPlainFileName(name)) return std::nullopt;
+  return platform::dos::CanonicalName(name, platform::dos::Wildcards::kRefused);
+}
+
+std::string FileNameOf(std::string_view path) {
+  const std::size_t slash = path.rfind('\\');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
 
 std::string PrefixOf(std::string_view path) {
   const std::size_t slash = path.rfind('\\');
@@ -60,6 +87,7 @@ void CloseOutput(FilesRun& run, ShrinkExtraction& extraction) {
 // The read function of the decoder: the member's data, continued from the next volume when this
 // one ends first.
 std::size_t ReadMemberData(FilesRun& run, ShrinkExtraction& extraction, std::span<std::uint8_t> buffer) {
+  if (extraction.chain_broken) return 0;
   const std::size_t wanted =
       std::min<std::size_t>(buffer.size(), extraction.member.compressed_size - extraction.data_count);
   std::size_t total = 0;
@@ -77,6 +105,7 @@ std::size_t ReadMemberData(FilesRun& run, ShrinkExtraction& extraction, std::spa
     total += static_cast<std::size_t>(got);
     crossed = false;
   }
+  if (total < wanted) extraction.data_ended_early = true;
   extraction.data_count += static_cast<std::uint32_t>(total);
   return total;
 }
@@ -150,11 +179,35 @@ Decision DecideOverwrite(FilesRun& run, ShrinkExtraction& extraction, OverwriteM
 }
 
 // A member the decoder could not finish leaves nothing behind that looks installed.
-void DiscardDamagedMember(FilesRun& run, ShrinkExtraction& extraction) {
+void DiscardUnfinishedMember(FilesRun& run, ShrinkExtraction& extraction) {
   CloseOutput(run, extraction);
   run.dos.Delete(extraction.output_path);
-  ShowMessage(run.screen, "Damaged file, not installed: %s ", extraction.member.name.c_str());
-  WaitMilliseconds(run.screen, kRefusalShownMs);
+  if (extraction.chain_broken) {  // the progress window has named the volume at fault
+    AddNotInstalled(run, NotInstalledReason::kBrokenVolumeChain, extraction.output_path);
+    return;
+  }
+  ShowRefusal(run, "Damaged file, not installed: %s ", extraction.member.name);
+  AddNotInstalled(
+      run, extraction.data_ended_early ? NotInstalledReason::kDataEndEarly : NotInstalledReason::kDamaged,
+      extraction.output_path);
+}
+
+// Ends the chain: no further volume is read, and the progress window names the volume at fault.
+int BreakChain(FilesRun& run, ShrinkExtraction& extraction, std::string_view volume_path) {
+  extraction.chain_broken = true;
+  ShowRefusal(run, kReadingFileError, volume_path);
+  return kExtractStopped;
+}
+
+// The next member's header from the next volume, when the current one ends before it; false when
+// there is none (the progress window says so).
+bool ReadHeaderFromNextVolume(FilesRun& run, ShrinkExtraction& extraction) {
+  if (!extraction.volume.next_volume.empty()) {
+    if (NextVolume(run, extraction) != 0) return false;
+    if (ReadMemberHeader(run, *extraction.archive, extraction.member)) return true;
+  }
+  ShowRefusal(run, kReadingFileError, extraction.archive_path);
+  return false;
 }
 
 void Release(FilesRun& run, ShrinkExtraction& extraction) {
@@ -168,8 +221,8 @@ int ExtractMember(FilesRun& run, ShrinkExtraction& extraction, codec::ExplodeWor
   platform::dos::Dos& dos = run.dos;
   const ShrinkMember& member = extraction.member;
   if (!formats::IsSafeMemberName(member.name)) {
-    ShowMessage(run.screen, "Unsafe name, not installed: %s ", member.name.c_str());
-    WaitMilliseconds(run.screen, kRefusalShownMs);
+    ShowRefusal(run, "Unsafe name, not installed: %s ", member.name);
+    AddNotInstalled(run, NotInstalledReason::kUnsafeName, member.name);
     return SkipMemberData(run, extraction, false);
   }
   extraction.output_path = extraction.destination_prefix + WithBackslashes(member.name);
@@ -185,6 +238,7 @@ int ExtractMember(FilesRun& run, ShrinkExtraction& extraction, codec::ExplodeWor
   }
   extraction.output = created.value;
   extraction.data_count = 0;
+  extraction.data_ended_early = false;
   if (no_display) {
     ShowMessage(run.screen, "%s", run.settings.prompts[PromptId::kCopyFilePrompt].c_str());
   } else {
@@ -194,7 +248,7 @@ int ExtractMember(FilesRun& run, ShrinkExtraction& extraction, codec::ExplodeWor
   if (member.compressed_size != 0) {
     ExplodeContext context{run, extraction};
     if (codec::Explode(ReadCallback, WriteCallback, work_area, &context) != codec::ExplodeResult::kOk) {
-      DiscardDamagedMember(run, extraction);
+      DiscardUnfinishedMember(run, extraction);
       return kExtractStopped;
     }
   }
@@ -238,6 +292,8 @@ int ExtractOpenArchive(FilesRun& run, std::string_view destination_path, std::un
   extraction.destination_prefix = PrefixOf(destination_path);
   extraction.archive_prefix = PrefixOf(archive_path);
   extraction.volume = header;
+  const std::string first_volume = FileNameOf(archive_path);
+  extraction.volume_names.push_back(VolumeKey(first_volume).value_or(first_volume));
   extraction.members_to_come = extraction.volume.member_count;
   std::unique_ptr<codec::ExplodeWorkArea> work_area;
   if (FreeHeapBytes(run) >= kExplodeWorkAreaBytes) work_area = std::make_unique<codec::ExplodeWorkArea>();
@@ -252,26 +308,19 @@ int ExtractOpenArchive(FilesRun& run, std::string_view destination_path, std::un
         CloseArchive(run, extraction);
         return kExtracted;
       }
-      bool read = false;
-      if (!extraction.volume.next_volume.empty()) {
-        if (NextVolume(run, extraction) != 0) {
-          CloseArchive(run, extraction);
-          return kExtractStopped;
-        }
-        read = ReadMemberHeader(run, *extraction.archive, extraction.member);
-      }
-      if (!read) {
-        ShowMessage(run.screen, "Reading file error: %s ", extraction.archive_path.c_str());
-        CloseArchive(run, extraction);
-        return kExtractStopped;
-      }
+      if (!ReadHeaderFromNextVolume(run, extraction)) break;
     }
     if (extraction.members_to_come > 0) --extraction.members_to_come;
-    if (ExtractMember(run, extraction, *work_area, overwrite, attributes, no_display) != kExtracted) {
-      Release(run, extraction);
-      return kExtractStopped;
-    }
+    if (ExtractMember(run, extraction, *work_area, overwrite, attributes, no_display) != kExtracted) break;
   }
+  if (extraction.members_to_come > 0) {
+    AddNotInstalled(run,
+                    extraction.chain_broken ? NotInstalledReason::kBrokenVolumeChain
+                                            : NotInstalledReason::kArchiveStopped,
+                    MembersNotReached(extraction.members_to_come, extraction.archive_path));
+  }
+  Release(run, extraction);
+  return kExtractStopped;
 }
 
 bool IsMultiVolumeStart(const std::optional<ShrinkArchive>& header) {
@@ -280,20 +329,37 @@ bool IsMultiVolumeStart(const std::optional<ShrinkArchive>& header) {
 
 int NextVolume(FilesRun& run, ShrinkExtraction& extraction) {
   const std::string name = extraction.volume.next_volume;
+  std::vector<std::string>& names = extraction.volume_names;
+  const std::optional<std::string> key = VolumeKey(name);
+  // Followed, a loop would read the same volumes for ever (without a disk change once they lie
+  // in one place).
+  if (!key || std::find(names.begin(), names.end(), *key) != names.end())
+    return BreakChain(run, extraction, extraction.archive_prefix + names.back());
   run.files.continuation_volumes.push_back(name.substr(0, kContinuationNameChars));
   CloseArchive(run, extraction);
   const std::string path = extraction.archive_prefix + name;
 
-  NextDisk(run, true);
-  while (!(extraction.archive = OpenSourceRetried(run, path))) NextDisk(run, false);
+  // Volumes that share a disk (or the payload) need no disk change, which would pass over the
+  // entries that follow the set on that disk.
+  extraction.archive = OpenSourceRetried(run, path);
+  if (!extraction.archive) {
+    NextDisk(run, true);
+    while (!(extraction.archive = OpenSourceRetried(run, path))) NextDisk(run, false);
+  }
 
   const std::optional<ShrinkArchive> header = ReadVolumeHeader(run, *extraction.archive);
   if (!header || !header->IsVolume(formats::ShrinkVolumeKind::kContinuation)) {
     CloseArchive(run, extraction);
-    FatalExit(run.screen, " Invalid compressed file " + path + " \n");
+    return BreakChain(run, extraction, path);
   }
   extraction.volume = *header;
+  names.push_back(*key);
   return 0;
+}
+
+void RefuseContinuationVolume(FilesRun& run, std::string_view path) {
+  ShowRefusal(run, kReadingFileError, path);
+  AddNotInstalled(run, NotInstalledReason::kBrokenVolumeChain, path);
 }
 
 int SkipMember(FilesRun& run, ShrinkExtraction& extraction) {

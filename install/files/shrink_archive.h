@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codec/explode.h"
 #include "formats/shrink_archive.h"
@@ -38,6 +39,11 @@ struct ShrinkExtraction {
   platform::dos::Handle output = -1;
   std::string output_path;
   std::uint32_t existing_length = 0;  // of the file found where a skipped member would go
+  // The names of the set's volumes read so far (as DOS reads them, upper-case 8.3), the first
+  // one's included: a next volume may not repeat one of them.
+  std::vector<std::string> volume_names;
+  bool data_ended_early = false;  // the archive ended before the current member's data
+  bool chain_broken = false;      // no further volume of the set is to be read
 };
 
 // Results of ExtractArchive.
@@ -50,8 +56,12 @@ inline constexpr int kNotAnArchive = -2;
 // shrink archive (nothing written). A damaged member (its data do not decode, or end early) stops
 // the archive: its partly written file is deleted, no FILE record is logged and the progress
 // window says so. A member whose name would leave the destination directory is not written: the
-// progress window says so and the next member follows. Unrecoverable errors end the run through
-// FatalExit.
+// progress window says so and the next member follows. A broken volume chain (a volume naming
+// itself or an earlier volume of the set as the next, in any spelling, or naming no file beside
+// it; a next volume without the continuation marks) stops the archive with "Reading file error: <volume> ",
+// and so does a member header missing at the end. Each member not installed, and the number of members the
+// archive still held when it stopped, is added to the run's files not installed. Unrecoverable errors end the
+// run through FatalExit.
 int ExtractArchive(FilesRun& run, std::string_view destination_path, std::string_view archive_path,
                    OverwriteMode overwrite, std::uint16_t attributes, bool no_display);
 
@@ -66,10 +76,16 @@ std::optional<ShrinkArchive> ReadVolumeHeader(FilesRun& run, SourceFile& file);
 // The header of a valid first volume whose next-volume name is not empty.
 bool IsMultiVolumeStart(const std::optional<ShrinkArchive>& header);
 
-// Records the next volume as a continuation, closes the current one, has the next disk inserted
-// (until the volume opens) and reads its header: 0, or -1 when no further volume can be read. A
-// next volume without the continuation marks ends the run through FatalExit.
+// Records the next volume as a continuation, closes the current one, opens the next (from the
+// same place when it is there, otherwise after the next disk has been inserted, until it opens)
+// and reads its header: 0, or -1 when the chain breaks (the progress window says where; no
+// further volume is read).
 int NextVolume(FilesRun& run, ShrinkExtraction& extraction);
+
+// A continuation volume that no extraction reached (its first volume stopped early, or is
+// missing): never copied as a plain file; the progress window says "Reading file error: <path> "
+// and it counts as not installed.
+void RefuseContinuationVolume(FilesRun& run, std::string_view path);
 
 // Passes over the current member's data (into the following volumes as needed); shows the member
 // name and, when the progress counts bytes, adds the existing file's length. 0, or -1.

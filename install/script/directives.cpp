@@ -9,6 +9,7 @@
 #include "install/script/conditions.h"
 #include "install/script/edit_settings.h"
 #include "install/script/file_entry.h"
+#include "install/script/keyword_index.h"
 #include "install/script/prompt_keywords.h"
 #include "install/script/script_error.h"
 #include "install/script/script_run.h"
@@ -333,11 +334,17 @@ constexpr auto kDirectives = std::to_array<Directive>({
     {"PROMPTFOREGROUND", Colour<&ColorScheme::prompt, &ColorPair::foreground>},
 });
 
+std::array<std::string_view, kDirectives.size()> DirectiveKeywords() {
+  std::array<std::string_view, kDirectives.size()> keywords;
+  for (std::size_t i = 0; i < kDirectives.size(); ++i) keywords[i] = kDirectives[i].keyword;
+  return keywords;
+}
+
 const Directive* FindDirective(std::string_view keyword) {
-  for (const Directive& directive : kDirectives) {
-    if (EqualsIgnoringCase(keyword, directive.keyword)) return &directive;
-  }
-  return nullptr;
+  static const std::array<std::string_view, kDirectives.size()> kKeywords = DirectiveKeywords();
+  static const KeywordIndex kIndex(kKeywords);
+  const std::optional<std::size_t> found = kIndex.Find(keyword);
+  return found ? &kDirectives[*found] : nullptr;
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ std::uint16_t AttributeBit(char letter) {
   }
 }
 
+// Ordinals are given once per item number, so they fit a group slot.
+static_assert(kItemNumbers <= 128);
+
 // GROUP=: the item numbers that follow, each turned into its item's ordinal.
 std::string_view ReadGroups(ScriptRun& run, FileEntry& entry, std::string_view rest) {
   const ItemTables& items = run.script.items;
@@ -36,7 +39,7 @@ std::string_view ReadGroups(ScriptRun& run, FileEntry& entry, std::string_view r
     if (number >= static_cast<std::int32_t>(kItemNumbers) || count == kFileEntryGroups) ScriptError(run);
     const std::int16_t ordinal = items.ordinal_by_number[static_cast<std::size_t>(number)];
     if (ordinal < 0) ScriptError(run);
-    entry.groups[count++] = ordinal;
+    entry.groups[count++] = static_cast<std::int8_t>(ordinal);
   }
   return rest;
 }
@@ -92,7 +95,7 @@ void ParseFileDirective(ScriptRun& run, std::optional<std::string_view> value) {
     } else if (EqualsIgnoringCase(option, "SOURCE")) {
       std::string source;
       rest = ReadQuoted(source, ExpectEquals(run, rest));
-      entry.source = FitField(source, kNameBytes);
+      entry.source = std::make_unique<std::string>(FitField(source, kNameBytes));
     } else if (EqualsIgnoringCase(option, "popid")) {
       entry.pop_id = ReadPopId(run, rest);
     } else {
@@ -110,7 +113,7 @@ void ParseInsertDisk(ScriptRun& run, std::optional<std::string_view> value) {
   std::string_view rest = ReadQuoted(description, value.value_or(std::string_view()));
   entry.name = description.empty() ? std::string("the next disk") : FitField(description, kNameBytes);
   rest = ReadQuoted(label, rest);
-  if (!label.empty()) entry.label = FitField(label, kNameBytes);
+  if (!label.empty()) entry.label = std::make_unique<std::string>(FitField(label, kNameBytes));
   std::string word;
   rest = NextWord(word, rest);
   if (EqualsIgnoringCase(word, "popid")) entry.pop_id = ReadPopId(run, rest);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,21 +22,24 @@ inline constexpr std::size_t kFileEntryGroups = 12;  // GROUP= numbers per FILE 
 enum class EntryKind : std::uint16_t { kFile = 0, kDisk = 1 };
 enum class EntryCompression : std::uint16_t { kNone = 0, kCompressed = 1, kSelfExtract = 2 };
 
+// Tens of thousands of entries are held at once, so an entry keeps its fields small: a name of up
+// to 15 characters lies in the string itself, and the two texts few entries have lie out of line.
 struct FileEntry {
   FileEntry() { groups.fill(-1); }
 
+  // Item ordinals (below 100, one per item number at most); -1 = empty slot.
+  std::array<std::int8_t, kFileEntryGroups> groups;
   EntryKind kind = EntryKind::kFile;
   EntryCompression compression = EntryCompression::kNone;
   OverwriteMode overwrite = OverwriteMode::kAsk;
-  std::array<std::int16_t, kFileEntryGroups> groups;  // item ordinals; -1 = empty slot
-  std::uint16_t attributes = 0;                       // DOS attribute bits; 0 = none given
+  std::uint16_t attributes = 0;  // DOS attribute bits; 0 = none given
+  std::int16_t pop_id = -1;      // pop message shown when the entry is reached
+  bool no_display = false;
   // File entry: the name as written (directory part and wildcards allowed). Disk entry: the
   // description shown after the InsertDiskPrompt text.
   std::string name;
-  std::optional<std::string> label;   // disk entries: the volume label to wait for
-  std::int16_t pop_id = -1;           // pop message shown when the entry is reached
-  std::optional<std::string> source;  // SOURCE= directory, variables substituted at use
-  bool no_display = false;
+  std::unique_ptr<std::string> label;   // disk entries: the volume label to wait for; none for none
+  std::unique_ptr<std::string> source;  // SOURCE= directory, variables substituted at use; none for none
 };
 
 // The FILE directive: appends a file entry built from value (the text after the keyword).

@@ -19,11 +19,11 @@ namespace {
 // Lines are read in pieces of at most 160 characters.
 constexpr std::size_t kScriptLineSize = kScriptLineChars + 1;
 
-// The next line of the script; none at its end. A zero byte ends the line's text.
-std::optional<ScriptLine> NextLine(ScriptFile& script_file) {
-  std::optional<ScriptLine> line = script_file.ReadLine(kScriptLineSize);
-  if (line) CutAtZeroByte(*line);
-  return line;
+// The next line of the script into line; false at its end. A zero byte ends the line's text.
+bool NextLine(ScriptFile& script_file, ScriptLine& line) {
+  if (!script_file.ReadLine(line, kScriptLineSize)) return false;
+  CutAtZeroByte(line);
+  return true;
 }
 
 // The five kinds of block the scan pass keeps count of.
@@ -119,12 +119,12 @@ void ScanLine(ScriptRun& run, ScanCounters& counters, const KeywordSplit& split)
 void ScanPass(ScriptRun& run, ScriptFile& script_file) {
   ScriptState& script = run.script;
   ScanCounters counters;
+  ScriptLine line;
   while (true) {
     ++script.line_number;
-    std::optional<ScriptLine> line = NextLine(script_file);
-    if (!line) break;
-    script.current_line = *line;
-    const KeywordSplit split = SplitKeyword(*line);
+    if (!NextLine(script_file, line)) break;
+    script.current_line = line;
+    const KeywordSplit split = SplitKeyword(line);
     const bool is_endif = EqualsIgnoringCase(split.keyword, "ENDIF");
     switch (script.if_state) {
       case IfState::kSkipToElse:
@@ -152,12 +152,12 @@ void DirectivePass(ScriptRun& run, ScriptFile& script_file) {
   script.line_number = 0;
   script.if_state = IfState::kCarryOut;
   run.entries.reserve(script.file_entry_count);
+  ScriptLine line;
   while (true) {
     ++script.line_number;
-    std::optional<ScriptLine> line = NextLine(script_file);
-    if (!line) break;
-    script.current_line = *line;
-    ExecuteDirective(run, *line);
+    if (!NextLine(script_file, line)) break;
+    script.current_line = line;
+    ExecuteDirective(run, line);
   }
 }
 

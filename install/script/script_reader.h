@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace install {
@@ -18,9 +17,10 @@ struct ScriptRun;
 class ScriptFile {
  public:
   virtual ~ScriptFile() = default;
-  // The next line of at most size - 1 characters (a longer line comes in pieces), its line feed
-  // kept; none at the end. A read that fails on a disk error is offered again to the user.
-  virtual std::optional<std::string> ReadLine(std::size_t size) = 0;
+  // The next line of at most size - 1 characters into line (a longer line comes in pieces), its
+  // line feed kept; false at the end. The caller's string is reused, so that reading thousands of
+  // lines allocates nothing per line. A read that fails on a disk error is offered again to the user.
+  virtual bool ReadLine(std::string& line, std::size_t size) = 0;
   // Back to the first line, for the second pass.
   virtual void Rewind() = 0;
 };

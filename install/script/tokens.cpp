@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "install/script/keyword_index.h"
+
 namespace install {
 
 namespace {
@@ -20,13 +22,17 @@ bool IsWhitespace(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-std::string_view SkipWhile(std::string_view text, bool (*is_skipped)(char)) {
+// Templates rather than function pointers: the character tests inline into the loops, which run
+// over every word of every script line.
+template <typename IsSkipped>
+std::string_view SkipWhile(std::string_view text, IsSkipped is_skipped) {
   std::size_t i = 0;
   while (i < text.size() && is_skipped(text[i])) ++i;
   return text.substr(i);
 }
 
-std::string_view ReadWord(std::string& destination, std::string_view text, bool (*is_separator)(char)) {
+template <typename IsSeparatorChar>
+std::string_view ReadWord(std::string& destination, std::string_view text, IsSeparatorChar is_separator) {
   text = SkipWhile(text, is_separator);
   std::size_t end = 0;
   while (end < text.size() && !is_separator(text[end]) && text[end] != '=') ++end;
@@ -71,10 +77,6 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && StartsWithIgnoringCase(a, b);
-}
-
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -90,7 +92,9 @@ std::string ToUpper(std::string_view text) {
 }
 
 KeywordSplit SplitKeyword(ScriptLine& line) {
-  line.erase(0, line.find_first_not_of(" \t"));
+  std::size_t blanks = 0;
+  while (blanks < line.size() && IsBlank(line[blanks])) ++blanks;
+  if (blanks > 0) line.erase(0, blanks);
   if (line.empty() || line.back() != '\n') line.push_back('\n');
   std::size_t end = 0;
   while (end < line.size() && IsSeparator(line[end])) ++end;
@@ -106,11 +110,11 @@ KeywordSplit SplitKeyword(ScriptLine& line) {
 }
 
 std::string_view NextWord(std::string& destination, std::string_view text) {
-  return ReadWord(destination, text, IsSeparator);
+  return ReadWord(destination, text, [](char c) { return IsSeparator(c); });
 }
 
 std::string_view NextCondWord(std::string& destination, std::string_view text) {
-  return ReadWord(destination, text, IsConditionSeparator);
+  return ReadWord(destination, text, [](char c) { return IsConditionSeparator(c); });
 }
 
 std::optional<std::string_view> NextQuoted(std::string& destination, std::string_view text) {
@@ -218,10 +222,8 @@ bool IsSkippedKeyword(std::string_view keyword) {
   static constexpr std::array<std::string_view, 13> kSkippedKeywords = {
       "FONTNAME",      "SCREENGRAPHIC", "WINITEM", "INIFILE", "TITLECOLOR", "SCREENCOLOR", "INIFILEPROMPT",
       "BeginRegistry", "EndRegistry",   "Key",     "Value",   "OKPROMPT",   "CANCELPROMPT"};
-  for (std::string_view skipped : kSkippedKeywords) {
-    if (EqualsIgnoringCase(keyword, skipped)) return true;
-  }
-  return false;
+  static const KeywordIndex kIndex(kSkippedKeywords);
+  return kIndex.Find(keyword).has_value();
 }
 
 std::string FitField(std::string_view text, std::size_t field_bytes) {

@@ -21,8 +21,11 @@ bool IsKeywordChar(char c);         // A-Z, a-z, 0-9
 bool IsBlank(char c);               // space, tab
 
 // Comparisons of keywords, option words and names: ASCII letters ignoring case.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
+// Inline: every script line is compared with a dozen keywords, most of another length.
+inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && StartsWithIgnoringCase(a, b);
+}
 std::string ToUpper(std::string_view text);
 
 struct KeywordSplit {

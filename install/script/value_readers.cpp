@@ -27,7 +27,8 @@ std::string_view ReadQuoted(std::string& destination, std::string_view text) {
 }
 
 std::string_view ReadQuotedOrWord(std::string& destination, std::string_view text) {
-  const std::size_t start = std::min(text.find_first_not_of(" \t\n\r,"), text.size());
+  std::size_t start = 0;
+  while (start < text.size() && IsSeparator(text[start])) ++start;
   if (text.substr(start).starts_with('"')) return ReadQuoted(destination, text);
   return NextWord(destination, text);
 }

@@ -109,7 +109,7 @@ class Dos {
   using HostEcho = std::function<void(Handle handle, std::span<const std::uint8_t> bytes)>;
   void SetHostEcho(HostEcho echo);
   // Why a drive is not ready, for the user on the host (the program sees only "not ready"): by
-  // default a line on standard error.
+  // default a line on standard error; a Machine hands it to its front end's host diagnostics.
   using HostNotice = std::function<void(std::string_view text)>;
   void SetHostNotice(HostNotice notice);
   void SetVersion(Version version);

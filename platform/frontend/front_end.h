@@ -5,6 +5,7 @@
 // clock and the machine's idle call reach it at the moments a DOS program would wait.
 
 #include <cstdint>
+#include <string_view>
 
 namespace platform {
 
@@ -22,6 +23,10 @@ class FrontEnd {
   virtual void Sleep(std::uint32_t ms) = 0;
   // The program has ended with status (after the last frame, before the terminal is restored).
   virtual void ProgramEnded(int status) = 0;
+  // A line for the user on the host's standard error (UTF-8, without its line end), never on the
+  // emulated screen. A front end that shows the screen in the terminal holds it until the screen
+  // has been put back, so that it neither tears the screen nor vanishes with it.
+  virtual void HostDiagnostic(std::string_view line) = 0;
   // The PC speaker sounds a tone; a terminal rings its bell, a headless run hears nothing.
   virtual void Beep(std::uint32_t frequency_hz) { static_cast<void>(frequency_hz); }
 };

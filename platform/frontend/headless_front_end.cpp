@@ -44,6 +44,10 @@ void HeadlessFrontEnd::Poll() {
   LetTimePass(kPollMs);
 }
 
+void HeadlessFrontEnd::HostDiagnostic(std::string_view line) {
+  warnings_ << line << '\n' << std::flush;
+}
+
 void HeadlessFrontEnd::Sleep(std::uint32_t ms) {
   ChangeDisks();
   LetTimePass(ms);

@@ -38,6 +38,8 @@ class HeadlessFrontEnd final : public FrontEnd {
   void Poll() override;
   void Sleep(std::uint32_t ms) override;
   void ProgramEnded(int status) override;
+  // Written to warnings at once: no screen is there to tear.
+  void HostDiagnostic(std::string_view line) override;
 
   // The run ended because the program waited for a key the script no longer had.
   bool script_exhausted() const { return script_exhausted_; }

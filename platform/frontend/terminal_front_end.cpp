@@ -24,13 +24,24 @@ std::uint64_t SteadyClockMs() {
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(Machine& machine, std::unique_ptr<TerminalPort> terminal, MsClock clock)
-    : machine_(machine), terminal_(std::move(terminal)), now_ms_(clock ? std::move(clock) : SteadyClockMs) {
+TerminalFrontEnd::TerminalFrontEnd(Machine& machine, std::unique_ptr<TerminalPort> terminal, MsClock clock,
+                                   std::ostream& diagnostics)
+    : machine_(machine),
+      terminal_(std::move(terminal)),
+      now_ms_(clock ? std::move(clock) : SteadyClockMs),
+      diagnostics_(diagnostics) {
   machine_.video().SetChangeObserver([this] { return LookAtChange(); });
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
   machine_.video().SetChangeObserver({});
+  terminal_.reset();  // puts the terminal back
+  for (const std::string& line : held_diagnostics_) diagnostics_ << line << '\n';
+  diagnostics_.flush();
+}
+
+void TerminalFrontEnd::HostDiagnostic(std::string_view line) {
+  held_diagnostics_.emplace_back(line);
 }
 
 void TerminalFrontEnd::WaitForKey() {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,8 +38,10 @@ class TerminalFrontEnd final : public FrontEnd {
   // Milliseconds of a steady clock; tests pass their own.
   using MsClock = std::function<std::uint64_t()>;
 
-  // clock: none takes the host's steady clock.
-  TerminalFrontEnd(Machine& machine, std::unique_ptr<TerminalPort> terminal, MsClock clock = {});
+  // clock: none takes the host's steady clock. The program's host diagnostics are written to
+  // diagnostics once the terminal has been put back, when the front end goes.
+  TerminalFrontEnd(Machine& machine, std::unique_ptr<TerminalPort> terminal, MsClock clock = {},
+                   std::ostream& diagnostics = std::cerr);
   ~TerminalFrontEnd() override;
   TerminalFrontEnd(const TerminalFrontEnd&) = delete;
   TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
@@ -48,6 +51,7 @@ class TerminalFrontEnd final : public FrontEnd {
   void Sleep(std::uint32_t ms) override;
   void ProgramEnded(int status) override;
   void Beep(std::uint32_t frequency_hz) override;
+  void HostDiagnostic(std::string_view line) override;
 
   // The run ended because the terminal's input ended.
   bool input_ended() const { return terminal_->input_ended(); }
@@ -80,6 +84,8 @@ class TerminalFrontEnd final : public FrontEnd {
   std::string message_;  // CP437, shown on the bottom row until message_until_ms_
   std::uint64_t message_until_ms_ = 0;
   std::uint64_t last_beep_ms_ = 0;
+  std::ostream& diagnostics_;
+  std::vector<std::string> held_diagnostics_;  // until the terminal is put back
 };
 
 }  // namespace platform::frontend

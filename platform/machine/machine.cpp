@@ -4,6 +4,7 @@
 
 #include "platform/cmos/image_file.h"
 #include "platform/exit.h"
+#include "platform/text/cp437.h"
 
 namespace platform {
 
@@ -18,6 +19,10 @@ class NoFrontEnd final : public FrontEnd {
   void Poll() override {}
   void Sleep(std::uint32_t ms) override { clock_.Advance(ms); }
   void ProgramEnded(int) override {}
+  void HostDiagnostic(std::string_view line) override {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    std::fflush(stderr);
+  }
 
  private:
   time::Clock& clock_;
@@ -104,6 +109,7 @@ Machine::Machine(const MachineConfig& config, time::TimeMode time_mode)
   d.dos.SetVersion(config.dos_version);
   d.dos.SetCountryInfo(config.country);
   d.dos.SetHostEcho(EchoToHost);
+  d.dos.SetHostNotice([this](std::string_view text) { front_end().HostDiagnostic(text); });
   for (const dos::Fault& fault : config.faults) d.dos.InjectFault(fault);
   for (const auto& [name, program] : config.programs) d.shell.MapProgram(name, program);
   d.hardware.SetSpeakerSink([this](std::uint32_t frequency_hz) { front_end().Beep(frequency_hz); });
@@ -160,6 +166,10 @@ FrontEnd& Machine::front_end() {
 
 void Machine::Idle() {
   front_end().Sleep(kTickMs);
+}
+
+void Machine::WriteHostDiagnostic(std::string_view text) {
+  front_end().HostDiagnostic(text::Cp437ToEscapedUtf8(text));
 }
 
 int Machine::System(std::string_view line) {

@@ -49,6 +49,10 @@ class Machine {
 
   // A busy-wait step of a DOS program: lets about one tick (55 ms) pass.
   void Idle();
+  // A line that the program writes for the user on the host's standard error, never onto the
+  // emulated screen (the front end decides when it appears). text is CP437; its control bytes are
+  // written as "\xNN" (so a hostile name cannot drive the host's terminal), the rest as UTF-8.
+  void WriteHostDiagnostic(std::string_view text);
   // C library system(): COMSPEC /c line through the command interpreter.
   int System(std::string_view line);
   // The jump to FFFF:0000: ends the program with ProgramExit{kMachineRestart}.

@@ -82,6 +82,23 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string Cp437ToEscapedUtf8(std::string_view bytes) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    } else {
+      AppendUtf8(out, Cp437Glyph(byte));
+    }
+  }
+  return out;
+}
+
 std::optional<Utf8Sequence> DecodeUtf8(std::string_view bytes) {
   if (bytes.empty()) return Utf8Sequence{};
   const auto lead = static_cast<std::uint8_t>(bytes[0]);

@@ -20,6 +20,9 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point);
 void AppendUtf8(std::string& out, char32_t code_point);
 // The screen bytes as UTF-8 glyphs, one character per byte.
 std::string Cp437ToUtf8(std::string_view bytes);
+// Text on its way to the host's terminal, where a control byte must not move the cursor or clear
+// the screen: each of 00h-1Fh and 7Fh as "\xNN" (upper-case hex), every other byte as its glyph.
+std::string Cp437ToEscapedUtf8(std::string_view bytes);
 
 // One UTF-8 sequence at the start of bytes: its code point and length. length 0: the bytes end
 // inside a sequence that may still be completed; none: the first byte begins no valid sequence.

@@ -138,6 +138,33 @@ TEST(PayloadChainWalk, StopsAtDamageWithTheEntriesBeforeIt) {
   }
 }
 
+// A chain may run backwards through the file; only a header reached a second time is a loop.
+TEST(PayloadChainWalk, AChainThatTurnsBackEndsOnlyWhereItComesBackToAHeader) {
+  static const struct {
+    const char* name;
+    std::uint32_t third_next;
+    PayloadChainEnd end;
+    std::size_t entries;
+  } kCases[] = {
+      {"back to the start of the file", 0, PayloadChainEnd::kComplete, 3},
+      {"back to the second header", 700, PayloadChainEnd::kLoop, 3},
+      {"back to the third header itself", 400, PayloadChainEnd::kLoop, 3},
+  };
+  for (const auto& c : kCases) {
+    FileBytes file;
+    file.bytes.resize(1000);
+    file.Place(100, Entry("A.CFG", 700));
+    file.Place(700, Entry("B.SHR", 400));
+    file.Place(400, Entry("C.TXT", c.third_next));
+    const PayloadChain chain = file.Walk(100);
+    EXPECT_EQ(chain.end, c.end) << c.name;
+    EXPECT_EQ(chain.entries.size(), c.entries) << c.name;
+    if (c.end == PayloadChainEnd::kLoop) {
+      EXPECT_EQ(chain.end_offset, c.third_next) << c.name;
+    }
+  }
+}
+
 // Headers one byte apart, each pointing to the next, never loop but overlap: the walk ends after as
 // many headers as the file could hold side by side.
 TEST(PayloadChainWalk, OverlappingHeadersEndTheWalkAtTheFilesCapacity) {

@@ -69,6 +69,9 @@ class RecordingFrontEnd : public platform::FrontEnd {
   // Idling lets virtual time pass, as a headless run does.
   void Sleep(std::uint32_t ms) override;
   void ProgramEnded(int) override {}
+  void HostDiagnostic(std::string_view line) override { diagnostics_.emplace_back(line); }
+  // The program's host diagnostics, in order.
+  const std::vector<std::string>& diagnostics() const { return diagnostics_; }
 
  private:
   platform::Machine& machine_;
@@ -78,6 +81,7 @@ class RecordingFrontEnd : public platform::FrontEnd {
   std::function<void()> on_sleep_;
   std::vector<Frame> key_frames_;
   std::vector<Frame> idle_frames_;
+  std::vector<std::string> diagnostics_;
   std::uint64_t idle_generation_ = 0;
   int waits_ = 0;
 };

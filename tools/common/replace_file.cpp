@@ -91,6 +91,22 @@ Status ReplaceFile::Commit(std::optional<fs::perms> permissions) {
   return SyncFolder(FolderOf(final_path_));
 }
 
+Status CommitTogether(std::span<ReplaceFile* const> files) {
+  for (ReplaceFile* file : files) {
+    if (Status status = file->Close(); !status.ok()) return status;
+  }
+  for (std::size_t i = files.size(); i-- > 0;) {
+    if (Status status = files[i]->Rename(); !status.ok()) {
+      std::error_code ignored;
+      for (std::size_t renamed = i + 1; renamed < files.size(); ++renamed)
+        fs::remove(files[renamed]->final_path(), ignored);
+      return status;
+    }
+  }
+  if (files.empty()) return {};
+  return SyncFolder(FolderOf(files.front()->final_path()));
+}
+
 Status SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return Status::Fail("cannot open the folder " + folder.string() + ": " + Reason());

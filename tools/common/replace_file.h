@@ -50,6 +50,12 @@ class ReplaceFile {
   bool renamed_ = false;
 };
 
+// Commits files of one folder that belong together, such as the volumes of an archive or the
+// images of a disk set: closes them all, renames them into place from the last to the first (so
+// that a first file that names the others never names one that is not there yet) and syncs the
+// folder. When a rename fails, the files renamed before it are removed: no part of the set stays.
+Status CommitTogether(std::span<ReplaceFile* const> files);
+
 // Syncs a folder's entries, so that files renamed into it stay renamed after a crash.
 Status SyncFolder(const std::filesystem::path& folder);
 

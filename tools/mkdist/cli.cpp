@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "tools/common/arguments.h"
@@ -10,6 +12,8 @@
 #include "tools/mkdist/distribution_naming.h"
 #include "tools/mkdist/distribution_reader.h"
 #include "tools/mkdist/distribution_writer.h"
+#include "tools/mkdist/floppy_disk.h"
+#include "tools/mkdist/floppy_set.h"
 
 namespace mkdist {
 
@@ -20,12 +24,17 @@ constexpr int kUsage = 2;
 
 constexpr const char* kUsageText =
     "usage: mkdist create [--image FILE] OUTPUT INPUT...\n"
+    "       mkdist floppies --size SIZE [--image FILE] [--label LABEL] OUTPUT INPUT...\n"
     "       mkdist list DISTRIBUTION\n"
     "       mkdist extract [--into DIR] DISTRIBUTION [NAME...]\n"
     "\n"
     "create  writes OUTPUT: the program image (default: the install program next to mkdist),\n"
     "        one payload entry per INPUT and the trailer. INPUT is a host file, stored under its\n"
     "        own name in upper case, or NAME=FILE to store FILE as NAME (a DOS 8.3 name).\n"
+    "floppies writes the distribution as floppy images DISK1.IMG, DISK2.IMG ... in OUTPUT's folder,\n"
+    "        OUTPUT's name being the program file's on the first disk (FILE: the image; default: a\n"
+    "        small stub), laid out as the script's FILE and INSERTDISK lines say. SIZE is 160k, 180k,\n"
+    "        320k, 360k, 720k, 1200k, 1440k or 2880k; LABEL the first disk's label (default DISK1).\n"
     "list    shows the entries of a distribution file.\n"
     "extract writes the entries (all, or the NAMEs given) into DIR (default: the current folder).\n";
 
@@ -90,6 +99,58 @@ int Create(tools::Arguments& arguments, const std::string& default_image, std::F
   return Report(CreateDistribution(options, *progress), err);
 }
 
+// "1440k" or "1440": a size in kilobytes; none when it is not a standard floppy's.
+std::optional<std::uint32_t> FloppySize(std::string text) {
+  if (!text.empty() && (text.back() == 'k' || text.back() == 'K')) text.pop_back();
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const auto kilobytes = static_cast<std::uint32_t>(std::stoul(text));
+  for (const std::uint32_t known : kFloppyKilobytes) {
+    if (known == kilobytes) return kilobytes;
+  }
+  return std::nullopt;
+}
+
+int Floppies(tools::Arguments& arguments, std::FILE* out, std::FILE* err) {
+  FloppiesOptions options;
+  std::string size, image, label = options.first_label;
+  while (!arguments.done() && arguments.Peek().starts_with("--")) {
+    const std::string option = arguments.Take();
+    const auto value = arguments.Value(option);
+    std::string* target = tools::IsOption(option, "", "--size")    ? &size
+                          : tools::IsOption(option, "", "--image") ? &image
+                          : tools::IsOption(option, "", "--label") ? &label
+                                                                   : nullptr;
+    if (target == nullptr) return Usage(err, "unknown option " + option);
+    if (!value) return Usage(err, option + " needs a value");
+    *target = *value;
+  }
+  const std::vector<std::string> rest = Rest(arguments);
+  if (size.empty()) return Usage(err, "floppies needs --size");
+  const std::optional<std::uint32_t> kilobytes = FloppySize(size);
+  if (!kilobytes) {
+    return Report(tools::Status::Fail("--size " + size +
+                                      " is not a floppy format: give 160k, 180k, 320k, 360k, 720k, 1200k, "
+                                      "1440k or 2880k"),
+                  err);
+  }
+  if (rest.size() < 2) return Usage(err, "floppies needs an output file and at least the script");
+  options.kilobytes = *kilobytes;
+  options.first_label = label;
+  if (!image.empty()) options.image_path = image;
+  options.output_path = rest[0];
+  for (std::size_t i = 1; i < rest.size(); ++i) options.inputs.push_back(ParseInput(rest[i]));
+  std::vector<FloppyImage> written;
+  if (const int status = Report(CreateFloppies(options, written), err); status != 0) return status;
+  for (const FloppyImage& disk : written) {
+    std::string names;
+    for (const std::string& name : disk.names) names += " " + name;
+    std::fprintf(out, "%s  %-11s%s\n", disk.path.string().c_str(), disk.label.c_str(),
+                 tools::Escaped(names).c_str());
+  }
+  return 0;
+}
+
 int Extract(tools::Arguments& arguments, std::FILE* out, std::FILE* err) {
   ExtractOptions options;
   std::string into = ".";
@@ -116,6 +177,7 @@ int RunMkdist(const std::vector<std::string>& args, const std::string& default_i
   }
   if (command == "create") return Create(arguments, default_image, err);
   if (command == "extract") return Extract(arguments, out, err);
+  if (command == "floppies") return Floppies(arguments, out, err);
   if (command == "list") {
     const std::vector<std::string> rest = Rest(arguments);
     if (rest.size() != 1) return Usage(err, "list needs one distribution file");

@@ -2,6 +2,7 @@
 
 // The mkdist command line:
 //   mkdist create [--image FILE] OUTPUT INPUT...   INPUT is FILE or NAME=FILE
+//   mkdist floppies --size SIZE [--image FILE] [--label LABEL] OUTPUT INPUT...
 //   mkdist list DISTRIBUTION
 //   mkdist extract [--into DIR] DISTRIBUTION [NAME...]
 // Returns the exit status: 0 done, 1 failed (message on err), 2 bad command line.

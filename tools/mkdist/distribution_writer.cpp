@@ -1,5 +1,6 @@
 #include "tools/mkdist/distribution_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -119,10 +120,9 @@ tools::Status WriteDistribution(const fs::path& output_path, const fs::path& ima
   return out->Commit(image.permissions);
 }
 
-tools::Status CreateDistribution(const CreateOptions& options, Progress& progress) {
-  std::vector<PlannedEntry> entries;
+tools::Status PlanEntries(const std::vector<InputFile>& inputs, std::vector<PlannedEntry>& entries) {
   std::set<std::string> names;
-  for (const InputFile& input : options.inputs) {
+  for (const InputFile& input : inputs) {
     FileFacts facts;
     if (tools::Status status = StatRegularFile(input.host_path, "input file", facts); !status.ok())
       return status;
@@ -142,8 +142,15 @@ tools::Status CreateDistribution(const CreateOptions& options, Progress& progres
     entry.info.attributes = platform::dos::host::ReadAttributes(input.host_path.string()).value_or(0);
     entry.info.stamp =
         platform::dos::host::ReadStamp(input.host_path.string()).value_or(platform::dos::PackedDateTime{});
+    entry.info.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(facts.size, kMaxDistributionBytes));
     entries.push_back(std::move(entry));
   }
+  return {};
+}
+
+tools::Status CreateDistribution(const CreateOptions& options, Progress& progress) {
+  std::vector<PlannedEntry> entries;
+  if (tools::Status status = PlanEntries(options.inputs, entries); !status.ok()) return status;
   return WriteDistribution(options.output_path, options.image_path, std::move(entries), progress);
 }
 

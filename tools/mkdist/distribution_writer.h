@@ -30,13 +30,17 @@ struct CreateOptions {
 // upper case.
 tools::Status CreateDistribution(const CreateOptions& options, Progress& progress);
 
-// The lower layer: writes image_path and the given entries (names, attributes, dates as they are,
-// sizes and offsets filled in from the files) without checking the names, so that tests can build
-// files that the checks above refuse, such as two entries of the same name.
 struct PlannedEntry {
   EntryInfo info;
   std::filesystem::path host_path;
 };
+// The checks of CreateDistribution, and the entries they give: each input's upper-case name,
+// attributes, date, time and size (capped at 4 GB; the writer refuses what does not fit).
+tools::Status PlanEntries(const std::vector<InputFile>& inputs, std::vector<PlannedEntry>& entries);
+
+// The lower layer: writes image_path and the given entries (names, attributes, dates as they are,
+// sizes and offsets filled in from the files) without checking the names, so that tests can build
+// files that the checks above refuse, such as two entries of the same name.
 tools::Status WriteDistribution(const std::filesystem::path& output_path,
                                 const std::filesystem::path& image_path, std::vector<PlannedEntry> entries,
                                 Progress& progress);

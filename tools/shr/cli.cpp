@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "tools/common/archive_writer.h"
 #include "tools/common/arguments.h"
-#include "tools/shr/archive_writer.h"
 
 namespace shr {
 
@@ -93,9 +93,9 @@ int RunCreate(Arguments& arguments, const Console& console) {
     } else if (IsOption(argument, "", "--volume-size")) {
       const auto value = arguments.Value(argument);
       const auto size = value ? ParseSize(*value) : std::nullopt;
-      if (!size || *size < kMinVolumeBytes) {
-        return Usage(console,
-                     "--volume-size needs a size of at least " + std::to_string(kMinVolumeBytes) + " bytes");
+      if (!size || *size < tools::kMinVolumeBytes) {
+        return Usage(console, "--volume-size needs a size of at least " +
+                                  std::to_string(tools::kMinVolumeBytes) + " bytes");
       }
       options.volume_bytes = *size;
     } else if (IsOption(argument, "", "--short-names")) {

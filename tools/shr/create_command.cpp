@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/dos/host_files.h"
+#include "tools/common/archive_writer.h"
 #include "tools/common/escaped_text.h"
-#include "tools/shr/archive_writer.h"
 #include "tools/shr/commands.h"
 #include "tools/shr/create_inputs.h"
 #include "tools/shr/member_data.h"
@@ -38,7 +38,8 @@ std::optional<formats::ShrinkMember> HeaderFor(const Input& input, std::string& 
 
 // Writes every input as a member of the set and commits it; packed_bytes counts the members' data.
 tools::Status WriteMembers(const CreateOptions& options, const std::vector<Input>& inputs,
-                           ArchiveWriter& writer, tools::ProgressBar& progress, std::uint64_t& packed_bytes) {
+                           tools::ArchiveWriter& writer, tools::ProgressBar& progress,
+                           std::uint64_t& packed_bytes) {
   auto work = std::make_unique<codec::ImplodeWorkArea>();
   if (tools::Status status = writer.Open(); !status.ok()) return status;
   std::uint64_t done_bytes = 0;
@@ -93,7 +94,8 @@ int Create(const CreateOptions& options, const Console& console) {
   std::uint64_t total_bytes = 0;
   for (const Input& input : inputs) total_bytes += input.size;
 
-  ArchiveWriter writer(options.archive, static_cast<std::uint16_t>(inputs.size()), options.volume_bytes);
+  tools::ArchiveWriter writer(options.archive, static_cast<std::uint16_t>(inputs.size()),
+                              options.volume_bytes);
   tools::ProgressBar progress(console.err, console.progress, total_bytes);
   std::uint64_t packed_bytes = 0;
   const tools::Status written = WriteMembers(options, inputs, writer, progress, packed_bytes);

@@ -4,9 +4,9 @@
 
 #include "formats/shrink_archive.h"
 #include "platform/dos/host_files.h"
+#include "tools/common/archive_reader.h"
 #include "tools/common/escaped_text.h"
 #include "tools/common/replace_file.h"
-#include "tools/shr/archive_reader.h"
 #include "tools/shr/commands.h"
 #include "tools/shr/dos_names.h"
 #include "tools/shr/member_data.h"
@@ -67,7 +67,7 @@ class Extraction {
 
   const ExtractOptions& options_;
   const Console& console_;
-  ArchiveReader reader_;
+  tools::ArchiveReader reader_;
   std::unique_ptr<codec::ExplodeWorkArea> work_ = std::make_unique<codec::ExplodeWorkArea>();
   bool attributes_lost_ = false;
 };
@@ -134,7 +134,7 @@ bool Extraction::ExtractMember(const formats::ShrinkMember& header, tools::Progr
 
 int Extraction::Run() {
   std::string error;
-  if (reader_.Open(error) != ArchiveReader::OpenResult::kOk) {
+  if (reader_.Open(error) != tools::ArchiveReader::OpenResult::kOk) {
     console_.err << "shr: " << tools::Escaped(error) << "\n";
     return 1;
   }
@@ -146,7 +146,7 @@ int Extraction::Run() {
     return 1;
   }
   std::uint64_t total = 0;
-  for (const fs::path& volume : ArchiveReader::VolumeChain(options_.archive))
+  for (const fs::path& volume : tools::ArchiveReader::VolumeChain(options_.archive))
     total += fs::file_size(volume, failure);
   tools::ProgressBar progress(console_.err, console_.progress, total);
   unsigned extracted = 0;

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "tools/common/archive_reader.h"
 #include "tools/common/dos_listing.h"
 #include "tools/common/escaped_text.h"
 #include "tools/common/status.h"
-#include "tools/shr/archive_reader.h"
 #include "tools/shr/commands.h"
 #include "tools/shr/member_data.h"
 #include "tools/shr/member_format.h"
@@ -25,7 +25,8 @@ bool Discard(const std::uint8_t*, std::size_t, void*) {
 std::uint64_t SetBytes(const fs::path& archive) {
   std::uint64_t total = 0;
   std::error_code ignored;
-  for (const fs::path& volume : ArchiveReader::VolumeChain(archive)) total += fs::file_size(volume, ignored);
+  for (const fs::path& volume : tools::ArchiveReader::VolumeChain(archive))
+    total += fs::file_size(volume, ignored);
   return total;
 }
 
@@ -37,7 +38,7 @@ struct MemberReport {
 // Reads every member; calls `report` for each. Fails when the set itself cannot be read on (the
 // members reported so far stand).
 template <typename Report>
-tools::Status ForEachMember(ArchiveReader& reader, const Console& console, Report report) {
+tools::Status ForEachMember(tools::ArchiveReader& reader, const Console& console, Report report) {
   auto work = std::make_unique<codec::ExplodeWorkArea>();
   tools::ProgressBar bar(console.err, console.progress, SetBytes(reader.volumes().front()));
   std::string error;
@@ -49,9 +50,9 @@ tools::Status ForEachMember(ArchiveReader& reader, const Console& console, Repor
   return tools::Status{error};
 }
 
-int OpenOrFail(ArchiveReader& reader, const Console& console) {
+int OpenOrFail(tools::ArchiveReader& reader, const Console& console) {
   std::string error;
-  if (reader.Open(error) != ArchiveReader::OpenResult::kOk) {
+  if (reader.Open(error) != tools::ArchiveReader::OpenResult::kOk) {
     console.err << "shr: " << tools::Escaped(error) << "\n";
     return 1;
   }
@@ -65,7 +66,7 @@ std::string Padded(const std::string& text, std::size_t width) {
 }  // namespace
 
 int List(const fs::path& archive, const Console& console) {
-  ArchiveReader reader(archive);
+  tools::ArchiveReader reader(archive);
   if (OpenOrFail(reader, console) != 0) return 1;
   console.out << "      Size     Packed  Packed%  Date       Time      Attr  Name\n";
   std::uint64_t total_size = 0;
@@ -100,7 +101,7 @@ int List(const fs::path& archive, const Console& console) {
 }
 
 int Test(const fs::path& archive, const Console& console) {
-  ArchiveReader reader(archive);
+  tools::ArchiveReader reader(archive);
   if (OpenOrFail(reader, console) != 0) return 1;
   unsigned damaged = 0;
   const tools::Status read = ForEachMember(reader, console, [&](const MemberReport& member) {

@@ -15,10 +15,11 @@ namespace {
 constexpr std::size_t kModeSampleBytes = 1 << 20;
 
 struct FileSource {
-  FileSource(std::FILE* f, ArchiveWriter& w, tools::ProgressBar& p, std::uint64_t base, const std::string& l)
+  FileSource(std::FILE* f, tools::ArchiveWriter& w, tools::ProgressBar& p, std::uint64_t base,
+             const std::string& l)
       : file(f), writer(w), progress(p), progress_base(base), label(l) {}
   std::FILE* file;
-  ArchiveWriter& writer;
+  tools::ArchiveWriter& writer;
   tools::ProgressBar& progress;
   std::uint64_t progress_base;
   const std::string& label;
@@ -45,7 +46,7 @@ bool WriteArchive(const std::uint8_t* buffer, std::size_t size, void* context) {
 
 // The decoder has one context for both directions.
 struct MemberStreams {
-  ArchiveReader& reader;
+  tools::ArchiveReader& reader;
   tools::ProgressBar& progress;
   const std::string& label;
   const Sink& sink;
@@ -102,7 +103,7 @@ std::optional<codec::LiteralMode> ChooseLiteralMode(const fs::path& path, std::s
   return ascii_bits < 8 * bytes ? codec::LiteralMode::kAscii : codec::LiteralMode::kBinary;
 }
 
-tools::Status PackFile(const fs::path& path, const Packing& packing, ArchiveWriter& writer,
+tools::Status PackFile(const fs::path& path, const Packing& packing, tools::ArchiveWriter& writer,
                        tools::ProgressBar& progress, std::uint64_t progress_base,
                        std::uint64_t& input_bytes) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -119,7 +120,7 @@ tools::Status PackFile(const fs::path& path, const Packing& packing, ArchiveWrit
   return {};
 }
 
-Unpacked UnpackMember(ArchiveReader& reader, const formats::ShrinkMember& header, const Sink& sink,
+Unpacked UnpackMember(tools::ArchiveReader& reader, const formats::ShrinkMember& header, const Sink& sink,
                       codec::ExplodeWorkArea& work, tools::ProgressBar& progress) {
   Unpacked unpacked;
   // An empty file has no data at all.

@@ -10,10 +10,10 @@
 
 #include "codec/explode.h"
 #include "codec/implode.h"
+#include "tools/common/archive_reader.h"
+#include "tools/common/archive_writer.h"
 #include "tools/common/progress_bar.h"
 #include "tools/common/status.h"
-#include "tools/shr/archive_reader.h"
-#include "tools/shr/archive_writer.h"
 
 namespace shr {
 
@@ -29,8 +29,9 @@ struct Packing {
 
 // Compresses the file into the member begun last in `writer`; the file's size goes to
 // `input_bytes`. Progress counts the bytes read on from `progress_base`.
-tools::Status PackFile(const std::filesystem::path& path, const Packing& packing, ArchiveWriter& writer,
-                       tools::ProgressBar& progress, std::uint64_t progress_base, std::uint64_t& input_bytes);
+tools::Status PackFile(const std::filesystem::path& path, const Packing& packing,
+                       tools::ArchiveWriter& writer, tools::ProgressBar& progress,
+                       std::uint64_t progress_base, std::uint64_t& input_bytes);
 
 // Where decoded output goes: false from `write` stops decoding (a failed write; its message is
 // the sink's to keep).
@@ -47,7 +48,7 @@ struct Unpacked {
 };
 
 // Decodes the member that `reader` has just read the header of, up to the end of its data.
-Unpacked UnpackMember(ArchiveReader& reader, const formats::ShrinkMember& header, const Sink& sink,
+Unpacked UnpackMember(tools::ArchiveReader& reader, const formats::ShrinkMember& header, const Sink& sink,
                       codec::ExplodeWorkArea& work, tools::ProgressBar& progress);
 
 }  // namespace shr

@@ -19,7 +19,8 @@ void Exercise(install::Installer& installer, install::SourceFile& file, std::uin
   std::uint8_t buffer[9000];
   const std::uint32_t size = install::SourceSize(file);
   int lines = 0;
-  while (install::ReadSourceLine(installer, file, 161) && ++lines < 100000) {
+  std::string line;
+  while (install::ReadSourceLine(installer, file, 161, line) && ++lines < 100000) {
   }
   install::SeekSource(installer, file, static_cast<std::int32_t>(selector) - 100,
                       platform::dos::SeekOrigin::kEnd);

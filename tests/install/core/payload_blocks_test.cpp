@@ -122,4 +122,27 @@ TEST_F(PayloadBlocksTest, AChainThatJumpsBackwards) {
   }
 }
 
+// Lookups walk the chain only as far as they need and go on from there: names looked up in another
+// order than the chain's, while an open entry is read in between (its reads move the shared
+// handle), find the same entries as one walk; a name the chain lacks walks it to its end.
+TEST_F(PayloadBlocksTest, LookupsInAnyOrderBetweenReadsFindWhatOneWalkFinds) {
+  std::vector<std::size_t> sizes;
+  for (std::size_t i = 0; i < 400; ++i) sizes.push_back(i % 61 == 0 ? 70000 + i : (i * 53) % 701);
+  WriteSized(sizes);
+  const auto first = Open("A:\\" + Name(0));
+  ASSERT_NE(first, nullptr);
+  std::string first_read = Read(*first, 5);
+  static const std::size_t kLookups[] = {200, 7, 399, 150, 1};
+  for (const std::size_t i : kLookups) {
+    const auto file = Open("A:\\" + Name(i));
+    ASSERT_NE(file, nullptr) << Name(i);
+    first_read += Read(*first, 3);
+    EXPECT_EQ(ReadAll(*file), contents_[Name(i)]) << Name(i);
+  }
+  EXPECT_EQ(Open("A:\\MISSING.DAT"), nullptr);
+  first_read += ReadAll(*first);
+  EXPECT_EQ(first_read, contents_[Name(0)]);
+  ExpectTheInstallerReadsTheSameChain();
+}
+
 }  // namespace

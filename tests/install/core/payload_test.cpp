@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,18 @@ using install::TellSource;
 using install_test::Pattern;
 using platform::dos::SeekOrigin;
 
-class PayloadTest : public install_test::PayloadFixture {};
+class PayloadTest : public install_test::PayloadFixture {
+ protected:
+  // The next line of at most 160 characters, none at the end; one string serves every read, as
+  // the script reader's does, so that a line left over from the read before would show.
+  std::optional<std::string> ReadLine(install::SourceFile& file) {
+    if (!ReadSourceLine(*installer_, file, 161, line_)) return std::nullopt;
+    return line_;
+  }
+
+ private:
+  std::string line_ = "left over from before";
+};
 
 TEST_F(PayloadTest, FindsAnEntryByBaseNameIgnoringCase) {
   WriteDistribution({Entry("README.TXT", "first"), Entry("SETUP.CFG", "TITLE \"x\"\n")});
@@ -69,6 +81,14 @@ TEST_F(PayloadTest, EntriesWhoseNamesAreNoPlainFileNameAreNeverFound) {
 TEST_F(PayloadTest, TheFirstOfTwoEqualNamesWins) {
   WriteDistribution({Entry("SAME.TXT", "first"), Entry("same.txt", "second")});
   const auto file = Open("Same.Txt");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(ReadAll(*file), "first");
+}
+
+TEST_F(PayloadTest, TheFirstOfTwoEqualNamesWinsAfterALookupWalkedPastBoth) {
+  WriteDistribution({Entry("SAME.TXT", "first"), Entry("same.txt", "second"), Entry("LAST.TXT", "last")});
+  ASSERT_NE(Open("LAST.TXT"), nullptr);
+  const auto file = Open("same.TXT");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(ReadAll(*file), "first");
 }
@@ -157,10 +177,10 @@ TEST_F(PayloadTest, ALongLineComesInPiecesOf160Characters) {
   WriteDistribution({Entry("SETUP.CFG", text + "\nnext\n")});
   const auto file = Open("SETUP.CFG");
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(ReadSourceLine(*installer_, *file, 161), text.substr(0, 160));
-  EXPECT_EQ(ReadSourceLine(*installer_, *file, 161), text.substr(160) + "\n");
-  EXPECT_EQ(ReadSourceLine(*installer_, *file, 161), "next\n");
-  EXPECT_EQ(ReadSourceLine(*installer_, *file, 161), std::nullopt);
+  EXPECT_EQ(ReadLine(*file), text.substr(0, 160));
+  EXPECT_EQ(ReadLine(*file), text.substr(160) + "\n");
+  EXPECT_EQ(ReadLine(*file), "next\n");
+  EXPECT_EQ(ReadLine(*file), std::nullopt);
 }
 
 TEST_F(PayloadTest, LineEndings) {
@@ -168,8 +188,8 @@ TEST_F(PayloadTest, LineEndings) {
   const auto file = Open("SETUP.CFG");
   ASSERT_NE(file, nullptr);
   static const char* const kLines[] = {"one\n", "two\n", "\n", "threefour"};
-  for (const char* line : kLines) EXPECT_EQ(ReadSourceLine(*installer_, *file, 161), line);
-  EXPECT_EQ(ReadSourceLine(*installer_, *file, 161), std::nullopt) << "the end of the data";
+  for (const char* line : kLines) EXPECT_EQ(ReadLine(*file), line);
+  EXPECT_EQ(ReadLine(*file), std::nullopt) << "the end of the data";
 }
 
 // The lines of text as read one byte at a time: CR dropped, LF kept, pieces of limit characters.
@@ -203,7 +223,7 @@ TEST_F(PayloadTest, LinesAcrossTheReadAheadAreThoseOfByteWiseReading) {
     ASSERT_NE(file, nullptr) << name;
     const std::vector<std::string> expected = ExpectedLines(text, 160);
     std::size_t index = 0;
-    while (const auto line = ReadSourceLine(*installer_, *file, 161)) {
+    while (const auto line = ReadLine(*file)) {
       ASSERT_LT(index, expected.size()) << name;
       ASSERT_EQ(*line, expected[index]) << name << ", line " << index;
       ++index;
@@ -217,8 +237,8 @@ TEST_F(PayloadTest, ReadsAfterLinesGoOnWhereTheLinesEnded) {
   WriteDistribution({Entry("SETUP.CFG", text)});
   const auto file = Open("SETUP.CFG");
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(ReadSourceLine(*installer_, *file, 161), "first\n");
-  EXPECT_EQ(ReadSourceLine(*installer_, *file, 161), "second\n");
+  EXPECT_EQ(ReadLine(*file), "first\n");
+  EXPECT_EQ(ReadLine(*file), "second\n");
   EXPECT_EQ(TellSource(*installer_, *file), 14);
   EXPECT_EQ(Read(*file, 9000), text.substr(14, 9000));
 }
@@ -288,7 +308,7 @@ TEST_F(PayloadTest, DiskFilePositionsFollowTheReader) {
   EXPECT_EQ(SeekSource(*installer_, *file, -2, SeekOrigin::kEnd), 19998);
   EXPECT_EQ(Read(*file, 10), data.substr(19998));
   EXPECT_EQ(Read(*file, 10), "");
-  EXPECT_EQ(ReadSourceLine(*installer_, *file, 161), std::nullopt);
+  EXPECT_EQ(ReadLine(*file), std::nullopt);
 }
 
 TEST_F(PayloadTest, CloseSourceAcceptsNone) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/shrink_archive.h"
+#include "install/main_sequence.h"
 #include "tests/install/files/install_scenario.h"
 
 namespace files_test {
@@ -180,6 +181,11 @@ TEST(InstallationPass, ADamagedArchiveStopsButThePassGoesOn) {
   EXPECT_EQ(s.Read("C:\\APP\\B2.TXT"), std::nullopt) << "nothing of the damaged member stays";
   EXPECT_FALSE(Contains(s.LogLines(), "FILE: C:\\APP\\B2.TXT"));
   EXPECT_EQ(s.Read("C:\\APP\\AFTER.TXT"), "after");
+  EXPECT_EQ(run.status, install::kSomeFilesNotInstalled);
+  EXPECT_EQ(s.front_end->diagnostics(),
+            (std::vector<std::string>{"not installed (archive stopped): 1 more member of A:\\TRUNC.SHR",
+                                      "not installed (damaged): C:\\APP\\B2.TXT",
+                                      "not installed (archive stopped): 1 more member of A:\\BAD.SHR"}));
 }
 
 // One kind of damage to BROKEN.TXT, the second of three members of DATA.SHR, whose data are
@@ -188,22 +194,25 @@ struct DamageCase {
   const char* kind;
   bool split;  // the archive in two volumes
   void (*damage)(std::vector<DosFile>& volumes, std::size_t data_start, std::uint32_t data_size);
+  const char* reason;  // as the report on the host's standard error gives it
 };
 
 const DamageCase kDamageCases[] = {
     {"a flipped coding byte", false,
-     [](std::vector<DosFile>& v, std::size_t start, std::uint32_t) { v[0].bytes[start] = 7; }},
+     [](std::vector<DosFile>& v, std::size_t start, std::uint32_t) { v[0].bytes[start] = 7; }, "damaged"},
     {"a flipped dictionary byte", false,
-     [](std::vector<DosFile>& v, std::size_t start, std::uint32_t) { v[0].bytes[start + 1] = 9; }},
+     [](std::vector<DosFile>& v, std::size_t start, std::uint32_t) { v[0].bytes[start + 1] = 9; }, "damaged"},
     {"data cut in the middle", false,
      [](std::vector<DosFile>& v, std::size_t start, std::uint32_t size) {
        v[0].bytes.resize(start + size / 2);
-     }},
+     },
+     "data end early"},
     {"a first volume that claims to be the last", true,
      [](std::vector<DosFile>& v, std::size_t, std::uint32_t) {
        std::fill_n(v[0].bytes.begin(), formats::kShrinkVolumeNameBytes, '\0');
        v.pop_back();
-     }},
+     },
+     "data end early"},
 };
 
 class DamagedMember : public ::testing::TestWithParam<DamageCase> {};
@@ -249,6 +258,12 @@ TEST_P(DamagedMember, IsReportedAndRemovedAndThePassGoesOn) {
   EXPECT_TRUE(std::any_of(idle.begin(), idle.end(),
                           [](const Frame& f) { return Shows(f, "Damaged file, not installed: BROKEN.TXT"); }))
       << damage.kind << ": the progress window says so";
+  EXPECT_EQ(run.status, install::kSomeFilesNotInstalled) << damage.kind;
+  EXPECT_EQ(
+      s.front_end->diagnostics(),
+      (std::vector<std::string>{"not installed (" + std::string(damage.reason) + "): C:\\APP\\BROKEN.TXT",
+                                "not installed (archive stopped): 1 more member of A:\\DATA.SHR"}))
+      << damage.kind;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedMember, ::testing::ValuesIn(kDamageCases),
@@ -395,6 +410,86 @@ TEST_F(TwoVolumeArchive, ContinuesOnTheSecondDisk) {
   EXPECT_EQ(PromptsShowing("Please insert Disk 2"), 1);
   EXPECT_TRUE(Contains(s.LogLines(), "FILE: C:\\APP\\BIG.TXT"));
   EXPECT_EQ(s.Stamp("C:\\APP\\BIG.TXT"), kNewer);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(s.front_end->diagnostics().empty());
+}
+
+// A FILE entry between a multi-volume archive's and the INSERTDISK entry of its next volume is
+// passed over when the disk changes: it is not installed, and says so.
+TEST_F(TwoVolumeArchive, AnEntryPassedOverByTheDiskChangeIsReported) {
+  s.PutFile('A', 0, {"OTHER.TXT", "other"});
+  s.MakeDistribution(Script("BEGINGROUP\n"
+                            "Parts:\n"
+                            "01 [ ] Extras\n"
+                            "02 [X] Program\n"
+                            "ENDGROUP\n"
+                            "INSERTDISK: \"Disk 1\" \"DISK1\"\n"
+                            "FILE: DATA.SHR\n"
+                            "FILE: OTHER.TXT\n"
+                            "FILE: SKIPPED.TXT GROUP=1\n"
+                            "INSERTDISK: \"Disk 2\" \"DISK2\"\n"
+                            "FILE: DATA.S02\n"),
+                     {});
+  const RunResult run = s.Install("<Enter><Enter><swap A><Enter>");
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  ExpectAllInstalled();
+  EXPECT_EQ(s.Read("C:\\APP\\OTHER.TXT"), std::nullopt);
+  EXPECT_EQ(run.status, install::kSomeFilesNotInstalled);
+  EXPECT_EQ(s.front_end->diagnostics(),
+            std::vector<std::string>{"not installed (passed over at a disk change): OTHER.TXT"})
+      << "an entry not selected is not missed";
+}
+
+// The volumes of a set in one place, with no INSERTDISK entry between their FILE entries: the set
+// goes on without a disk prompt, and the entries after it are installed.
+TEST(InstallationPass, AVolumeSetInOnePlaceLeavesTheEntriesAfterItInThePass) {
+  for (const bool in_payload : {false, true}) {
+    SCOPED_TRACE(in_payload ? "in the payload" : "on the install disk");
+    Scenario s;
+    s.Start();
+    std::string big;
+    for (int i = 0; big.size() < 60000; ++i) big += "line " + std::to_string(i * 7919 % 10007) + "\r\n";
+    const std::vector<ArchiveMember> members = {
+        {"FIRST.TXT", "first"}, {"BIG.TXT", big}, {"LAST.TXT", "last"}};
+    const std::size_t whole = ShrinkVolumes("DATA.SHR", members).front().bytes.size();
+    std::vector<DosFile> files = ShrinkVolumes("DATA.SHR", members, whole * 6 / 10);
+    ASSERT_EQ(files.size(), 2u);
+    files.push_back({"AFTER.TXT", "after"});
+    if (!in_payload) {
+      for (const DosFile& file : files) s.PutFile('A', 0, file);
+      files.clear();
+    }
+    s.MakeDistribution(Script("FILE: DATA.SHR\nFILE: DATA.S02\nFILE: AFTER.TXT\n"), files);
+    const RunResult run = s.Install();
+    ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+    for (const ArchiveMember& member : members) EXPECT_EQ(s.Read("C:\\APP\\" + member.name), member.bytes);
+    EXPECT_EQ(s.Read("C:\\APP\\AFTER.TXT"), "after");
+    EXPECT_EQ(s.Read("C:\\APP\\DATA.S02"), std::nullopt);
+    EXPECT_TRUE(s.front_end->key_frames().empty())
+        << "no disk prompt: " << Describe(s.front_end->key_frames()[0]);
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+// A pattern that matches the volumes of a set: the set is extracted once, and no volume is copied.
+TEST(InstallationPass, APatternMatchingAVolumeSetExtractsItAndCopiesNoVolume) {
+  Scenario s;
+  s.Start();
+  std::string big;
+  for (int i = 0; big.size() < 60000; ++i) big += "line " + std::to_string(i * 7919 % 10007) + "\r\n";
+  const std::vector<ArchiveMember> members = {{"FIRST.TXT", "first"}, {"BIG.TXT", big}};
+  const std::size_t whole = ShrinkVolumes("DATA.SHR", members).front().bytes.size();
+  for (const DosFile& volume : ShrinkVolumes("DATA.SHR", members, whole * 6 / 10)) s.PutFile('A', 0, volume);
+  s.PutFile('A', 0, {"OTHER.TXT", "other"});
+  s.MakeDistribution(Script("FILE: *.*\n"), {});
+  const RunResult run = s.Install();
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  for (const ArchiveMember& member : members) EXPECT_EQ(s.Read("C:\\APP\\" + member.name), member.bytes);
+  EXPECT_EQ(s.Read("C:\\APP\\OTHER.TXT"), "other");
+  EXPECT_EQ(s.Read("C:\\APP\\DATA.SHR"), std::nullopt);
+  EXPECT_EQ(s.Read("C:\\APP\\DATA.S02"), std::nullopt);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(s.front_end->diagnostics().empty());
 }
 
 TEST_F(TwoVolumeArchive, ASecondVolumeWithoutTheRestOfTheDataLeavesNoPartialFile) {
@@ -407,6 +502,9 @@ TEST_F(TwoVolumeArchive, ASecondVolumeWithoutTheRestOfTheDataLeavesNoPartialFile
   const std::vector<Frame>& idle = s.front_end->idle_frames();
   EXPECT_TRUE(std::any_of(idle.begin(), idle.end(),
                           [](const Frame& f) { return Shows(f, "Damaged file, not installed: BIG.TXT"); }));
+  EXPECT_EQ(s.front_end->diagnostics(),
+            (std::vector<std::string>{"not installed (data end early): C:\\APP\\BIG.TXT",
+                                      "not installed (archive stopped): 1 more member of A:\\DATA.SHR"}));
 }
 
 TEST_F(TwoVolumeArchive, AWrongLabelIsAskedForAgain) {
@@ -417,15 +515,24 @@ TEST_F(TwoVolumeArchive, AWrongLabelIsAskedForAgain) {
   EXPECT_EQ(PromptsShowing("Please insert Disk 2"), 2);
 }
 
-TEST_F(TwoVolumeArchive, ASecondVolumeWithoutTheContinuationMarkEndsTheRun) {
+TEST_F(TwoVolumeArchive, ASecondVolumeWithoutTheContinuationMarkStopsTheArchive) {
   DosFile wrong = volumes[1];
   wrong.bytes[0x12] = 0x74;  // marked as a first volume
   s.PutFile('A', 1, wrong);
-  const RunResult run = s.Install("<Enter><swap A><Enter><Enter>");
-  EXPECT_TRUE(run.ended_early);
-  EXPECT_EQ(run.status, 1);
-  const Frame& last = s.front_end->key_frames().back();
-  EXPECT_TRUE(Shows(last, "Invalid compressed file A:\\" + volumes[1].name)) << Describe(last);
+  const RunResult run = s.Install("<Enter><swap A><Enter>");
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  EXPECT_EQ(run.status, install::kSomeFilesNotInstalled);
+  EXPECT_EQ(s.Read("C:\\APP\\FIRST.TXT"), "first");
+  EXPECT_EQ(s.Read("C:\\APP\\BIG.TXT"), std::nullopt);
+  EXPECT_EQ(s.Read("C:\\APP\\LAST.TXT"), std::nullopt);
+  EXPECT_EQ(s.Read("C:\\APP\\" + volumes[1].name), std::nullopt) << "not extracted as an archive of its own";
+  const std::vector<Frame>& idle = s.front_end->idle_frames();
+  EXPECT_TRUE(std::any_of(idle.begin(), idle.end(), [this](const Frame& f) {
+    return Shows(f, "Reading file error: A:\\" + volumes[1].name + " ");
+  }));
+  EXPECT_EQ(s.front_end->diagnostics(),
+            (std::vector<std::string>{"not installed (broken volume chain): C:\\APP\\BIG.TXT",
+                                      "not installed (broken volume chain): 1 more member of A:\\DATA.SHR"}));
 }
 
 TEST_F(TwoVolumeArchive, EscAndYesAtADiskPromptQuits) {

@@ -8,15 +8,15 @@
 
 #include "codec/buffer_codec.h"
 #include "tests/install/files/install_scenario.h"
-#include "tools/shr/archive_writer.h"
+#include "tools/common/archive_writer.h"
 
 namespace files_test {
 
 std::vector<DosFile> ShrinkVolumes(std::string_view first_volume, const std::vector<ArchiveMember>& members,
                                    std::size_t volume_bytes) {
   const test_support::TempDir folder;
-  shr::ArchiveWriter writer(std::filesystem::path(folder.path()) / std::string(first_volume),
-                            static_cast<std::uint16_t>(members.size()), volume_bytes);
+  tools::ArchiveWriter writer(std::filesystem::path(folder.path()) / std::string(first_volume),
+                              static_cast<std::uint16_t>(members.size()), volume_bytes);
   auto work = std::make_unique<codec::ImplodeWorkArea>();
   tools::Status status = writer.Open();
   for (const ArchiveMember& member : members) {

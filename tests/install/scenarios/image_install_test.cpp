@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "tests/support/fat_peers.h"
 #include "tests/support/temp_dir.h"
 #include "tools/mkdist/distribution_writer.h"
+#include "tools/mkdist/floppy_set.h"
+#include "tools/shr/cli.h"
 
 namespace {
 
@@ -76,15 +80,31 @@ class ImageInstallTest : public ::testing::Test {
     return image;
   }
 
-  int Run(const std::string& floppy, const std::string& drive_c, const std::string& keys) {
-    const std::vector<std::string> args = {
-        "--drive",   "A=" + floppy,       "--drive", "C=" + drive_c,
-        "--program", "A:\\SAMPLE.EXE",    "--keys",  temp_.WriteFile("keys", keys),
-        "--screens", temp_.Join("frames")};
+  // floppies: the disks of drive A:, the first in the drive.
+  int Run(const std::vector<std::string>& floppies, const std::string& drive_c, const std::string& keys) {
+    std::vector<std::string> args;
+    for (const std::string& floppy : floppies) args.insert(args.end(), {"--drive", "A=" + floppy});
+    args.insert(args.end(), {"--drive", "C=" + drive_c, "--program", "A:\\SAMPLE.EXE", "--keys",
+                             temp_.WriteFile("keys", keys), "--screens", temp_.Join("frames")});
     testing::internal::CaptureStdout();
     const int status = platform::RunDosProgram(args, {"install", ""}, install::RunInstall);
     printed_ = testing::internal::GetCapturedStdout();
     return status;
+  }
+
+  // Bytes that implode cannot shrink, so that an archive of them is as large as they are.
+  static std::string Noise(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+    return bytes;
+  }
+
+  // The shrink archive ARCHIVE of the files of folder, packed by shr.
+  void Pack(const std::string& archive, const std::string& folder) {
+    std::ostringstream packed, failed;
+    const std::vector<std::string> args = {"create", temp_.Join(archive), "-C", folder, "."};
+    EXPECT_EQ(shr::RunCommandLine(args, shr::Console{packed, failed, false}), 0) << failed.str();
   }
 
   // The partition alone, as fsck.fat takes it.
@@ -106,7 +126,7 @@ TEST_F(ImageInstallTest, TheSampleInstallsFromAFloppyImageIntoAPartitionedHardDi
              {Built("INTRO.PCX")});
   const std::string disk = HardDisk();
   // The introduction picture (read from the floppy image), then the sample's seven screens.
-  ASSERT_EQ(Run(floppy, disk, "<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>"), 0)
+  ASSERT_EQ(Run({floppy}, disk, "<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>"), 0)
       << printed_ << temp_.ReadFile("frames");
 
   const std::string out = temp_.MakeDir("out");
@@ -135,7 +155,7 @@ TEST_F(ImageInstallTest, AFullImageEndsTheInstallationOnTheDiskFullPath) {
   const std::string floppy = Floppy({script, big});
   const std::string target = temp_.Join("target.img");
   MakeFatImage(target, 360);
-  const int status = Run(floppy, target, "<Enter><Enter><Enter><Enter><Enter><Enter>");
+  const int status = Run({floppy}, target, "<Enter><Enter><Enter><Enter><Enter><Enter>");
   const std::string frames = temp_.ReadFile("frames");
   EXPECT_NE(status, 0);
   // The file given up is removed; the folder made for it stays.
@@ -145,6 +165,109 @@ TEST_F(ImageInstallTest, AFullImageEndsTheInstallationOnTheDiskFullPath) {
       << printed_ << frames;
   const auto fsck = FsckFat(target);
   EXPECT_EQ(fsck.status, 0) << fsck.out;
+}
+
+// The sample written by mkdist floppies as two 1.44 MB images, its program archive grown by a
+// megabyte and a half that no compression shrinks, so that the archive continues on the second
+// disk: installed from them, the disk changed when the installer asks for it.
+TEST_F(ImageInstallTest, TheSampleInstallsFromTwoFloppyImagesMadeByMkdist) {
+  const std::string noise = Noise(1536 * 1024, 17);
+  const std::string members = temp_.MakeDir("program");
+  for (const auto& entry : std::filesystem::directory_iterator(Sample("program")))
+    std::filesystem::copy(entry.path(), members);
+  temp_.WriteFile("program/NOISE.BIN", noise);
+  Pack("PROGRAM.SHR", members);
+  // The sample's script, with the second disk's INSERTDISK line right after the archive's FILE line.
+  std::string script = ReadHostFile(Sample("SAMPLE.CFG"));
+  const std::string file_line = "FILE \"PROGRAM.SHR\", GROUP=1";
+  const std::size_t at = script.find(file_line);
+  ASSERT_NE(at, std::string::npos);
+  script.insert(script.find('\n', at) + 1, "INSERTDISK \"Sample disk 2\", \"SAMPLE2\"\r\n");
+
+  mkdist::FloppiesOptions options;
+  options.output_path = temp_.Join("disks/SAMPLE.EXE");
+  options.first_label = "SAMPLE1";
+  for (const std::string& input :
+       {temp_.WriteFile("SAMPLE.CFG", script), temp_.Join("PROGRAM.SHR"), Built("EXAMPLES.SHR"),
+        Built("INTRO.PCX"), Sample("files/LETTER.TXT"), Sample("files/QUICK.TXT"),
+        Sample("files/DISPLAY.VGA"), Sample("files/DISPLAY.EGA")})
+    options.inputs.push_back({input, ""});
+  std::vector<mkdist::FloppyImage> written;
+  const tools::Status made = mkdist::CreateFloppies(options, written);
+  ASSERT_TRUE(made.ok()) << made.error;
+  ASSERT_EQ(written.size(), 2u);
+  const std::vector<std::string> floppies = {temp_.Join("disks/DISK1.IMG"), temp_.Join("disks/DISK2.IMG")};
+  const char* const kLabels[] = {"SAMPLE1", "SAMPLE2"};
+  for (std::size_t disk = 0; disk < floppies.size(); ++disk) {
+    const auto fsck = FsckFat(floppies[disk]);
+    EXPECT_EQ(fsck.status, 0) << fsck.out;
+    const auto listing = Mtools("mdir", floppies[disk], {"::"});
+    EXPECT_NE(listing.out.find(std::string("Volume in drive : is ") + kLabels[disk]), std::string::npos)
+        << listing.out;
+  }
+  EXPECT_NE(Mtools("mdir", floppies[1], {"-b", "::"}).out.find("::/PROGRAM.S02"), std::string::npos);
+
+  const std::string disk = HardDisk();
+  // The picture and the sample's screens up to the files; the second disk when it is asked for,
+  // once, as its label is the one the script gives; the last screen and the README.
+  ASSERT_EQ(Run(floppies, disk, "<Enter><Enter><Enter><Enter><Enter><Enter><swap A><Enter><Enter><Enter>"), 0)
+      << printed_ << temp_.ReadFile("frames");
+  const std::string frames = temp_.ReadFile("frames");
+  const std::size_t prompt = frames.find("Please insert Sample disk 2");
+  ASSERT_NE(prompt, std::string::npos) << frames;
+  EXPECT_EQ(frames.find("Please insert", prompt + 1), std::string::npos) << frames;
+
+  const std::string out = temp_.MakeDir("out");
+  const auto copied = Mtools("mcopy", disk + "@@1M", {"-s", "-n", "::/SAMPLE", out});
+  ASSERT_EQ(copied.status, 0) << copied.err;
+  const struct {
+    const char* installed;
+    std::string source;
+  } kFiles[] = {
+      {"NOISE.BIN", temp_.Join("program/NOISE.BIN")},
+      {"HELLO.TXT", Sample("program/HELLO.TXT")},
+      {"README.TXT", Sample("program/README.TXT")},
+      {"SAMPLE.BAT", Sample("program/SAMPLE.BAT")},
+      {"EXAMPLES/DEMO.BAT", Sample("examples/DEMO.BAT")},
+      {"EXAMPLES/COUNT.BAT", Sample("examples/COUNT.BAT")},
+      {"DOCS/LETTER.TXT", Sample("files/LETTER.TXT")},
+      {"QUICK.TXT", Sample("files/QUICK.TXT")},
+      {"DISPLAY.VGA", Sample("files/DISPLAY.VGA")},
+  };
+  for (const auto& file : kFiles) {
+    EXPECT_EQ(ReadHostFile(out + "/SAMPLE/" + file.installed), ReadHostFile(file.source)) << file.installed;
+  }
+  const auto fsck = FsckFat(Partition(disk));
+  EXPECT_EQ(fsck.status, 0) << fsck.out;
+}
+
+// An archive over three 360 KB disks, and a file after it on the third: each crossing asks for
+// the next disk, and the member cut twice comes out whole.
+TEST_F(ImageInstallTest, AnArchiveSplitOverThreeDisksInstallsByteForByte) {
+  const std::string noise = Noise(800 * 1024, 29);
+  temp_.WriteFile("big/NOISE.BIN", noise);
+  Pack("BIG.SHR", temp_.Join("big"));
+  mkdist::FloppiesOptions options;
+  options.output_path = temp_.Join("disks/SAMPLE.EXE");
+  options.kilobytes = 360;
+  options.inputs = {{temp_.WriteFile("SAMPLE.CFG",
+                                     "TITLE \"Big\"\r\nDEFAULTDIR \"C:\\BIG\"\r\nFILE \"BIG.SHR\"\r\n"
+                                     "INSERTDISK \"Disk 2\", \"BIG2\"\r\nINSERTDISK \"Disk 3\", "
+                                     "\"BIG3\"\r\nFILE \"LAST.TXT\"\r\n"),
+                     ""},
+                    {temp_.Join("BIG.SHR"), ""},
+                    {temp_.WriteFile("LAST.TXT", "the last file"), ""}};
+  std::vector<mkdist::FloppyImage> written;
+  const tools::Status made = mkdist::CreateFloppies(options, written);
+  ASSERT_TRUE(made.ok()) << made.error;
+  ASSERT_EQ(written.size(), 3u);
+  const std::string target = temp_.MakeDir("C");
+  ASSERT_EQ(Run({temp_.Join("disks/DISK1.IMG"), temp_.Join("disks/DISK2.IMG"), temp_.Join("disks/DISK3.IMG")},
+                target, "<Enter><swap A><Enter><swap A><Enter>"),
+            0)
+      << printed_ << temp_.ReadFile("frames");
+  EXPECT_EQ(ReadHostFile(target + "/BIG/NOISE.BIN"), noise);
+  EXPECT_EQ(ReadHostFile(target + "/BIG/LAST.TXT"), "the last file");
 }
 
 // A payload of many files, installed by the install program in a child process that is killed

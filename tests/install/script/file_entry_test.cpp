@@ -32,8 +32,8 @@ TEST_F(FileEntryTest, NameAndDefaults) {
   EXPECT_EQ(entry.overwrite, OverwriteMode::kAsk);
   EXPECT_EQ(entry.groups[0], -1);
   EXPECT_EQ(entry.attributes, 0);
-  EXPECT_FALSE(entry.label.has_value());
-  EXPECT_FALSE(entry.source.has_value());
+  EXPECT_EQ(entry.label, nullptr);
+  EXPECT_EQ(entry.source, nullptr);
   EXPECT_EQ(entry.pop_id, -1);
   EXPECT_FALSE(entry.no_display);
   EXPECT_FALSE(installer().files.compressed_present);
@@ -52,7 +52,8 @@ TEST_F(FileEntryTest, Options) {
   EXPECT_EQ(entry.groups[2], 2);
   EXPECT_EQ(entry.groups[3], -1);
   EXPECT_EQ(entry.attributes, 0x27);
-  EXPECT_EQ(entry.source, "$SOURCEDIR$\\EXTRA");
+  ASSERT_NE(entry.source, nullptr);
+  EXPECT_EQ(*entry.source, "$SOURCEDIR$\\EXTRA");
   EXPECT_EQ(entry.pop_id, 12);
   EXPECT_TRUE(installer().files.compressed_present);
 }
@@ -86,10 +87,11 @@ TEST_F(FileEntryTest, InsertDisk) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].kind, install::EntryKind::kDisk);
   EXPECT_EQ(entries[0].name, "Disk \"two\"");
-  EXPECT_EQ(entries[0].label, "VOL2");
+  ASSERT_NE(entries[0].label, nullptr);
+  EXPECT_EQ(*entries[0].label, "VOL2");
   EXPECT_EQ(entries[0].pop_id, 3);
   EXPECT_EQ(entries[1].name, "the next disk");
-  EXPECT_FALSE(entries[1].label.has_value());
+  EXPECT_EQ(entries[1].label, nullptr);
 }
 
 TEST(FileEntryErrors, MalformedOptionsNameTheirLine) {

@@ -153,7 +153,8 @@ TEST_F(ScriptReaderTest, FullInstallScriptFillsTheEntriesAndDefersTheGroupBlock)
   EXPECT_EQ(entries[2].groups[1], 4);
   EXPECT_EQ(entries[2].groups[2], -1);
   EXPECT_EQ(entries[2].attributes, 0x03);
-  EXPECT_EQ(entries[2].source, "\\FONTS");
+  ASSERT_NE(entries[2].source, nullptr);
+  EXPECT_EQ(*entries[2].source, "\\FONTS");
   EXPECT_EQ(entries[2].pop_id, 1);
   EXPECT_TRUE(installer().files.compressed_present);
 
@@ -183,17 +184,18 @@ TEST_F(ScriptReaderTest, FloppySetFillsDiskEntries) {
   EXPECT_EQ(entries[0].overwrite, OverwriteMode::kYes);
   EXPECT_EQ(entries[1].kind, EntryKind::kDisk);
   EXPECT_EQ(entries[1].name, "Chart Master disk 2");
-  EXPECT_EQ(entries[1].label, "CHART_2");
+  ASSERT_NE(entries[1].label, nullptr);
+  EXPECT_EQ(*entries[1].label, "CHART_2");
   EXPECT_EQ(entries[1].pop_id, 7);
   EXPECT_EQ(entries[2].overwrite, OverwriteMode::kAsk);
   EXPECT_EQ(entries[3].kind, EntryKind::kDisk);
   EXPECT_EQ(entries[3].name, "the next disk");
-  EXPECT_FALSE(entries[3].label.has_value());
+  EXPECT_EQ(entries[3].label, nullptr);
   EXPECT_EQ(entries[3].pop_id, -1);
   EXPECT_EQ(entries[4].name, "FONTS\\*.FNT");
   EXPECT_EQ(entries[5].name, "Chart Master disk 3");
-  EXPECT_FALSE(entries[5].label.has_value());  // an empty label is no label
-  EXPECT_EQ(entries[5].pop_id, -1);            // another word than popid is ignored
+  EXPECT_EQ(entries[5].label, nullptr);  // an empty label is no label
+  EXPECT_EQ(entries[5].pop_id, -1);      // another word than popid is ignored
   EXPECT_EQ(script().pop_messages[0].id, 7);
 }
 

@@ -126,10 +126,16 @@ class TerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test_support::ToolInstalled("tmux")) GTEST_SKIP() << "tmux is not installed";
+  }
+
+  // Runs the distribution of script (a host file named TERMINAL.CFG) and HELLO.TXT, and the files
+  // given, in the pane's shell.
+  void Start(const std::string& script = TERMINAL_SCRIPT, const std::vector<std::string>& files = {}) {
     temp_.MakeDir("dist");
-    const test_support::ChildResult made =
-        test_support::RunChild({MKDIST_PROGRAM, "create", temp_.Join("dist/TERMINAL.EXE"), TERMINAL_SCRIPT,
-                                temp_.WriteFile("src/HELLO.TXT", "Hello from the terminal.\r\n")});
+    std::vector<std::string> command = {MKDIST_PROGRAM, "create", temp_.Join("dist/TERMINAL.EXE"), script,
+                                        temp_.WriteFile("src/HELLO.TXT", "Hello from the terminal.\r\n")};
+    command.insert(command.end(), files.begin(), files.end());
+    const test_support::ChildResult made = test_support::RunChild(command);
     ASSERT_EQ(made.status, 0) << made.err;
     temp_.MakeDir("c");
     // A plain shell with a prompt of its own, started in the test's folder.
@@ -164,6 +170,7 @@ class TerminalTest : public ::testing::Test {
 };
 
 TEST_F(TerminalTest, TheScreensRenderInTheirCharactersAndColoursToTheEnd) {
+  Start();
   std::string last;
   ASSERT_TRUE(pane_->WaitForText("Hello from the terminal.", &last)) << last;
   EXPECT_EQ(pane_->Query("#{alternate_on}"), "1") << "the DOS screen uses the alternate screen";
@@ -226,6 +233,7 @@ TEST_F(TerminalTest, TheScreensRenderInTheirCharactersAndColoursToTheEnd) {
 }
 
 TEST_F(TerminalTest, QuittingGivesTheTerminalBack) {
+  Start();
   std::string last;
   ASSERT_TRUE(pane_->WaitForText("Hello from the terminal.", &last)) << last;
   pane_->SendKeys("Escape");
@@ -233,6 +241,37 @@ TEST_F(TerminalTest, QuittingGivesTheTerminalBack) {
   pane_->SendKeys("y");
   ExpectShellBack("status=1");
   EXPECT_FALSE(std::filesystem::exists(temp_.Join("c/TERM")));
+}
+
+// A shrink archive of one member whose data do not decode (no literal coding 7 exists).
+std::string DamagedArchive() {
+  std::string bytes(58 + 168, '\0');
+  const auto word = [&bytes](std::size_t at, std::uint16_t value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+  };
+  word(14, 0x0074);  // format mark
+  word(16, 1);       // one member
+  word(18, 0x0074);  // a first volume
+  bytes.replace(58, 7, "BAD.TXT");
+  word(58 + 136, 4);  // compressed size
+  return bytes + std::string("\x07\x06\x00\x00", 4);
+}
+
+TEST_F(TerminalTest, FilesNotInstalledAreNamedAfterTheTerminalIsBack) {
+  Start(temp_.WriteFile("script/TERMINAL.CFG",
+                        "TITLE \"Terminal Check 1.0\"\r\n"
+                        "DEFAULTDIR \"C:\\TERM\", NOASKDIR, NOASKDRIVE\r\n"
+                        "FILE \"BAD.SHR\"\r\n"
+                        "FILE \"HELLO.TXT\"\r\n"),
+        {temp_.WriteFile("src/BAD.SHR", DamagedArchive())});
+  std::string last;
+  ASSERT_TRUE(
+      pane_->WaitForText("not installed (damaged): C:\\TERM\\BAD.TXT\nstatus=3\nrestored\nready$", &last))
+      << last;
+  EXPECT_EQ(last.find(kShade), std::string::npos) << "written after the DOS screen went: " << last;
+  EXPECT_FALSE(std::filesystem::exists(temp_.Join("c/TERM/BAD.TXT")));
+  EXPECT_TRUE(std::filesystem::exists(temp_.Join("c/TERM/HELLO.TXT")));
 }
 
 }  // namespace

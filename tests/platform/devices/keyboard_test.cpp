@@ -25,6 +25,7 @@ class ScriptedFrontEnd : public FrontEnd {
   }
   void Sleep(std::uint32_t) override {}
   void ProgramEnded(int) override {}
+  void HostDiagnostic(std::string_view) override {}
 
   int waits = 0;
   int polls = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string_view>
 
 namespace platform::frontend {
 namespace {
@@ -42,6 +43,20 @@ TEST(Cp437, EveryByteHasItsOwnGlyphAndComesBack) {
 TEST(Cp437, ScreenBytesBecomeUtf8) {
   EXPECT_EQ(text::Cp437ToUtf8("\xC9\xCD\xBB"), "╔═╗");
   EXPECT_EQ(text::Cp437ToUtf8(std::string("a\0\x82", 3)), "a é");
+}
+
+TEST(Cp437, HostTextHasItsControlBytesEscaped) {
+  static const struct {
+    std::string_view bytes;
+    std::string_view host;
+  } kCases[] = {
+      {"C:\\APP\\README.TXT", "C:\\APP\\README.TXT"},
+      {std::string_view("A\0B", 3), "A\\x00B"},
+      {"\x1B]0;x\x07", "\\x1B]0;x\\x07"},
+      {"\x1F\x7F\x20", "\\x1F\\x7F "},
+      {"\x82\x9B\xFF", "é¢\u00A0"},  // 9Bh is a cent sign here, not a terminal's CSI
+  };
+  for (const auto& row : kCases) EXPECT_EQ(text::Cp437ToEscapedUtf8(row.bytes), row.host) << row.bytes;
 }
 
 TEST(Utf8, DecodesSequencesAndRefusesMalformedOnes) {

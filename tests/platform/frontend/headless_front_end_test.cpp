@@ -77,6 +77,15 @@ TEST_F(HeadlessFrontEndTest, ExhaustedScriptEndsTheRunAfterAFrame) {
   EXPECT_TRUE(frames.at(2).number == 3 && frames.at(2).is_exit && frames.at(2).exit_status == 125);
 }
 
+TEST_F(HeadlessFrontEndTest, HostDiagnosticsGoToStandardErrorAtOnceAndMakeNoFrame) {
+  Start("a");
+  machine_->WriteHostDiagnostic("not installed (damaged): C:\\APP\\\x1B[2J.TXT");
+  EXPECT_EQ(warnings_.str(), "not installed (damaged): C:\\APP\\\\x1B[2J.TXT\n");
+  EXPECT_EQ(FrameCount(), 0);
+  EXPECT_EQ(keyboard().ReadKey().ascii, 'a');
+  EXPECT_EQ(Frames().at(0).Screen().find("not installed"), std::string::npos) << "never on the screen";
+}
+
 TEST_F(HeadlessFrontEndTest, WaitsLetVirtualTimePassAndTicksCome) {
   Start("<wait 1100>x<wait 5000>");
   int ticks = 0;

@@ -22,8 +22,12 @@ struct Drawing {
 // 80 x 25; what the test queues is what the user typed; waiting for input lets the clock run.
 class RecordingTerminal final : public TerminalPort {
  public:
-  RecordingTerminal(std::uint64_t& now_ms, std::vector<Drawing>& drawings, std::deque<std::string>& typed)
-      : now_ms_(now_ms), drawings_(drawings), typed_(typed) {}
+  RecordingTerminal(std::uint64_t& now_ms, std::vector<Drawing>& drawings, std::deque<std::string>& typed,
+                    bool& closed)
+      : now_ms_(now_ms), drawings_(drawings), typed_(typed), closed_(closed) {}
+  ~RecordingTerminal() override { closed_ = true; }
+  RecordingTerminal(const RecordingTerminal&) = delete;
+  RecordingTerminal& operator=(const RecordingTerminal&) = delete;
 
   void Write(std::string_view bytes) override { drawings_.push_back({now_ms_, std::string(bytes)}); }
   std::string Read(int timeout_ms) override {
@@ -43,6 +47,26 @@ class RecordingTerminal final : public TerminalPort {
   std::uint64_t& now_ms_;
   std::vector<Drawing>& drawings_;
   std::deque<std::string>& typed_;
+  bool& closed_;
+};
+
+// The host's standard error: what reaches it, and whether any of it came while the terminal still
+// showed the screen.
+class ErrorStream final : public std::streambuf {
+ public:
+  explicit ErrorStream(const bool& terminal_closed) : terminal_closed_(terminal_closed) {}
+  std::string text;
+  bool written_over_the_screen = false;
+
+ protected:
+  int overflow(int c) override {
+    if (!terminal_closed_) written_over_the_screen = true;
+    text += static_cast<char>(c);
+    return c;
+  }
+
+ private:
+  const bool& terminal_closed_;
 };
 
 class TerminalFrontEndTest : public ::testing::Test {
@@ -56,10 +80,12 @@ class TerminalFrontEndTest : public ::testing::Test {
     };
     machine_ = std::make_unique<Machine>(config_, time::TimeMode::kVirtual);
     front_end_ = std::make_unique<TerminalFrontEnd>(
-        *machine_, std::make_unique<RecordingTerminal>(now_ms_, drawings_, typed_), [this] {
+        *machine_, std::make_unique<RecordingTerminal>(now_ms_, drawings_, typed_, terminal_closed_),
+        [this] {
           ++clock_reads_;
           return now_ms_;
-        });
+        },
+        error_stream_);
     machine_->SetFrontEnd(front_end_.get());
     // The program's first look at the keyboard draws the whole screen; what follows is new.
     front_end_->Poll();
@@ -78,6 +104,9 @@ class TerminalFrontEndTest : public ::testing::Test {
   int clock_reads_ = 0;
   std::vector<Drawing> drawings_;
   std::deque<std::string> typed_;
+  bool terminal_closed_ = false;
+  ErrorStream error_buffer_{terminal_closed_};
+  std::ostream error_stream_{&error_buffer_};
   std::unique_ptr<Machine> machine_;
   std::unique_ptr<TerminalFrontEnd> front_end_;
 };
@@ -136,6 +165,22 @@ TEST_F(TerminalFrontEndTest, DrawingsAndClockReadsFollowThePaceOfTheChanges) {
     EXPECT_EQ(drawings_.size(), row.drawings);
     EXPECT_LE(clock_reads_, row.max_clock_reads);
   }
+}
+
+TEST_F(TerminalFrontEndTest, HostDiagnosticsWaitUntilTheTerminalIsPutBack) {
+  machine_->WriteHostDiagnostic("not installed (damaged): C:\\APP\\A.TXT");
+  machine_->WriteHostDiagnostic("not installed (unsafe name): ..\\B.TXT");
+  front_end_->Poll();
+  EXPECT_EQ(error_buffer_.text, "");
+  for (const Drawing& drawing : drawings_)
+    EXPECT_EQ(drawing.bytes.find("not installed"), std::string::npos) << "never on the screen";
+  machine_->SetFrontEnd(nullptr);
+  front_end_.reset();
+  EXPECT_TRUE(terminal_closed_);
+  EXPECT_FALSE(error_buffer_.written_over_the_screen);
+  EXPECT_EQ(error_buffer_.text,
+            "not installed (damaged): C:\\APP\\A.TXT\n"
+            "not installed (unsafe name): ..\\B.TXT\n");
 }
 
 TEST_F(TerminalFrontEndTest, NothingIsDrawnWhenNothingChanged) {

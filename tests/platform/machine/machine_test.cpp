@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/exit.h"
@@ -22,11 +23,13 @@ class RecordingFrontEnd final : public FrontEnd {
   void Sleep(std::uint32_t ms) override { slept_ms += ms; }
   void ProgramEnded(int) override {}
   void Beep(std::uint32_t frequency_hz) override { beeps.push_back(frequency_hz); }
+  void HostDiagnostic(std::string_view line) override { diagnostics.emplace_back(line); }
 
   int waits = 0;
   int polls = 0;
   std::uint32_t slept_ms = 0;
   std::vector<std::uint32_t> beeps;
+  std::vector<std::string> diagnostics;
 
  private:
   Machine& machine_;
@@ -118,6 +121,38 @@ TEST_F(MachineTest, KeyboardIdleAndSpeakerGoToTheFrontEnd) {
   machine.hardware().OutPort(0x42, 0x04);
   machine.hardware().OutPort(0x61, 0x03);
   EXPECT_EQ(front_end.beeps, std::vector<std::uint32_t>{1000});
+}
+
+TEST_F(MachineTest, HostDiagnosticsGoToTheFrontEndEscapedAndNeverToTheScreen) {
+  Machine machine(config_, time::TimeMode::kVirtual);
+  RecordingFrontEnd front_end(machine);
+  machine.SetFrontEnd(&front_end);
+  const auto screen = [&machine] {
+    std::string cells;
+    for (int row = 0; row < video::kRows; ++row)
+      for (int column = 0; column < video::kColumns; ++column)
+        cells += static_cast<char>(machine.video().At(column, row).character);
+    return cells;
+  };
+  const std::string before = screen();
+  const int column = machine.text().WhereX();
+  machine.WriteHostDiagnostic("not installed: \x1B[2J\x9A.TXT\nNEXT\x7F");
+  EXPECT_EQ(front_end.diagnostics,
+            std::vector<std::string>{"not installed: \\x1B[2J\xC3\x9C.TXT\\x0ANEXT\\x7F"})
+      << "one line; controls escaped, CP437 9Ah as U+00DC";
+  EXPECT_EQ(screen(), before);
+  EXPECT_EQ(machine.text().WhereX(), column);
+}
+
+TEST_F(MachineTest, AMissingDriveFolderIsToldThroughTheHostDiagnostics) {
+  const std::string missing = temp_.Join("no-such-folder");
+  config_.drives.push_back({'E', {{missing, ""}}, false});
+  Machine machine(config_, time::TimeMode::kVirtual);
+  RecordingFrontEnd front_end(machine);
+  machine.SetFrontEnd(&front_end);
+  EXPECT_FALSE(machine.dos().Open("E:\\X.TXT", dos::OpenMode::kRead).ok());
+  EXPECT_EQ(front_end.diagnostics,
+            std::vector<std::string>{"drive E: folder " + missing + " does not exist"});
 }
 
 TEST_F(MachineTest, WithoutAFrontEndWaitingEndsTheRunAndIdlingPassesTime) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 
@@ -50,6 +52,38 @@ TEST(ReplaceFileTest, AFileThatIsNotCommittedLeavesTheOldOneAndNoTemporary) {
   }
   EXPECT_EQ(test_support::ReadHostFile(target), "old contents");
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+// A set is committed whole or not at all: the first file is renamed last, over a folder that
+// refuses it, and the files renamed before it go again.
+TEST(ReplaceFileTest, ASetWhoseFirstFileCannotBeRenamedLeavesNoneOfIt) {
+  test_support::TempDir dir;
+  dir.WriteFile("SET.1/blocker", "a folder is no place for a file");
+  std::vector<std::unique_ptr<tools::ReplaceFile>> files;
+  std::vector<tools::ReplaceFile*> set;
+  for (const char* name : {"SET.1", "SET.2", "SET.3"}) {
+    tools::Status status;
+    files.push_back(tools::ReplaceFile::Create(dir.Join(name), status));
+    ASSERT_TRUE(files.back()) << status.error;
+    ASSERT_TRUE(files.back()->Write(Bytes(name)).ok());
+    set.push_back(files.back().get());
+  }
+  EXPECT_FALSE(tools::CommitTogether(set).ok());
+  EXPECT_FALSE(fs::exists(dir.Join("SET.2")));
+  EXPECT_FALSE(fs::exists(dir.Join("SET.3")));
+  files.clear();
+  EXPECT_EQ(EntriesIn(dir.path()), 1u) << "the folder alone, no temporary";
+
+  set.clear();
+  for (const char* name : {"A.1", "A.2"}) {
+    tools::Status status;
+    files.push_back(tools::ReplaceFile::Create(dir.Join(name), status));
+    ASSERT_TRUE(files.back()->Write(Bytes(name)).ok());
+    set.push_back(files.back().get());
+  }
+  ASSERT_TRUE(tools::CommitTogether(set).ok());
+  EXPECT_EQ(test_support::ReadHostFile(dir.Join("A.1")), "A.1");
+  EXPECT_EQ(test_support::ReadHostFile(dir.Join("A.2")), "A.2");
 }
 
 TEST(ReplaceFileTest, AMissingFolderIsReportedWithThePath) {

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "tests/support/temp_dir.h"
-#include "tools/shr/archive_reader.h"
-#include "tools/shr/archive_writer.h"
+#include "tools/common/archive_reader.h"
+#include "tools/common/archive_writer.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ std::vector<Member> SomeMembers() {
 
 // Writes the members (their data as given, no compression involved) and returns the volumes.
 std::vector<fs::path> WriteSet(const fs::path& first, const std::vector<Member>& members,
-                               std::uint64_t volume_bytes) {
-  shr::ArchiveWriter writer(first, static_cast<std::uint16_t>(members.size()), volume_bytes);
+                               tools::VolumeSizes sizes) {
+  tools::ArchiveWriter writer(first, static_cast<std::uint16_t>(members.size()), sizes);
   EXPECT_EQ(writer.Open().error, "");
   for (const Member& member : members) {
     formats::ShrinkMember header;
@@ -46,9 +46,9 @@ std::vector<fs::path> WriteSet(const fs::path& first, const std::vector<Member>&
 }
 
 std::vector<Member> ReadSet(const fs::path& first, std::string& error) {
-  shr::ArchiveReader reader(first);
+  tools::ArchiveReader reader(first);
   std::vector<Member> members;
-  if (reader.Open(error) != shr::ArchiveReader::OpenResult::kOk) return members;
+  if (reader.Open(error) != tools::ArchiveReader::OpenResult::kOk) return members;
   while (const auto header = reader.NextMember(error)) {
     Member member{header->name, Bytes(header->compressed_size)};
     const std::size_t got = reader.ReadData(member.data.data(), member.data.size());
@@ -65,13 +65,19 @@ Bytes FileBytes(const fs::path& path) {
 
 TEST(ArchiveTest, SplitsIntoVolumesOfTheSizeWithoutCuttingAHeader) {
   const auto members = SomeMembers();
-  for (const std::uint64_t volume_bytes : {227, 300, 400, 1000, 1440, 4096, 100000}) {
+  // Sets of one size, and sets whose first volume fills the room left on a disk.
+  const tools::VolumeSizes kSizes[] = {{227, 227},       {300, 300},   {400, 400},
+                                       {1000, 1000},     {1440, 1440}, {4096, 4096},
+                                       {100000, 100000}, {1000, 300},  {227, 4096}};
+  for (const tools::VolumeSizes sizes : kSizes) {
     test_support::TempDir dir;
-    const auto volumes = WriteSet(dir.Join("SET.SHR"), members, volume_bytes);
+    const auto volumes = WriteSet(dir.Join("SET.SHR"), members, sizes);
+    const std::string set = std::to_string(sizes.first_bytes) + "/" + std::to_string(sizes.rest_bytes);
     ASSERT_FALSE(volumes.empty());
     for (std::size_t v = 0; v < volumes.size(); ++v) {
       const Bytes bytes = FileBytes(volumes[v]);
-      EXPECT_LE(bytes.size(), volume_bytes) << "volume " << v << " of sets of " << volume_bytes;
+      const std::uint64_t volume_bytes = v == 0 ? sizes.first_bytes : sizes.rest_bytes;
+      EXPECT_LE(bytes.size(), volume_bytes) << "volume " << v << " of sets of " << set;
       // Every volume but the last is full, except where a member header would not fit.
       if (v + 1 < volumes.size()) {
         EXPECT_GT(bytes.size() + formats::kShrinkMemberHeaderBytes, volume_bytes);
@@ -89,10 +95,10 @@ TEST(ArchiveTest, SplitsIntoVolumesOfTheSizeWithoutCuttingAHeader) {
     std::string error;
     const auto back = ReadSet(volumes.front(), error);
     EXPECT_TRUE(error.empty()) << error;
-    ASSERT_EQ(back.size(), members.size()) << volume_bytes;
+    ASSERT_EQ(back.size(), members.size()) << set;
     for (std::size_t i = 0; i < members.size(); ++i) {
       EXPECT_EQ(back[i].name, members[i].name);
-      EXPECT_EQ(back[i].data, members[i].data) << members[i].name << " in sets of " << volume_bytes;
+      EXPECT_EQ(back[i].data, members[i].data) << members[i].name << " in sets of " << set;
     }
   }
 }
@@ -100,7 +106,7 @@ TEST(ArchiveTest, SplitsIntoVolumesOfTheSizeWithoutCuttingAHeader) {
 TEST(ArchiveTest, AnUncommittedSetLeavesNothing) {
   test_support::TempDir dir;
   {
-    shr::ArchiveWriter writer(dir.Join("SET.SHR"), 1, 300);
+    tools::ArchiveWriter writer(dir.Join("SET.SHR"), 1, 300);
     ASSERT_EQ(writer.Open().error, "");
     ASSERT_EQ(writer.BeginMember({"A.DAT"}).error, "");
     const Bytes data(1000, 7);
@@ -140,7 +146,7 @@ TEST(ArchiveTest, DamagedSetsAreReported) {
   };
   for (const auto& c : kCases) {
     test_support::TempDir dir;
-    const auto volumes = WriteSet(dir.Join("SET.SHR"), members, 1000);
+    const auto volumes = WriteSet(dir.Join("SET.SHR"), members, {1000, 1000});
     ASSERT_GE(volumes.size(), 3u);
     c.damage(volumes);
     std::string error;
@@ -151,7 +157,7 @@ TEST(ArchiveTest, DamagedSetsAreReported) {
 
 TEST(ArchiveTest, NextVolumesAreFoundWhateverTheirCase) {
   test_support::TempDir dir;
-  const auto volumes = WriteSet(dir.Join("SET.SHR"), SomeMembers(), 2000);
+  const auto volumes = WriteSet(dir.Join("SET.SHR"), SomeMembers(), {2000, 2000});
   ASSERT_GE(volumes.size(), 2u);
   fs::rename(volumes[1], dir.Join("set.s02"));
   std::string error;
@@ -162,11 +168,11 @@ TEST(ArchiveTest, NextVolumesAreFoundWhateverTheirCase) {
 TEST(ArchiveTest, AFileWithoutTheMarksIsNoArchive) {
   test_support::TempDir dir;
   dir.WriteFile("PLAIN.SHR", std::string(100, 'x'));
-  shr::ArchiveReader reader(dir.Join("PLAIN.SHR"));
+  tools::ArchiveReader reader(dir.Join("PLAIN.SHR"));
   std::string error;
-  EXPECT_EQ(reader.Open(error), shr::ArchiveReader::OpenResult::kNotAnArchive);
-  shr::ArchiveReader missing(dir.Join("NONE.SHR"));
-  EXPECT_EQ(missing.Open(error), shr::ArchiveReader::OpenResult::kCannotOpen);
+  EXPECT_EQ(reader.Open(error), tools::ArchiveReader::OpenResult::kNotAnArchive);
+  tools::ArchiveReader missing(dir.Join("NONE.SHR"));
+  EXPECT_EQ(missing.Open(error), tools::ArchiveReader::OpenResult::kCannotOpen);
 }
 
 }  // namespace

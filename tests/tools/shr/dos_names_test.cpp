@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/common/volume_names.h"
+
 namespace {
 
 TEST(DosNamesTest, ExtractionPathsStayBelowTheFolder) {
@@ -52,7 +54,7 @@ TEST(DosNamesTest, ContinuationVolumesAreNamedAfterTheFirst) {
       {"DATA.SHR", 1, nullptr},    {"DATA.SHR", 100, nullptr},   {"long-name.shr", 2, nullptr},
   };
   for (const auto& c : kCases) {
-    const auto name = shr::ContinuationVolumeName(c.first, c.number);
+    const auto name = tools::ContinuationVolumeName(c.first, c.number);
     if (c.expected == nullptr) {
       EXPECT_FALSE(name) << c.first << " " << c.number;
     } else {

@@ -11,7 +11,7 @@
 #include "platform/dos/host_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/shr/shr_run.h"
-#include "tools/shr/archive_writer.h"
+#include "tools/common/archive_writer.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ TEST_F(ShrCommandTest, ExtractRefusesMembersThatWouldLeaveTheFolder) {
   // shr create never writes such names; a hand-made archive does.
   const std::string archive = dir_.Join("EVIL.SHR");
   {
-    shr::ArchiveWriter writer(archive, 4, 0);
+    tools::ArchiveWriter writer(archive, 4, 0);
     ASSERT_EQ(writer.Open().error, "");
     for (const char* name : {"..\\ESCAPED.TXT", "SUB\\..\\..\\ESCAPED.TXT", "C:\\ESCAPED.TXT", "GOOD.TXT"}) {
       ASSERT_EQ(writer.BeginMember({name}).error, "");
@@ -165,7 +165,7 @@ TEST_F(ShrCommandTest, ExtractRefusesMembersThatWouldLeaveTheFolder) {
 TEST_F(ShrCommandTest, HostileNamesReachTheTerminalEscaped) {
   const std::string archive = dir_.Join("EVIL.SHR");
   {
-    shr::ArchiveWriter writer(archive, 2, 0);
+    tools::ArchiveWriter writer(archive, 2, 0);
     ASSERT_EQ(writer.Open().error, "");
     for (const char* name : {"\x1B]0;owned\x07.TXT", "..\\\x1B[2J"}) {
       ASSERT_EQ(writer.BeginMember({name}).error, "");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "tools/shr/archive_reader.h"
+#include "tools/common/archive_reader.h"
 #include "tools/shr/cli.h"
 
 namespace shr_testing {
@@ -28,10 +28,10 @@ std::vector<std::string> FilesBelow(const fs::path& root) {
 }
 
 std::vector<std::string> MemberNames(const fs::path& archive) {
-  shr::ArchiveReader reader(archive);
+  tools::ArchiveReader reader(archive);
   std::string error;
   std::vector<std::string> names;
-  if (reader.Open(error) != shr::ArchiveReader::OpenResult::kOk) return names;
+  if (reader.Open(error) != tools::ArchiveReader::OpenResult::kOk) return names;
   while (const auto member = reader.NextMember(error)) names.push_back(member->name);
   return names;
 }

@@ -1,4 +1,4 @@
-#include "tools/shr/archive_reader.h"
+#include "tools/common/archive_reader.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include "formats/file_names.h"
 #include "platform/dos/host_files.h"
 
-namespace shr {
+namespace tools {
 
 namespace fs = std::filesystem;
 
@@ -171,4 +171,4 @@ std::vector<fs::path> ArchiveReader::VolumeChain(const fs::path& first_volume) {
   return chain;
 }
 
-}  // namespace shr
+}  // namespace tools

@@ -13,7 +13,7 @@
 
 #include "formats/shrink_archive.h"
 
-namespace shr {
+namespace tools {
 
 class ArchiveReader {
  public:
@@ -70,4 +70,4 @@ class ArchiveReader {
 // folder whose name equals it ignoring case (DOS names carry no case).
 std::filesystem::path SiblingVolume(const std::filesystem::path& volume, const std::string& name);
 
-}  // namespace shr
+}  // namespace tools
