@@ -166,45 +166,15 @@ class Input {
 
 // --- Output ---------------------------------------------------------------------------------
 
-// A distance under 8 repeats a pattern of that many bytes. Its words are made in a register: the
-// pattern times `repeat` fills the first, and each next one is the one before moved on by the
-// pattern's phase (8 mod distance bytes), so that no word waits for a load of the one just stored.
-struct Period {
-  std::uint64_t repeat;     // a one in the lowest bit of each byte that starts the pattern
-  std::uint8_t next_right;  // a next word is word >> next_right | word << next_left
-  std::uint8_t next_left;
-};
-constexpr auto kPeriods = [] {
-  std::array<Period, 8> periods{};
-  for (unsigned distance = 1; distance < periods.size(); ++distance) {
-    for (unsigned byte = 0; byte < 8; byte += distance)
-      periods[distance].repeat |= std::uint64_t{1} << 8 * byte;
-    const unsigned phase = 8 % distance;
-    periods[distance].next_right = static_cast<std::uint8_t>(8 * phase);
-    periods[distance].next_left = static_cast<std::uint8_t>(8 * (distance - phase));
+// For a distance under 8: the smallest multiple of it that is at least 8. The output repeats with
+// the distance as its period, so copying from that far back gives the same bytes in whole words.
+constexpr auto kPeriodStep = [] {
+  std::array<std::uint8_t, 8> steps{};
+  for (unsigned distance = 1; distance < steps.size(); ++distance) {
+    steps[distance] = static_cast<std::uint8_t>((8 + distance - 1) / distance * distance);
   }
-  return periods;
+  return steps;
 }();
-
-inline void StoreLittleEndian64(std::uint8_t* bytes, std::uint64_t word) {
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  std::memcpy(bytes, &word, sizeof word);
-}
-
-// Copies `length` bytes from `distance` (1 to 7) back: writes up to 7 bytes past the copy. Out of
-// line: inlined into the token loop, it measured slower on the copies of other distances.
-[[gnu::noinline]] std::uint8_t* RepeatPattern(std::uint8_t* out, unsigned distance, unsigned length) {
-  std::uint8_t* const stop = out + length;
-  const Period period = kPeriods[distance];
-  const std::uint64_t pattern = LoadLittleEndian64(out - distance) & ((std::uint64_t{1} << 8 * distance) - 1);
-  std::uint64_t word = pattern * period.repeat;
-  do {
-    StoreLittleEndian64(out, word);
-    word = word >> period.next_right | word << period.next_left;
-    out += 8;
-  } while (out < stop);
-  return stop;
-}
 
 inline void Copy8(std::uint8_t* to, const std::uint8_t* from) {
   std::uint64_t word;
@@ -214,13 +184,16 @@ inline void Copy8(std::uint8_t* to, const std::uint8_t* from) {
 
 // Copies `length` bytes from `distance` back, as a byte-wise forward copy would (overlap repeats
 // the pattern), in 8-byte steps, or 16-byte ones where the source lies that far back: writes up to
-// 16 bytes from `out`, or 15 past the copy.
+// 24 bytes from `out`, or 15 past the copy.
 inline std::uint8_t* CopyMatch(std::uint8_t* out, unsigned distance, unsigned length) {
   std::uint8_t* const stop = out + length;
   const std::uint8_t* from = out - distance;
   std::uint8_t* to = out;
-  if (distance < 8) [[unlikely]]
-    return RepeatPattern(out, distance, length);
+  if (distance < 8) [[unlikely]] {
+    for (int i = 0; i < 8; ++i) to[i] = from[i];
+    to += 8;
+    from = to - kPeriodStep[distance];
+  }
   // Most copies are 16 bytes or shorter: two words and no loop.
   Copy8(to, from);
   Copy8(to + 8, from + 8);
