@@ -1,6 +1,6 @@
 // Any bytes as a disk image: the boot sector, FAT and directories are parsed, every file reachable
-// is read and the volume is written to. Damage must come back as a status, never a crash or a
-// loop.
+// is read and the volume is written to, its metadata written at once and gathered. Damage must come
+// back as a status, never a crash or a loop.
 
 #include <cstdint>
 #include <vector>
@@ -38,12 +38,11 @@ void Walk(Volume& volume, DirectoryRef directory, int depth) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// The volume's reading and writing over a copy of the bytes.
+void Exercise(const std::uint8_t* data, std::size_t size, platform::fat::MetadataWrites writes) {
   platform::fat::MemoryStorage storage(std::vector<std::uint8_t>(data, data + size));
   std::optional<Volume> volume;
-  if (Volume::Open(storage, 0, volume) != Status::kOk) return 0;
+  if (Volume::Open(storage, 0, volume, writes) != Status::kOk) return;
   std::string label;
   volume->Label(label);
   Walk(*volume, DirectoryRef{}, 0);
@@ -63,5 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   entry.name = *platform::fat::PackName("DIR");
   volume->MakeDirectory(DirectoryRef{}, entry, added);
+  volume->Flush();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Exercise(data, size, platform::fat::MetadataWrites::kImmediate);
+  Exercise(data, size, platform::fat::MetadataWrites::kGathered);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "install/files/external_decompressor.h"
 #include "install/files/files_run.h"
 #include "install/files/not_installed.h"
+#include "install/files/output_file.h"
 #include "install/files/overwrite.h"
 #include "install/files/retried_calls.h"
 #include "install/files/shrink_archive.h"
@@ -95,6 +96,12 @@ std::optional<std::uint32_t> DestinationStamp(FilesRun& run, std::string_view pa
 void CopyWithPolicy(FilesRun& run, const FileEntry& entry, const std::string& base,
                     std::string_view source_path, std::unique_ptr<SourceFile> source,
                     const std::string& destination_path) {
+  if (IsTemporaryName(destination_path)) {
+    run.sources.Close(std::move(source));
+    ShowRefusal(run, "Unsafe name, not installed: %s ", base);
+    run.files.not_installed.push_back({NotInstalledReason::kUnsafeName, base});
+    return;
+  }
   // Replacing whatever is there needs no look at it.
   const std::optional<std::uint32_t> existing =
       entry.overwrite == OverwriteMode::kYes ? std::nullopt : DestinationStamp(run, destination_path);
@@ -119,6 +126,7 @@ void CopyWithPolicy(FilesRun& run, const FileEntry& entry, const std::string& ba
     CopyFile(run, destination_path, std::move(source), source_path, entry.attributes, entry.no_display);
   } else {
     run.sources.Close(std::move(source));
+    RemoveLeftover(run, destination_path);
     SkipFile(run, base, destination_path);
   }
 }

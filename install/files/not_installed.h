@@ -14,7 +14,7 @@ namespace install {
 enum class NotInstalledReason : std::uint8_t {
   kDamaged,            // the member's data do not decode
   kDataEndEarly,       // the archive ends before the member's data do
-  kUnsafeName,         // the member's name would leave the destination directory
+  kUnsafeName,         // the name would leave the destination directory, or is the temporary name
   kBrokenVolumeChain,  // a volume names itself or an earlier one as next, or the next is no continuation
   kArchiveStopped,     // members the archive still held when it stopped
   kPassedOver,         // a FILE entry that a disk change for an archive's next volume moved past

@@ -7,6 +7,7 @@
 #include "install/ui/keys.h"
 #include "install/ui/progress.h"
 #include "install/ui/screen.h"
+#include "install/ui/timing.h"
 #include "platform/dos/dos.h"
 #include "platform/video/text_output.h"
 
@@ -16,6 +17,7 @@ namespace {
 constexpr std::size_t kFileExistChars = 80;
 constexpr int kQuestionWidth = 40;
 constexpr std::size_t kShownPathChars = 39;
+constexpr std::uint32_t kRefusalShownMs = 1000;
 
 }  // namespace
 
@@ -42,6 +44,11 @@ bool AskOverwrite(Screen& screen, std::uint16_t answer_cursor_shape, std::string
   text.SetCursorShape(kCursorHidden);
   WriteTwoLines(screen, 2, 1, "", kQuestionWidth);
   return answer == yes;
+}
+
+void ShowRefusal(FilesRun& run, const char* format, std::string_view name) {
+  ShowMessage(run.screen, format, std::string(name).c_str());
+  WaitMilliseconds(run.screen, kRefusalShownMs);
 }
 
 void SkipFile(FilesRun& run, std::string_view name, std::string_view existing_path) {

@@ -4,7 +4,6 @@
 
 #include "install/files/disk_errors.h"
 #include "install/files/files_run.h"
-#include "install/ui/exits.h"
 #include "platform/dos/dos.h"
 
 namespace install {
@@ -33,24 +32,13 @@ platform::dos::Result<platform::dos::Handle> CreateRetried(FilesRun& run, std::s
   return created;
 }
 
-void WriteDestination(FilesRun& run, platform::dos::Handle handle, std::span<const std::uint8_t> bytes,
-                      std::string_view path) {
-  if (bytes.empty()) return;  // a write of nothing would truncate the file
-  platform::dos::Result<std::uint32_t> written;
+platform::dos::Error CallRetried(FilesRun& run, const std::function<platform::dos::Error()>& call) {
+  platform::dos::Error error = platform::dos::Error::kNone;
   do {
-    written = run.dos.Write(handle, bytes);
-  } while (RetryOnDiskError(run, written.ok() ? 0 : -1, FailureConvention::kMinusOne));
-  if (!written.ok()) AbandonDestination(run, handle, path, "  Writing disk error !!!\n");
-  if (written.value < bytes.size()) {
-    AbandonDestination(run, handle, path, " Disk full writing file " + std::string(path) + " ");
-  }
-}
-
-void AbandonDestination(FilesRun& run, platform::dos::Handle handle, std::string_view path,
-                        std::string_view message) {
-  run.dos.Close(handle);
-  run.dos.Delete(path);
-  FatalExit(run.screen, message);
+    error = call();
+  } while (
+      RetryOnDiskError(run, error == platform::dos::Error::kNone ? 0 : -1, FailureConvention::kMinusOne));
+  return error;
 }
 
 }  // namespace install

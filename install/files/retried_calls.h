@@ -4,6 +4,7 @@
 // "retry" after a critical disk error.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -21,15 +22,7 @@ int ReadSourceRetried(FilesRun& run, SourceFile& file, std::span<std::uint8_t> b
 // Creates (truncating) a destination file; none when it still cannot be created.
 platform::dos::Result<platform::dos::Handle> CreateRetried(FilesRun& run, std::string_view path);
 
-// Writes all of bytes to the destination file at path. A write DOS still refuses ends the run
-// through FatalExit with "  Writing disk error !!!\n"; a write that takes fewer bytes (the
-// destination disk is full) ends it with " Disk full writing file <path> ". Either way the
-// partial file is closed and deleted first, so it is never left looking installed.
-void WriteDestination(FilesRun& run, platform::dos::Handle handle, std::span<const std::uint8_t> bytes,
-                      std::string_view path);
-
-// Ends the run through FatalExit with message after closing and deleting the partial destination.
-[[noreturn]] void AbandonDestination(FilesRun& run, platform::dos::Handle handle, std::string_view path,
-                                     std::string_view message);
+// A DOS call that answers with an error code only (a rename, a replace); the error that remains.
+platform::dos::Error CallRetried(FilesRun& run, const std::function<platform::dos::Error()>& call);
 
 }  // namespace install

@@ -30,15 +30,10 @@ using platform::dos::OpenMode;
 using platform::dos::SeekOrigin;
 
 constexpr std::size_t kContinuationNameChars = 98;
-constexpr std::uint32_t kRefusalShownMs = 1000;  // long enough to be read before the next member
+// A member's decoded data are written in pieces of this size (or all at once when smaller).
+constexpr std::size_t kMemberWriteBytes = 64 * 1024;
 // A volume, or an archive's member header, that cannot be read as the set goes on.
 constexpr const char* kReadingFileError = "Reading file error: %s ";
-
-// A message about a file not installed, in the progress window, shown long enough to be read.
-void ShowRefusal(FilesRun& run, const char* format, std::string_view name) {
-  ShowMessage(run.screen, format, std::string(name).c_str());
-  WaitMilliseconds(run.screen, kRefusalShownMs);
-}
 
 void AddNotInstalled(FilesRun& run, NotInstalledReason reason, std::string_view name) {
   run.files.not_installed.push_back({reason, std::string(name)});
@@ -78,12 +73,6 @@ void CloseArchive(FilesRun& run, ShrinkExtraction& extraction) {
   run.sources.Close(std::move(extraction.archive));
 }
 
-void CloseOutput(FilesRun& run, ShrinkExtraction& extraction) {
-  if (extraction.output < 0) return;
-  run.dos.Close(extraction.output);
-  extraction.output = -1;
-}
-
 // The read function of the decoder: the member's data, continued from the next volume when this
 // one ends first.
 std::size_t ReadMemberData(FilesRun& run, ShrinkExtraction& extraction, std::span<std::uint8_t> buffer) {
@@ -94,8 +83,7 @@ std::size_t ReadMemberData(FilesRun& run, ShrinkExtraction& extraction, std::spa
   bool crossed = false;
   while (total < wanted) {
     const int got = ReadSourceRetried(run, *extraction.archive, buffer.subspan(total, wanted - total));
-    if (got < 0)
-      AbandonDestination(run, extraction.output, extraction.output_path, "  Reading disk error !!!\n");
+    if (got < 0) extraction.output->Abandon("  Reading disk error !!!\n");
     // A volume that ends the data early, or a next one that holds none, leaves the decoder short.
     if (got == 0) {
       if (crossed || extraction.volume.next_volume.empty() || NextVolume(run, extraction) != 0) break;
@@ -112,7 +100,7 @@ std::size_t ReadMemberData(FilesRun& run, ShrinkExtraction& extraction, std::spa
 
 // The write function of the decoder.
 void WriteMemberData(FilesRun& run, ShrinkExtraction& extraction, std::span<const std::uint8_t> block) {
-  WriteDestination(run, extraction.output, block, extraction.output_path);
+  extraction.output->Write(block);
   if (run.progress.CountsBytes())
     AddProgress(run.screen, run.progress, static_cast<std::uint32_t>(block.size()));
 }
@@ -180,8 +168,7 @@ Decision DecideOverwrite(FilesRun& run, ShrinkExtraction& extraction, OverwriteM
 
 // A member the decoder could not finish leaves nothing behind that looks installed.
 void DiscardUnfinishedMember(FilesRun& run, ShrinkExtraction& extraction) {
-  CloseOutput(run, extraction);
-  run.dos.Delete(extraction.output_path);
+  extraction.output.reset();
   if (extraction.chain_broken) {  // the progress window has named the volume at fault
     AddNotInstalled(run, NotInstalledReason::kBrokenVolumeChain, extraction.output_path);
     return;
@@ -211,16 +198,20 @@ bool ReadHeaderFromNextVolume(FilesRun& run, ShrinkExtraction& extraction) {
 }
 
 void Release(FilesRun& run, ShrinkExtraction& extraction) {
-  CloseOutput(run, extraction);
+  extraction.output.reset();
   CloseArchive(run, extraction);
+}
+
+[[noreturn]] void RefuseOutput(FilesRun& run, ShrinkExtraction& extraction) {
+  Release(run, extraction);
+  FatalExit(run.screen, " Cannot create file " + extraction.output_path + " ");
 }
 
 // One member whose header has been read: 0 to go on with the next member, -1 to stop.
 int ExtractMember(FilesRun& run, ShrinkExtraction& extraction, codec::ExplodeWorkArea& work_area,
                   OverwriteMode overwrite, std::uint16_t attributes, bool no_display) {
-  platform::dos::Dos& dos = run.dos;
   const ShrinkMember& member = extraction.member;
-  if (!formats::IsSafeMemberName(member.name)) {
+  if (!formats::IsSafeMemberName(member.name) || IsTemporaryName(member.name)) {
     ShowRefusal(run, "Unsafe name, not installed: %s ", member.name);
     AddNotInstalled(run, NotInstalledReason::kUnsafeName, member.name);
     return SkipMemberData(run, extraction, false);
@@ -229,14 +220,12 @@ int ExtractMember(FilesRun& run, ShrinkExtraction& extraction, codec::ExplodeWor
   const std::string directory = PrefixOf(extraction.output_path);
   EnsureDirectory(run, directory.substr(0, directory.size() - 1), extraction.output_path.substr(0, 3));
 
-  if (DecideOverwrite(run, extraction, overwrite) == Decision::kKeep) return SkipMember(run, extraction);
-  dos.SetAttributes(extraction.output_path, 0);
-  const platform::dos::Result<Handle> created = CreateRetried(run, extraction.output_path);
-  if (!created.ok()) {
-    Release(run, extraction);
-    FatalExit(run.screen, " Cannot create file " + extraction.output_path + " ");
+  if (DecideOverwrite(run, extraction, overwrite) == Decision::kKeep) {
+    RemoveLeftover(run, extraction.output_path);
+    return SkipMember(run, extraction);
   }
-  extraction.output = created.value;
+  extraction.output = OutputFile::Create(run, extraction.output_path, extraction.output_buffer);
+  if (!extraction.output) RefuseOutput(run, extraction);
   extraction.data_count = 0;
   extraction.data_ended_early = false;
   if (no_display) {
@@ -253,10 +242,9 @@ int ExtractMember(FilesRun& run, ShrinkExtraction& extraction, codec::ExplodeWor
     }
   }
 
-  dos.SetFileDateTime(extraction.output, {member.date, member.time});
-  CloseOutput(run, extraction);
-  dos.SetAttributes(extraction.output_path,
-                    static_cast<std::uint8_t>(attributes != 0 ? attributes : member.attributes));
+  const auto given = static_cast<std::uint8_t>(attributes != 0 ? attributes : member.attributes);
+  if (!extraction.output->Commit({member.date, member.time}, given)) RefuseOutput(run, extraction);
+  extraction.output.reset();
   AppendLogRecord(run.log, PathRecord(formats::RecordKind::kFile, extraction.output_path));
   return kExtracted;
 }
@@ -301,6 +289,8 @@ int ExtractOpenArchive(FilesRun& run, std::string_view destination_path, std::un
     CloseArchive(run, extraction);
     FatalExit(run.screen, "Not enough memory unshrinking files");
   }
+  // Taken from what the work area leaves; with less, the blocks are written as they come.
+  extraction.output_buffer.resize(std::min(kMemberWriteBytes, FreeHeapBytes(run) - kExplodeWorkAreaBytes));
 
   for (;;) {
     if (!ReadMemberHeader(run, *extraction.archive, extraction.member)) {

@@ -12,9 +12,9 @@
 
 #include "codec/explode.h"
 #include "formats/shrink_archive.h"
+#include "install/files/output_file.h"
 #include "install/files/source_file.h"
 #include "install/script/settings.h"
-#include "platform/dos/types.h"
 
 namespace install {
 
@@ -36,8 +36,10 @@ struct ShrinkExtraction {
   ShrinkMember member;                  // header of the current member
   std::uint16_t members_to_come = 0;
   std::uint32_t data_count = 0;  // data bytes of the member handed to the decoder
-  platform::dos::Handle output = -1;
-  std::string output_path;
+  std::string output_path;       // where the current member goes
+  // The decoder's blocks gathered into large writes.
+  std::vector<std::uint8_t> output_buffer;
+  std::unique_ptr<OutputFile> output;
   std::uint32_t existing_length = 0;  // of the file found where a skipped member would go
   // The names of the set's volumes read so far (as DOS reads them, upper-case 8.3), the first
   // one's included: a next volume may not repeat one of them.
@@ -54,8 +56,9 @@ inline constexpr int kNotAnArchive = -2;
 // destination_path: the destination directory + "\" + the archive's name (only its directory is
 // used). 0 when every member is done, -1 when an error stopped it, -2 when the file is not a
 // shrink archive (nothing written). A damaged member (its data do not decode, or end early) stops
-// the archive: its partly written file is deleted, no FILE record is logged and the progress
-// window says so. A member whose name would leave the destination directory is not written: the
+// the archive: its partly written file is deleted (an older file of its name stays), no FILE record
+// is logged and the progress window says so. A member whose name would leave the destination
+// directory, or is the temporary name of installed files (output_file.h), is not written: the
 // progress window says so and the next member follows. A broken volume chain (a volume naming
 // itself or an earlier volume of the set as the next, in any spelling, or naming no file beside
 // it; a next volume without the continuation marks) stops the archive with "Reading file error: <volume> ",

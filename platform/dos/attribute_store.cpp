@@ -38,6 +38,13 @@ std::uint8_t AttributeStore::Read(const std::string& host_path, const struct sta
 }
 
 Error AttributeStore::Write(const std::string& host_path, const struct stat& info, std::uint8_t attributes) {
+  // What a file without recorded attributes reads as is written only when the file reads
+  // otherwise: the look costs what the write would, and a file that has none keeps none.
+  if ((attributes & kKeptBits) == host::UnrecordedAttributes(info)) {
+    const auto wanted = static_cast<std::uint8_t>((attributes & (kKeptBits | attr::kReadOnly)) |
+                                                  (S_ISDIR(info.st_mode) ? attr::kDirectory : 0));
+    if (Read(host_path, info) == wanted) return Error::kNone;
+  }
   switch (store_(host_path, info.st_mode, attributes)) {
     case host::AttributeWrite::kDone:
       return Error::kNone;

@@ -33,8 +33,9 @@ class AttributeStore {
   std::optional<std::uint8_t> Read(const std::string& host_path) const;
   // The same for a file whose stat (following symlinks) was just taken.
   std::uint8_t Read(const std::string& host_path, const struct stat& info) const;
-  // Of a file whose stat (following symlinks) was just taken. kAccessDenied when the host refuses
-  // the change (a file of another user, for example).
+  // Of a file whose stat (following symlinks) was just taken; nothing is written when the file
+  // already reads so without recorded attributes. kAccessDenied when the host refuses the change
+  // (a file of another user, for example).
   Error Write(const std::string& host_path, const struct stat& info, std::uint8_t attributes);
 
  private:

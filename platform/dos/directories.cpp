@@ -37,7 +37,7 @@ Error Dos::MakeDirectory(std::string_view path) {
       return errno == EEXIST ? Error::kAccessDenied : ErrorFromHost(errno, Access::kWrite);
     }
     // The new entry carries the DOS clock's date, as the files written do.
-    host::WriteModificationTime(host_path, state_->HostTime(state_->PackedNow()));
+    host::WriteStamp(host_path, state_->PackedNow());
     return Error::kNone;
   });
 }

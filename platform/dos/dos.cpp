@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/dos/code_page.h"
 #include "platform/dos/dos_state.h"
@@ -92,6 +93,15 @@ Result<std::shared_ptr<ImageDisk>> Dos::State::Image(Drive& drive) {
   return image;
 }
 
+void Dos::State::ReleaseImage(Drive& drive) {
+  if (drive.image && !drive.image->WriteGathered()) {
+    host_notice(std::string("drive ") + drive.config.letter + ": image " +
+                drive.config.disks[drive.current_disk].host_directory +
+                ": the last changes could not be written: " + std::strerror(errno));
+  }
+  drive.image.reset();
+}
+
 Result<std::shared_ptr<ImageDisk>> Dos::State::ReadyImage(char drive, Access access, Error unmounted) {
   using R = Result<std::shared_ptr<ImageDisk>>;
   Drive* d = DriveOf(drive);
@@ -140,16 +150,6 @@ PackedDateTime Dos::State::PackedNow() const {
   };
 }
 
-std::time_t Dos::State::HostTime(PackedDateTime stamp) {
-  for (const auto& known : host_times) {
-    if (known && known->first == stamp) return known->second;
-  }
-  auto& slot = host_times[older_host_time];
-  older_host_time = (older_host_time + 1) % host_times.size();
-  slot.emplace(stamp, host::FromPacked(stamp));
-  return slot->second;
-}
-
 Dos::Dos(cpu::InterruptTable& interrupts, time::Clock& clock)
     : state_(std::make_unique<State>(interrupts, clock)) {
   interrupts.Set(kInt21, [state = state_.get()](cpu::Registers& regs) { state->Int21(regs); });
@@ -167,6 +167,7 @@ Dos::~Dos() {
   }
   for (std::optional<Drive>& drive : state_->drives) {
     if (drive && drive->backend) drive->backend->RemoveWatches();
+    if (drive) state_->ReleaseImage(*drive);
   }
 }
 
@@ -201,10 +202,10 @@ std::size_t Dos::CurrentDisk(char drive) const {
 void Dos::InsertDisk(char drive, std::size_t index) {
   Drive* d = state_->DriveOf(drive);
   if (d == nullptr || index >= d->config.disks.size()) return;
+  state_->ReleaseImage(*d);
   d->current_disk = index;
   d->current_directory.clear();
   d->backend.reset();
-  d->image.reset();
 }
 
 void Dos::InsertNextDisk(char drive) {

@@ -108,6 +108,9 @@ struct Dos::State {
   Result<DriveBackend*> Ready(char drive, Access access, Error unmounted = Error::kPathNotFound);
   // The image of the drive's inserted disk; none (with no error) when that disk is a folder.
   Result<std::shared_ptr<ImageDisk>> Image(Drive& drive);
+  // Gives up the drive's image (a disk change, the end of the run), telling the host when the
+  // changes still gathered for it could not be written.
+  void ReleaseImage(Drive& drive);
   // Ready for a disk that is an image; none when the inserted disk is a folder, and then Ready
   // serves.
   Result<std::shared_ptr<ImageDisk>> ReadyImage(char drive, Access access,
@@ -118,12 +121,6 @@ struct Dos::State {
   Error HandleReady(char drive, Access access);
   time::LocalDateTime Now() const;
   PackedDateTime PackedNow() const;
-  // The host time of a stamp. The last two conversions are kept: files written in a row share
-  // their stamp (and a log written between them has its own), and each conversion would look at
-  // the host's time zone file again.
-  std::time_t HostTime(PackedDateTime stamp);
-  std::array<std::optional<std::pair<PackedDateTime, std::time_t>>, 2> host_times;
-  std::size_t older_host_time = 0;  // the one a new conversion replaces
 
   // --- critical errors (critical_error.cpp) ---
   // The injected fault that hits this call, counted down; kNone when none does.

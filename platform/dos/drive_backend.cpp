@@ -38,6 +38,23 @@ std::optional<std::string> RealPath(const std::string& path) {
   return std::string(resolved);
 }
 
+// Whether a relative folder leads to root along the canonical path itself: names of folders below
+// the current one, no "..", no symlink on the way. This program never changes the host's current
+// folder, so such a folder leads where the canonical path leads.
+bool IsPlainBelowCurrentFolder(const std::string& folder, const std::string& root) {
+  if (folder.starts_with('/')) return false;
+  std::optional<std::string> path = RealPath(".");
+  if (!path) return false;
+  for (std::size_t at = 0; at <= folder.size();) {
+    const std::size_t end = std::min(folder.find('/', at), folder.size());
+    const std::string_view name = std::string_view(folder).substr(at, end - at);
+    if (name == "..") return false;
+    if (!name.empty() && name != ".") *path = Join(*path, name);
+    at = end + 1;
+  }
+  return *path == root;
+}
+
 }  // namespace
 
 std::string HostLocation::NewHostPath() const {
@@ -52,33 +69,36 @@ std::optional<DriveBackend> DriveBackend::Open(const std::string& folder, Change
   std::optional<std::string> root = RealPath(folder);
   struct stat info {};
   if (!root || stat(root->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
-  return DriveBackend(std::move(*root), info, notices);
+  DriveBackend backend(std::move(*root), info, notices);
+  if (IsPlainBelowCurrentFolder(folder, backend.root_)) backend.plain_relative_ = folder;
+  return backend;
 }
 
 bool DriveBackend::Revalidate(const std::string& folder) {
-  // A folder given in canonical form needs no resolving again: if a part of the path were changed
-  // into a symlink, the folder found through it is either another one (caught below) or this one
-  // moved, where the old root still leads and only symlinks inside the drive become invisible.
-  const bool canonical = folder == root_;
-  if (canonical) {
-    folders_->TakeNotices();
-    notices_taken_ = true;
-    if (folders_->RootKept()) return true;
-  } else {
-    const std::optional<std::string> root = RealPath(folder);
-    if (!root || *root != root_) return false;
+  folders_->TakeNotices();
+  revalidated_ = true;
+  // A folder given in another form (through symlinks, or "..") must still lead to this disk, and
+  // the disk's canonical path too: the two together say what resolving it again would.
+  if (folder != root_ && folder != plain_relative_) {
+    struct stat given {};
+    if (stat(folder.c_str(), &given) != 0 || given.st_dev != root_info_.st_dev ||
+        given.st_ino != root_info_.st_ino)
+      return false;
   }
+  // The canonical path needs no resolving again: if a part of it were changed into a symlink, the
+  // folder found through it is either another one (caught below) or this one moved, where the old
+  // root still leads and only symlinks inside the drive become invisible.
+  if (folders_->RootKept()) return true;
   struct stat info {};
   if (stat(root_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
   if (info.st_dev != root_info_.st_dev || info.st_ino != root_info_.st_ino) return false;
   root_info_ = info;
-  if (canonical) folders_->KeepRoot(root_, info);
+  folders_->KeepRoot(root_, info);
   return true;
 }
 
 void DriveBackend::TakeNotices() {
-  if (!notices_taken_) folders_->TakeNotices();
-  notices_taken_ = false;
+  if (!revalidated_) folders_->TakeNotices();
 }
 
 bool DriveBackend::Contains(const std::string& host_path) const {
@@ -135,8 +155,7 @@ bool DriveBackend::IsVisible(const std::string& directory, FolderListing& listin
 const FolderListing::GeneratedNames& DriveBackend::GeneratedNamesOf(const std::string& directory,
                                                                     FolderListing& listing) {
   using Kind = FolderListing::Kind;
-  const std::vector<std::string> unclassified(listing.unclassified().begin(), listing.unclassified().end());
-  for (const std::string& host_name : unclassified) IsVisible(directory, listing, host_name);
+  for (const std::string& host_name : listing.unclassified()) IsVisible(directory, listing, host_name);
   std::vector<std::string> visible_links;
   for (const std::string& link : listing.links()) {
     if (IsVisible(directory, listing, link)) visible_links.push_back(link);
@@ -147,12 +166,12 @@ const FolderListing::GeneratedNames& DriveBackend::GeneratedNamesOf(const std::s
   }
   std::vector<std::string> host_names;
   host_names.reserve(listing.size());
-  for (const auto& [host_name, kind] : listing.entries()) {
+  listing.ForEachEntry([&](std::string_view host_name, Kind kind) {
     if (kind == Kind::kVisible ||
         (kind == Kind::kLink && std::binary_search(visible_links.begin(), visible_links.end(), host_name))) {
-      host_names.push_back(host_name);
+      host_names.emplace_back(host_name);
     }
-  }
+  });
   FolderListing::GeneratedNames generated;
   generated.generation = listing.generation();
   generated.visible_links = std::move(visible_links);
@@ -210,9 +229,10 @@ std::optional<HostEntry> DriveBackend::FindIn(const std::string& directory, Fold
   return Entry(directory, generated.names[found->second]);
 }
 
-std::optional<HostEntry> DriveBackend::StepDown(const std::string& directory, FolderListing* listing,
+std::optional<HostEntry> DriveBackend::StepDown(const HostEntry& folder, FolderListing* listing,
                                                 std::string_view dos_name, bool& known_way) {
   using Kind = FolderListing::Kind;
+  const std::string& directory = folder.host_path;
   known_way = known_way && listing != nullptr && listing->watched;
   if (known_way) {
     // The owner of the name, as FindIn would take it, when it needs no look.
@@ -228,6 +248,7 @@ std::optional<HostEntry> DriveBackend::StepDown(const std::string& directory, Fo
       break;
     }
   }
+  known_way = known_way && folders_->ReportSubfolderChanges(directory, folder.info);
   std::optional<HostEntry> entry = FindIn(directory, listing, dos_name);
   // A symlink's target can change without a notice in this folder.
   known_way = known_way && entry && entry->directory() && entry->host_path == entry->entry_path;
@@ -241,7 +262,7 @@ std::optional<HostEntry> DriveBackend::WalkDown(std::span<const std::string> nam
   bool known_way = true;  // the root was just looked at
   for (const std::string& name : names) {
     std::optional<HostEntry> entry =
-        StepDown(folder.host_path, folders_->Current(folder.host_path, folder.info), name, known_way);
+        StepDown(folder, folders_->Current(folder.host_path, folder.info), name, known_way);
     if (!entry || !entry->directory()) return std::nullopt;
     folder = std::move(*entry);
   }

@@ -46,9 +46,11 @@ class DriveBackend {
   // listings current by their stamps alone.
   static std::optional<DriveBackend> Open(const std::string& folder,
                                           ChangeNotices notices = ChangeNotices::kUse);
-  // Looks at the disk's folder again, before each operation, unless change notices on the way to
-  // it tell it is where it was: false when it no longer leads to this disk (the folder is gone, or
-  // the path now leads to another one), and then the back end must not be used any more.
+  // Starts a call on the disk (one or more operations): takes the change notices for it, and looks
+  // at the disk's folder again unless change notices on the way to it tell it is where it was (a
+  // folder given through symlinks or ".." takes one look at where it leads): false when it
+  // no longer leads to this disk (the folder is gone, or the path now leads to another one), and
+  // then the back end must not be used any more.
   bool Revalidate(const std::string& folder);
 
   const std::string& root() const { return root_; }
@@ -87,7 +89,7 @@ class DriveBackend {
   // A folder on the way down to a path's last name: one met before on a way that cannot have
   // changed since (FolderCache::KnownFolder) is taken without a look. known_way: whether the way
   // so far is such a way; updated for the next step.
-  std::optional<HostEntry> StepDown(const std::string& directory, FolderListing* listing,
+  std::optional<HostEntry> StepDown(const HostEntry& folder, FolderListing* listing,
                                     std::string_view dos_name, bool& known_way);
   // The folder the names lead to from the root, each one a folder on the way; none when one is
   // missing or not a folder.
@@ -97,14 +99,16 @@ class DriveBackend {
   // The generated names of a listed folder, made again only when its visible entries changed.
   const FolderListing::GeneratedNames& GeneratedNamesOf(const std::string& directory, FolderListing& listing);
 
-  // The notices of the folder cache, taken once for each operation: Revalidate takes them for the
-  // call that follows it.
+  // The notices of the folder cache, taken once for each call on the disk: by Revalidate, which
+  // starts each call and serves every operation until the next; without it, by each operation.
   void TakeNotices();
 
-  std::string root_;          // canonical (realpath) host folder
+  std::string root_;  // canonical (realpath) host folder
+  // The folder as given, when it is relative and leads to root_ along root_'s own way; "" if not.
+  std::string plain_relative_;
   struct stat root_info_ {};  // as Revalidate last saw it
   std::unique_ptr<FolderCache> folders_;
-  bool notices_taken_ = false;
+  bool revalidated_ = false;  // calls start with Revalidate
 };
 
 }  // namespace platform::dos

@@ -118,7 +118,10 @@ Result<Handle> Dos::Create(std::string_view path, std::uint8_t attributes) {
     if (fd < 0) return R::Fail(ErrorFromHost(errno, Access::kWrite));
     // A new file without recorded attributes reads as archive only, which is what DOS gives it.
     const std::uint8_t wanted = (attributes & kSettableAttributes) | attr::kArchive;
-    if (entry || wanted != attr::kArchive) {
+    if (entry) {
+      // Opening it kept its mode and inode, as the look just found them.
+      state_->attributes.Write(host_path, entry->info, wanted);
+    } else if (wanted != attr::kArchive) {
       struct stat info {};
       if (fstat(fd, &info) == 0) state_->attributes.Write(host_path, info, wanted);
     }
@@ -272,9 +275,9 @@ Error Dos::Close(Handle handle) {
     }
   } else if (file->kind == OpenFile::Kind::kFile) {
     if (file->stamp) {
-      if (!file->stamp_on_host) host::WriteModificationTime(file->fd, state_->HostTime(*file->stamp));
+      if (!file->stamp_on_host) host::WriteStamp(file->fd, *file->stamp);
     } else if (file->touched) {
-      host::WriteModificationTime(file->fd, state_->HostTime(state_->PackedNow()));
+      host::WriteStamp(file->fd, state_->PackedNow());
     }
     if (close(file->fd) != 0 && errno == EIO) error = Error::kGeneralFailure;
   }
@@ -319,7 +322,7 @@ Error Dos::SetFileDateTime(Handle handle, PackedDateTime stamp) {
       if (!file->image->writable()) return Error::kWriteProtected;
       if (const Error error = file->image->Stamp(*file->image_file, stamp); error != Error::kNone)
         return error;
-    } else if (!host::WriteModificationTime(file->fd, state_->HostTime(stamp))) {
+    } else if (!host::WriteStamp(file->fd, stamp)) {
       return ErrorFromHost(errno, Access::kWrite);
     }
     file->stamp = stamp;

@@ -19,10 +19,13 @@ namespace platform::dos {
 
 namespace {
 
-// Attribute changes count for folders only: a folder's permissions decide what is reachable in it.
 // Added to what a watch of the same folder may already report: the root is watched in two roles.
+// Attribute changes are not among them: they would report every file written and stamped.
 constexpr std::uint32_t kWatchedChanges =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_ONLYDIR | IN_MASK_ADD;
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_MASK_ADD;
+// A folder's permissions decide what is reachable in it: the folder above a folder taken without a
+// look reports its attribute changes (and, alike, those of its files, which count for nothing).
+constexpr std::uint32_t kSubfolderChanges = IN_ATTRIB | IN_ONLYDIR | IN_MASK_ADD;
 // The root's way: the folders' own moves and removals, and the changes to the root's name in its
 // parent.
 constexpr std::uint32_t kWayChanges = IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR | IN_MASK_ADD;
@@ -79,61 +82,172 @@ std::chrono::nanoseconds SinceEpoch(const struct timespec& time) {
   return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
 
+// A hash that a host name and its own DOS name share: ASCII letters in upper case, the bytes
+// beyond ASCII (UTF-8 on the host, CP437 in DOS) left out.
+std::uint32_t NameHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) continue;
+    hash = (hash ^ (byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte)) * 16777619u;
+  }
+  return hash;
+}
+
+constexpr std::size_t kMinimumSlots = 16;
+// A listing keeps the length of a host name in a byte.
+static_assert(NAME_MAX <= 255);
+
 }  // namespace
 
-void FolderListing::Insert(const std::string& host_name, Kind kind) {
+void FolderListing::Insert(std::string_view host_name, Kind kind) {
   ++generation_;
-  const auto [entry, added] = kinds_.try_emplace(host_name, kind);
-  if (!added) {
-    Forget(host_name, entry->second);
-    entry->second = kind;
-  } else if (const std::optional<std::string> dos_name = DirectDosName(host_name)) {
-    std::vector<std::string>& owners = owners_[*dos_name];
-    owners.insert(std::upper_bound(owners.begin(), owners.end(), host_name), host_name);
+  Reserve();
+  const std::uint32_t hash = NameHash(host_name);
+  const std::size_t slot = SlotOf(host_name, hash);
+  if (const std::uint32_t index = slots_[slot]; index < kVacated) {
+    Count(entries_[index].kind, index, Change::kRemoved);
+    entries_[index].kind = kind;
+    Count(kind, index, Change::kAdded);
+    return;
   }
-  if (kind == Kind::kLink) links_.insert(host_name);
-  if (kind == Kind::kUnknown) unclassified_.insert(host_name);
+  if (slots_[slot] == kVacated) --vacated_;
+  const auto index = static_cast<std::uint32_t>(entries_.size());
+  entries_.push_back(Entry{static_cast<std::uint32_t>(names_.size()),
+                           static_cast<std::uint8_t>(host_name.size()), kind, hash});
+  names_.append(host_name);
+  slots_[slot] = index;
+  ++live_;
+  Count(kind, index, Change::kAdded);
 }
 
-void FolderListing::Erase(const std::string& host_name) {
-  const auto entry = kinds_.find(host_name);
-  if (entry == kinds_.end()) return;
+void FolderListing::Erase(std::string_view host_name) {
+  if (slots_.empty()) return;
+  const std::size_t slot = SlotOf(host_name, NameHash(host_name));
+  const std::uint32_t index = slots_[slot];
+  if (index >= kVacated) return;
   ++generation_;
-  Forget(host_name, entry->second);
-  kinds_.erase(entry);
-  if (const std::optional<std::string> dos_name = DirectDosName(host_name)) {
-    const auto owners = owners_.find(*dos_name);
-    std::erase(owners->second, host_name);
-    if (owners->second.empty()) owners_.erase(owners);
+  Count(entries_[index].kind, index, Change::kRemoved);
+  entries_[index].name_at = kErased;
+  slots_[slot] = kVacated;
+  ++vacated_;
+  --live_;
+}
+
+void FolderListing::Classify(std::string_view host_name, Kind kind) {
+  if (slots_.empty()) return;
+  const std::uint32_t index = slots_[SlotOf(host_name, NameHash(host_name))];
+  if (index >= kVacated || entries_[index].kind != Kind::kUnknown) return;
+  Count(Kind::kUnknown, index, Change::kRemoved);
+  entries_[index].kind = kind;
+  Count(kind, index, Change::kAdded);
+}
+
+FolderListing::Kind FolderListing::KindOf(std::string_view host_name) const {
+  if (slots_.empty()) return Kind::kInvisible;
+  const std::uint32_t index = slots_[SlotOf(host_name, NameHash(host_name))];
+  return index >= kVacated ? Kind::kInvisible : entries_[index].kind;
+}
+
+std::vector<std::string> FolderListing::Owners(std::string_view dos_name) const {
+  std::vector<std::string> owners;
+  if (slots_.empty()) return owners;
+  // Every host name whose own DOS name this is lies on the probe chain of its hash.
+  const std::uint32_t hash = NameHash(dos_name);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask; slots_[slot] != kFree; slot = (slot + 1) & mask) {
+    const std::uint32_t index = slots_[slot];
+    if (index == kVacated || entries_[index].hash != hash) continue;
+    const std::string_view host_name = NameOf(entries_[index]);
+    if (DirectDosName(host_name) == dos_name) owners.emplace_back(host_name);
+  }
+  std::sort(owners.begin(), owners.end());
+  return owners;
+}
+
+std::set<std::string> FolderListing::links() const {
+  std::set<std::string> names;
+  for (const std::uint32_t index : links_) names.emplace(NameOf(entries_[index]));
+  return names;
+}
+
+std::set<std::string> FolderListing::unclassified() const {
+  std::set<std::string> names;
+  if (unclassified_ == 0) return names;
+  ForEachEntry([&](std::string_view host_name, Kind kind) {
+    if (kind == Kind::kUnknown) names.emplace(host_name);
+  });
+  return names;
+}
+
+std::size_t FolderListing::SlotOf(std::string_view host_name, std::uint32_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::optional<std::size_t> vacated;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t index = slots_[slot];
+    if (index == kFree) return vacated.value_or(slot);
+    if (index == kVacated) {
+      if (!vacated) vacated = slot;
+    } else if (entries_[index].hash == hash && NameOf(entries_[index]) == host_name) {
+      return slot;
+    }
   }
 }
 
-void FolderListing::Classify(const std::string& host_name, Kind kind) {
-  const auto entry = kinds_.find(host_name);
-  if (entry == kinds_.end() || entry->second != Kind::kUnknown) return;
-  unclassified_.erase(host_name);
-  entry->second = kind;
-  if (kind == Kind::kLink) links_.insert(host_name);
+void FolderListing::Count(Kind kind, std::uint32_t index, Change change) {
+  if (kind == Kind::kUnknown) {
+    if (change == Change::kAdded) {
+      ++unclassified_;
+    } else {
+      --unclassified_;
+    }
+  } else if (kind == Kind::kLink) {
+    if (change == Change::kAdded) {
+      links_.push_back(index);
+    } else {
+      std::erase(links_, index);
+    }
+  }
 }
 
-void FolderListing::Forget(const std::string& host_name, Kind kind) {
-  if (kind == Kind::kLink) links_.erase(host_name);
-  if (kind == Kind::kUnknown) unclassified_.erase(host_name);
+void FolderListing::Reserve() {
+  // At most half the slots in use, so that probe chains stay short and always end.
+  if ((live_ + vacated_ + 1) * 2 <= slots_.size()) return;
+  std::size_t slot_count = kMinimumSlots;
+  while (slot_count < (live_ + 1) * 2) slot_count *= 2;
+  Rebuild(slot_count);
 }
 
-FolderListing::Kind FolderListing::KindOf(const std::string& host_name) const {
-  const auto entry = kinds_.find(host_name);
-  return entry == kinds_.end() ? Kind::kInvisible : entry->second;
+void FolderListing::Rebuild(std::size_t slot_count) {
+  // The erased entries and their names are packed away.
+  std::string names;
+  names.reserve(names_.size());
+  std::vector<Entry> entries;
+  entries.reserve(live_ + 1);
+  links_.clear();
+  for (Entry entry : entries_) {
+    if (entry.name_at == kErased) continue;
+    const std::string_view name = NameOf(entry);
+    entry.name_at = static_cast<std::uint32_t>(names.size());
+    names.append(name);
+    if (entry.kind == Kind::kLink) links_.push_back(static_cast<std::uint32_t>(entries.size()));
+    entries.push_back(entry);
+  }
+  names_ = std::move(names);
+  entries_ = std::move(entries);
+  slots_.assign(slot_count, kFree);
+  vacated_ = 0;
+  const std::size_t mask = slot_count - 1;
+  for (std::size_t index = 0; index < entries_.size(); ++index) {
+    std::size_t slot = entries_[index].hash & mask;
+    while (slots_[slot] != kFree) slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<std::uint32_t>(index);
+  }
 }
 
-const std::vector<std::string>& FolderListing::Owners(std::string_view dos_name) const {
-  static const std::vector<std::string> kNone;
-  const auto owners = owners_.find(dos_name);
-  return owners == owners_.end() ? kNone : owners->second;
-}
-
-FolderCache::FolderCache(ChangeNotices notices, std::chrono::nanoseconds racy_margin)
-    : use_notices_(notices == ChangeNotices::kUse), racy_margin_(racy_margin) {
+FolderCache::FolderCache(ChangeNotices notices, std::chrono::nanoseconds racy_margin,
+                         std::size_t held_entries)
+    : use_notices_(notices == ChangeNotices::kUse), racy_margin_(racy_margin), held_entries_(held_entries) {
   StartNotices();
   if (notices_ >= 0) mounts_ = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
 }
@@ -172,8 +286,26 @@ void FolderCache::Drop(std::map<FolderId, Folder>::iterator folder) {
   if (folder->second.watch >= 0) {
     inotify_rm_watch(notices_, folder->second.watch);
     watched_.erase(folder->second.watch);
+    // It may have reported the attributes of folders taken without a look.
+    known_folders_.clear();
   }
   folders_.erase(folder);
+}
+
+void FolderCache::DropUnused(std::optional<FolderId> kept) {
+  std::size_t held = 0;
+  for (const auto& [id, folder] : folders_) held += folder.listing.size();
+  while (held > held_entries_) {
+    auto oldest = folders_.end();
+    for (auto folder = folders_.begin(); folder != folders_.end(); ++folder) {
+      if (folder->first != kept &&
+          (oldest == folders_.end() || folder->second.last_use < oldest->second.last_use))
+        oldest = folder;
+    }
+    if (oldest == folders_.end()) return;
+    held -= oldest->second.listing.size();
+    Drop(oldest);
+  }
 }
 
 void FolderCache::TakeNotices() {
@@ -189,7 +321,7 @@ void FolderCache::TakeNotices() {
   for (;;) {
     const ssize_t size = read(notices_, buffer, sizeof buffer);
     if (size < 0 && errno == EINTR) continue;
-    if (size <= 0) return;  // EAGAIN: none waiting
+    if (size <= 0) break;  // EAGAIN: none waiting
     for (ssize_t at = 0; at < size;) {
       inotify_event event;
       std::memcpy(&event, buffer + at, sizeof event);
@@ -213,19 +345,20 @@ void FolderCache::TakeNotices() {
         continue;
       }
       if (event.len == 0 || (event.mask & IN_ATTRIB) != 0) continue;
-      const std::string host_name(name);
       if ((event.mask & (IN_CREATE | IN_MOVED_TO)) != 0) {
         // The notice does not tell a file from a symlink or a FIFO; that is looked at when needed.
         const bool directory = (event.mask & IN_ISDIR) != 0;
         folder->second.listing.Insert(
-            host_name, directory ? FolderListing::Kind::kVisible : FolderListing::Kind::kUnknown);
+            name, directory ? FolderListing::Kind::kVisible : FolderListing::Kind::kUnknown);
       } else if ((event.mask & (IN_DELETE | IN_MOVED_FROM)) != 0) {
-        folder->second.listing.Erase(host_name);
+        folder->second.listing.Erase(name);
       }
     }
     // A read that left room for another notice took all there were.
-    if (static_cast<std::size_t>(size) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer) return;
+    if (static_cast<std::size_t>(size) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer) break;
   }
+  // The listings grow with the notices too.
+  DropUnused(std::nullopt);
 }
 
 void FolderCache::NoteMounts(short events) {
@@ -251,6 +384,21 @@ const struct stat* FolderCache::KnownFolder(const std::string& host_path) {
   // Its stamps would be those of the look that found it: only a folder kept by notices is taken.
   const auto folder = folders_.find(FolderId{known->second.st_dev, known->second.st_ino});
   return folder != folders_.end() && folder->second.watch >= 0 ? &known->second : nullptr;
+}
+
+bool FolderCache::ReportSubfolderChanges(const std::string& directory, const struct stat& info) {
+  const auto folder = folders_.find(FolderId{info.st_dev, info.st_ino});
+  if (folder == folders_.end() || folder->second.watch < 0) return false;
+  if (folder->second.reports_subfolders) return true;
+  const int watch = inotify_add_watch(notices_, directory.c_str(), kSubfolderChanges);
+  if (watch != folder->second.watch) {
+    // The path leads to another folder now: a watch made for nothing goes again.
+    if (watch >= 0 && !watched_.contains(watch) && !root_way_.contains(watch))
+      inotify_rm_watch(notices_, watch);
+    return false;
+  }
+  folder->second.reports_subfolders = true;
+  return true;
 }
 
 void FolderCache::RememberFolder(const std::string& host_path, const struct stat& info) {
@@ -320,7 +468,7 @@ std::optional<FolderCache::Folder> FolderCache::Read(const std::string& director
   while (const dirent* item = readdir(dir.get())) {
     const std::string_view name = item->d_name;
     if (name == "." || name == "..") continue;
-    folder.listing.Insert(std::string(name), KindOfType(item->d_type));
+    folder.listing.Insert(name, KindOfType(item->d_type));
   }
   folder.modified = info.st_mtim;
   folder.changed = info.st_ctim;
@@ -341,13 +489,18 @@ FolderListing* FolderCache::Current(const std::string& directory, const struct s
     if (attempt > 0 && (stat(directory.c_str(), &now) != 0 || !S_ISDIR(now.st_mode))) return nullptr;
     const FolderId id{now.st_dev, now.st_ino};
     if (const auto known = folders_.find(id); known != folders_.end()) {
-      if (IsCurrent(known->second, now)) return &known->second.listing;
+      if (IsCurrent(known->second, now)) {
+        known->second.last_use = ++uses_;
+        return &known->second.listing;
+      }
       Drop(known);
     }
     if (std::optional<Folder> fresh = Read(directory, id)) {
       const auto folder = folders_.emplace(id, std::move(*fresh)).first;
       if (folder->second.watch >= 0) watched_[folder->second.watch] = id;
       folder->second.listing.watched = folder->second.watch >= 0;
+      folder->second.last_use = ++uses_;
+      DropUnused(id);
       return &folder->second.listing;
     }
   }

@@ -35,7 +35,9 @@
 
 namespace platform::dos {
 
-// The entries of one host folder ("." and ".." excluded) and the DOS names derived from them.
+// The entries of one host folder ("." and ".." excluded) and the DOS names derived from them. The
+// host names lie one after the other in one block, found through a table of positions, so that a
+// folder of thousands of files costs a few tens of bytes per file.
 class FolderListing {
  public:
   // What the entry is, as far as DOS's view of it goes. Files and folders are visible; a symlink
@@ -52,18 +54,24 @@ class FolderListing {
   };
 
   // Adds an entry, or replaces one of that name (which may now be something else).
-  void Insert(const std::string& host_name, Kind kind);
-  void Erase(const std::string& host_name);
+  void Insert(std::string_view host_name, Kind kind);
+  void Erase(std::string_view host_name);
   // Records what an entry of kind kUnknown turned out to be.
-  void Classify(const std::string& host_name, Kind kind);
+  void Classify(std::string_view host_name, Kind kind);
 
-  std::size_t size() const { return kinds_.size(); }
-  Kind KindOf(const std::string& host_name) const;
+  std::size_t size() const { return live_; }
+  Kind KindOf(std::string_view host_name) const;
   // The host names whose own 8.3 name is dos_name, in sorted order (the first visible one owns it).
-  const std::vector<std::string>& Owners(std::string_view dos_name) const;
-  const std::unordered_map<std::string, Kind>& entries() const { return kinds_; }
-  const std::set<std::string>& links() const { return links_; }
-  const std::set<std::string>& unclassified() const { return unclassified_; }
+  std::vector<std::string> Owners(std::string_view dos_name) const;
+  // Calls visit(host_name, kind) for each entry.
+  template <typename Visit>
+  void ForEachEntry(Visit visit) const {
+    for (const Entry& entry : entries_) {
+      if (entry.name_at != kErased) visit(NameOf(entry), entry.kind);
+    }
+  }
+  std::set<std::string> links() const;
+  std::set<std::string> unclassified() const;
   // Changes whenever an entry is added, removed or replaced.
   std::uint64_t generation() const { return generation_; }
 
@@ -73,18 +81,35 @@ class FolderListing {
   bool watched = false;
 
  private:
-  void Forget(const std::string& host_name, Kind kind);
-
-  std::unordered_map<std::string, Kind> kinds_;
-  // Looked up by a view of the name, without a copy.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  static constexpr std::uint32_t kErased = UINT32_MAX;
+  struct Entry {
+    std::uint32_t name_at = 0;   // in names_; kErased for an entry removed since the last packing
+    std::uint8_t name_size = 0;  // host names have at most 255 bytes
+    Kind kind = Kind::kUnknown;
+    std::uint32_t hash = 0;  // of the name as its DOS name would be (NameHash)
   };
-  // By the host name's own DOS name.
-  std::unordered_map<std::string, std::vector<std::string>, NameHash, std::equal_to<>> owners_;
-  std::set<std::string> links_;
-  std::set<std::string> unclassified_;
+  static constexpr std::uint32_t kFree = UINT32_MAX;
+  static constexpr std::uint32_t kVacated = UINT32_MAX - 1;
+
+  std::string_view NameOf(const Entry& entry) const {
+    return {names_.data() + entry.name_at, entry.name_size};
+  }
+  // The slot of the entry of that host name, or of where it would go.
+  std::size_t SlotOf(std::string_view host_name, std::uint32_t hash) const;
+  // Keeps the count of unclassified entries and the list of links.
+  enum class Change : bool { kAdded, kRemoved };
+  void Count(Kind kind, std::uint32_t index, Change change);
+  // Makes room for one more entry: a larger table, or the erased entries packed away.
+  void Reserve();
+  void Rebuild(std::size_t slot_count);
+
+  std::string names_;
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> slots_;  // entry indices by hash, open addressing; kFree, kVacated
+  std::vector<std::uint32_t> links_;  // entry indices of kLink entries
+  std::size_t live_ = 0;
+  std::size_t vacated_ = 0;  // slots of erased entries, still part of probe chains
+  std::size_t unclassified_ = 0;
   std::uint64_t generation_ = 0;
 };
 
@@ -96,8 +121,13 @@ class FolderCache {
   // more than the coarsest stamps (2 seconds) and a clock tick.
   static constexpr std::chrono::nanoseconds kRacyMargin = std::chrono::seconds(3);
 
+  // Entries held in the listings of all folders together: beyond it, the listings used least
+  // recently go (a folder finished with is read again if it is used again).
+  static constexpr std::size_t kHeldEntries = std::size_t{1} << 16;
+
   // kIgnore keeps every listing current by its stamps alone.
-  explicit FolderCache(ChangeNotices notices, std::chrono::nanoseconds racy_margin = kRacyMargin);
+  explicit FolderCache(ChangeNotices notices, std::chrono::nanoseconds racy_margin = kRacyMargin,
+                       std::size_t held_entries = kHeldEntries);
   ~FolderCache();
   FolderCache(const FolderCache&) = delete;
   FolderCache& operator=(const FolderCache&) = delete;
@@ -116,6 +146,10 @@ class FolderCache {
   // only folders (not symlinks) reached through such folders; none without a way to see the mounts.
   const struct stat* KnownFolder(const std::string& host_path);
   void RememberFolder(const std::string& host_path, const struct stat& info);
+  // Has the watched folder at that path (as a look just found it) report the attribute changes
+  // of the folders in it, before one of them is looked at and remembered: false when it cannot,
+  // and then none of them may be remembered.
+  bool ReportSubfolderChanges(const std::string& directory, const struct stat& info);
 
   // The drive's root, just found at its path by a look, is kept there: the path still leads to it
   // while neither it nor a folder above it is moved, nothing takes its name in its parent and the
@@ -138,7 +172,9 @@ class FolderCache {
     int watch = -1;  // the change-notice watch; -1: kept current by its stamps
     struct timespec modified {};
     struct timespec changed {};
-    bool racy = false;  // read too soon after a change for the stamps to tell the next one
+    bool racy = false;                // read too soon after a change for the stamps to tell the next one
+    bool reports_subfolders = false;  // the watch also reports attribute changes
+    std::uint64_t last_use = 0;       // in uses_
   };
 
   // Reads the folder afresh; none when it cannot be read or is not (any more) the folder id.
@@ -148,6 +184,9 @@ class FolderCache {
   // Forgets every folder and watch (none of which is removed from the host here).
   void ForgetFolders();
   void Drop(std::map<FolderId, Folder>::iterator folder);
+  // Drops the listings used least recently, but the one kept, while more entries are held than
+  // held_entries_.
+  void DropUnused(std::optional<FolderId> kept);
   // Forgets every folder known on the way down, and the root's place, at most once per round of
   // notices when the mounts changed.
   void CheckMounts();
@@ -158,7 +197,9 @@ class FolderCache {
 
   bool use_notices_;
   std::chrono::nanoseconds racy_margin_;
-  int notices_ = -1;  // the inotify descriptor; -1 when none could be had
+  std::size_t held_entries_;
+  std::uint64_t uses_ = 0;  // listings handed out
+  int notices_ = -1;        // the inotify descriptor; -1 when none could be had
   std::map<FolderId, Folder> folders_;
   std::unordered_map<int, FolderId> watched_;
   int mounts_ = -1;              // the mount table, polled for changes; -1: none to poll

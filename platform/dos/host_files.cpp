@@ -46,10 +46,13 @@ std::optional<std::uint8_t> ReadAttributes(const std::string& host_path) {
   return ReadAttributes(host_path, info);
 }
 
+std::uint8_t UnrecordedAttributes(const struct stat& info) {
+  return S_ISDIR(info.st_mode) ? 0 : attr::kArchive;
+}
+
 std::uint8_t ReadAttributes(const std::string& host_path, const struct stat& info) {
   const bool directory = S_ISDIR(info.st_mode);
-  // A file that never had attributes recorded counts as not backed up yet, as a new DOS file is.
-  std::uint8_t attributes = ReadStoredBits(host_path).value_or(directory ? 0 : attr::kArchive) & kStoredBits;
+  std::uint8_t attributes = ReadStoredBits(host_path).value_or(UnrecordedAttributes(info)) & kStoredBits;
   if (directory) attributes |= attr::kDirectory;
   if ((info.st_mode & S_IWUSR) == 0) attributes |= attr::kReadOnly;
   return attributes;
@@ -97,6 +100,16 @@ PackedDateTime ToPacked(std::time_t when) {
   return stamp;
 }
 
+namespace {
+
+// Seconds east of UTC of the host's local time at that moment.
+std::time_t UtcOffsetAt(std::time_t when) {
+  std::tm local{};
+  return localtime_r(&when, &local) == nullptr ? 0 : local.tm_gmtoff;
+}
+
+}  // namespace
+
 std::time_t FromPacked(PackedDateTime stamp) {
   std::tm local{};
   local.tm_year = 80 + (stamp.date >> 9);
@@ -106,8 +119,17 @@ std::time_t FromPacked(PackedDateTime stamp) {
   local.tm_hour = stamp.time >> 11;
   local.tm_min = (stamp.time >> 5) & 0x3F;
   local.tm_sec = (stamp.time & 0x1F) * 2;
-  local.tm_isdst = -1;
-  return std::mktime(&local);
+  // mktime would look at the host's time-zone file again at every call (and its choice in the
+  // hour that summer time repeats depends on the calls before); the offsets localtime_r gives are
+  // those of the zone read once. The fields read as UTC, less the offset in force a day before,
+  // unless that reading lies past a change of offset that the offset after it reads right: the
+  // earlier moment of a repeated hour, and a skipped one read as the clock before the change.
+  const std::time_t as_utc = timegm(&local);
+  constexpr std::time_t kDay = 24 * 60 * 60;
+  const std::time_t before = as_utc - UtcOffsetAt(as_utc - kDay);
+  if (UtcOffsetAt(before) == as_utc - before) return before;
+  const std::time_t after = as_utc - UtcOffsetAt(as_utc + kDay);
+  return UtcOffsetAt(after) == as_utc - after ? after : before;
 }
 
 std::optional<PackedDateTime> ReadStamp(const std::string& host_path) {
@@ -118,29 +140,22 @@ std::optional<PackedDateTime> ReadStamp(const std::string& host_path) {
 
 namespace {
 
-std::array<struct timespec, 2> ModificationTimes(std::time_t when) {
+// The modification time alone: the access time stays.
+std::array<struct timespec, 2> ModificationTimes(PackedDateTime stamp) {
   std::array<struct timespec, 2> times{};
   times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = when;
+  times[1].tv_sec = FromPacked(stamp);
   return times;
 }
 
 }  // namespace
 
 bool WriteStamp(const std::string& host_path, PackedDateTime stamp) {
-  return WriteModificationTime(host_path, FromPacked(stamp));
+  return utimensat(AT_FDCWD, host_path.c_str(), ModificationTimes(stamp).data(), 0) == 0;
 }
 
 bool WriteStamp(int fd, PackedDateTime stamp) {
-  return WriteModificationTime(fd, FromPacked(stamp));
-}
-
-bool WriteModificationTime(const std::string& host_path, std::time_t when) {
-  return utimensat(AT_FDCWD, host_path.c_str(), ModificationTimes(when).data(), 0) == 0;
-}
-
-bool WriteModificationTime(int fd, std::time_t when) {
-  return futimens(fd, ModificationTimes(when).data()) == 0;
+  return futimens(fd, ModificationTimes(stamp).data()) == 0;
 }
 
 bool IsValidShortName(std::string_view name) {

@@ -23,6 +23,9 @@ namespace platform::dos::host {
 std::optional<std::uint8_t> ReadAttributes(const std::string& host_path);
 // The same for a file whose stat (following symlinks) was just taken.
 std::uint8_t ReadAttributes(const std::string& host_path, const struct stat& info);
+// Hidden, system and archive of a file that has no extended attribute: archive for a file (not
+// backed up yet, as a new DOS file), none for a folder.
+std::uint8_t UnrecordedAttributes(const struct stat& info);
 // Writes hidden, system and archive to the extended attribute and read-only to the mode (all write
 // bits off, or the owner's on). A read-only file is made writable for the change, so an ordinary
 // owner can change it too. kUnsupported: the file system refuses user extended attributes; the
@@ -38,11 +41,9 @@ bool WriteAttributes(const std::string& host_path, std::uint8_t attributes);
 PackedDateTime ToPacked(std::time_t when);
 std::time_t FromPacked(PackedDateTime stamp);
 std::optional<PackedDateTime> ReadStamp(const std::string& host_path);
-bool WriteStamp(const std::string& host_path, PackedDateTime stamp);
-bool WriteStamp(int fd, PackedDateTime stamp);  // on an open file
 // The modification time alone (the access time stays), of a path or an open file.
-bool WriteModificationTime(const std::string& host_path, std::time_t when);
-bool WriteModificationTime(int fd, std::time_t when);
+bool WriteStamp(const std::string& host_path, PackedDateTime stamp);
+bool WriteStamp(int fd, PackedDateTime stamp);
 
 // Whether a character may stand in a DOS name: CP437's upper half, and the printable ASCII
 // characters but for the separators and those DOS reserves.

@@ -9,6 +9,7 @@ namespace platform::dos {
 namespace {
 
 constexpr std::uint8_t kSettableAttributes = attr::kReadOnly | attr::kHidden | attr::kSystem | attr::kArchive;
+constexpr std::size_t kOpenSweep = 64;
 
 fat::DirectoryEntry NewEntry(const fat::PackedName& name, std::uint8_t attributes, PackedDateTime stamp) {
   fat::DirectoryEntry entry;
@@ -56,10 +57,19 @@ Result<std::shared_ptr<ImageDisk>> ImageDisk::Open(const std::string& path, unsi
       return R::Fail(Error::kGeneralFailure);
     }
   }
-  if (const fat::Status status = fat::Volume::Open(*disk->file_, offset, disk->volume_);
+  if (const fat::Status status =
+          fat::Volume::Open(*disk->file_, offset, disk->volume_, fat::MetadataWrites::kGathered);
       status != fat::Status::kOk)
     return R::Fail(status == fat::Status::kNotFat ? Error::kGeneralFailure : ErrorOf(status));
   return R{std::move(disk)};
+}
+
+ImageDisk::~ImageDisk() {
+  if (volume_) volume_->Flush();
+}
+
+bool ImageDisk::WriteGathered() {
+  return volume_->Flush() == fat::Status::kOk;
 }
 
 std::string ImageDisk::Label() {
@@ -127,6 +137,11 @@ Result<ImageDisk::OpenEntry> ImageDisk::Share(const fat::Found& found) {
   auto entry = std::make_shared<fat::File>();
   if (const fat::Status status = volume_->Open(found, *entry); status != fat::Status::kOk)
     return R::Fail(ErrorOf(status));
+  // Files no handle has open any more are forgotten now and then, not one by one.
+  if (open_.size() >= 2 * open_after_sweep_ + kOpenSweep) {
+    std::erase_if(open_, [](const auto& known) { return known.second.expired(); });
+    open_after_sweep_ = open_.size();
+  }
   open_[{found.directory.cluster, found.index}] = entry;
   return R{std::move(entry)};
 }
@@ -280,10 +295,12 @@ Error ImageDisk::Rename(const std::vector<std::string>& from, const std::vector<
   if (const fat::Status status = volume_->Add(places.value.to.directory, renamed.entry, added);
       status != fat::Status::kOk) {
     volume_->Add(entry.directory, entry.entry, added);  // back where it was; its slot is free again
+    volume_->Flush();
     return ErrorOf(status);
   }
   Follow(places.value, added);
-  return Error::kNone;
+  // The file is in no folder on the image until its new entry is written.
+  return ErrorOf(volume_->Flush());
 }
 
 Error ImageDisk::Replace(const std::vector<std::string>& from, const std::vector<std::string>& to) {
@@ -299,20 +316,28 @@ Error ImageDisk::Replace(const std::vector<std::string>& from, const std::vector
     return Error::kAccessDenied;
   // Handles of the file replaced would go on writing into clusters that are free again.
   if (Opened(*replaced)) return Error::kAccessDenied;
-  // from whole (its data, clusters and entry) is on the host's disk before to's entry changes.
+  // Each step reaches the host's disk before the next, so that even a crash of the host leaves to
+  // whole (old or new) and at most lost clusters: from whole (its data, clusters and entry) first;
+  // then from's entry goes, so that no two entries ever hold one chain; then to's entry takes over
+  // from's chain in one write; the old clusters are freed last.
   fat::Found& moved = places.value.moved;
   if (const fat::Status status = volume_->Rewrite(moved); status != fat::Status::kOk) return ErrorOf(status);
-  if (!file_->Flush()) return Error::kGeneralFailure;
-  // The entry of to takes over from's chain in one write. from's entry goes first: a stop between
-  // the steps leaves to whole (old or new) and at most lost clusters, never two entries on one chain.
+  if (const Error error = WriteThrough(); error != Error::kNone) return error;
   moved.directory = replaced->directory;
   moved.index = replaced->index;
   moved.entry.name = replaced->entry.name;
   if (const fat::Status status = volume_->Remove(source, false); status != fat::Status::kOk)
     return ErrorOf(status);
+  if (const Error error = WriteThrough(); error != Error::kNone) return error;
   if (const fat::Status status = volume_->Rewrite(moved); status != fat::Status::kOk) return ErrorOf(status);
   Follow(places.value, moved);
+  if (const Error error = WriteThrough(); error != Error::kNone) return error;
   return ErrorOf(volume_->FreeChain(replaced->entry.first_cluster));
+}
+
+Error ImageDisk::WriteThrough() {
+  if (const fat::Status status = volume_->Flush(); status != fat::Status::kOk) return ErrorOf(status);
+  return file_->Flush() ? Error::kNone : Error::kGeneralFailure;
 }
 
 Error ImageDisk::MakeDirectory(const std::vector<std::string>& names, PackedDateTime now) {

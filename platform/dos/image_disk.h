@@ -3,7 +3,9 @@
 // The DOS side of a disk that is an image file: DOS paths found in the FAT volume, and the file
 // services with DOS's rules (read-only files, directories, never a name over another), answered
 // in DOS's error codes. A broken chain or structure is a data error, an image that holds no FAT
-// volume a general failure, as a real drive reports them.
+// volume a general failure, as a real drive reports them. The volume gathers its metadata writes
+// (fat::MetadataWrites::kGathered); a move and a replace are written out before they return, and
+// the rest when the disk is closed.
 
 #include <cstdint>
 #include <map>
@@ -36,8 +38,15 @@ class ImageDisk {
   // the whole image when it starts with a FAT volume). kDriveNotReady when the image is missing
   // or another run holds it.
   static Result<std::shared_ptr<ImageDisk>> Open(const std::string& path, unsigned partition, bool read_only);
+  // Writes what the volume still holds in memory.
+  ~ImageDisk();
+  ImageDisk(const ImageDisk&) = delete;
+  ImageDisk& operator=(const ImageDisk&) = delete;
 
   bool writable() const { return file_->writable(); }
+  // Writes the entries and FAT sectors the volume still gathers in memory: false when the host
+  // refuses them, which no DOS call would otherwise hear of once the disk is given up.
+  bool WriteGathered();
   std::string Label();
   FreeSpace Space() const;
 
@@ -64,7 +73,8 @@ class ImageDisk {
   // An open file can be renamed and moved (its handles follow it), not deleted (access denied).
   Error Rename(const std::vector<std::string>& from, const std::vector<std::string>& to);
   // Puts the file from in the place of the file to of the same folder (Dos::ReplaceFile): to's
-  // entry takes over from's clusters in one write, after from's bytes reached the host's disk.
+  // entry takes over from's clusters in one write; each step reaches the host's disk before the
+  // next.
   Error Replace(const std::vector<std::string>& from, const std::vector<std::string>& to);
   Error MakeDirectory(const std::vector<std::string>& names, PackedDateTime now);
   Error RemoveDirectory(const std::vector<std::string>& names);
@@ -85,10 +95,13 @@ class ImageDisk {
   // The entry of a file some handle has open, by its directory and slot; none when it is not.
   OpenEntry Opened(const fat::Found& found);
   Result<OpenEntry> Share(const fat::Found& found);
+  // What the volume gathered, written and on the host's disk.
+  Error WriteThrough();
 
   std::unique_ptr<ImageFile> file_;
   std::optional<fat::Volume> volume_;
   std::map<std::pair<std::uint16_t, std::uint32_t>, std::weak_ptr<fat::File>> open_;
+  std::size_t open_after_sweep_ = 0;  // entries of open_ left by its last sweep
 };
 
 }  // namespace platform::dos

@@ -49,7 +49,6 @@ ImageOpen ImageFile::Open(const std::string& path, bool read_only, std::unique_p
 }
 
 ImageFile::~ImageFile() {
-  Flush();
   close(fd_);
 }
 

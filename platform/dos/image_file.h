@@ -1,8 +1,10 @@
 #pragma once
 
 // A disk image on the host as the storage of a FAT volume. It is opened with a lock (exclusive
-// for writing, shared for reading), so that two runs never write one image at once, and flushed
-// to the host's disk when it is closed.
+// for writing, shared for reading), so that two runs never write one image at once. Writes go to
+// the host's cache in the order they are made, which is all that a stopped run needs; the host
+// writes them back as it does any file's, and Flush waits for that where a change must outlast a
+// crash of the host itself.
 
 #include <cstdint>
 #include <memory>

@@ -13,27 +13,55 @@ std::uint8_t Upper(std::uint8_t c) {
   return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 
-bool SameName(const PackedName& stored, const PackedName& wanted) {
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    if (Upper(stored[i]) != Upper(wanted[i])) return false;
-  }
-  return true;
+// The upper-case name as the start of a SlotKey.
+SlotKey NameKey(std::span<const std::uint8_t> name) {
+  SlotKey key{};
+  for (std::size_t i = 0; i < 8; ++i) key.first = key.first << 8 | Upper(name[i]);
+  for (std::size_t i = 8; i < 11; ++i) key.second = key.second << 8 | Upper(name[i]);
+  key.second <<= 32;
+  return key;
+}
+
+SlotKey KeyOf(SlotKey name, std::uint32_t slot) {
+  name.second |= slot;
+  return name;
+}
+
+std::uint32_t SlotOf(const SlotKey& key) {
+  return static_cast<std::uint32_t>(key.second);
+}
+
+bool SameName(const SlotKey& a, const SlotKey& b) {
+  return a.first == b.first && a.second >> 32 == b.second >> 32;
 }
 
 std::span<std::uint8_t, kEntrySize> SlotBytes(std::vector<std::uint8_t>& bytes, std::uint32_t index) {
   return std::span<std::uint8_t, kEntrySize>(bytes.data() + std::size_t{index} * kEntrySize, kEntrySize);
 }
 
+// The key a search finds the slot by; none for a slot that no search finds.
+std::optional<SlotKey> SearchKey(std::span<const std::uint8_t, kEntrySize> bytes, std::uint32_t slot) {
+  if (SlotKind(bytes) != Slot::kInUse || ParseEntry(bytes).label()) return std::nullopt;
+  return KeyOf(NameKey(bytes), slot);
+}
+
+// Whether writing the entry over the stored one changes its name.
+bool Renames(const DirectoryEntry& entry, std::span<const std::uint8_t, kEntrySize> stored) {
+  return !std::equal(entry.name.begin(), entry.name.end(), stored.begin()) || stored[0] == kDeletedEscape;
+}
+
 }  // namespace
 
-Volume::Volume(Storage& storage, std::uint64_t offset, const Bpb& bpb, const Layout& layout, FatTable fat)
-    : storage_(&storage), offset_(offset), bpb_(bpb), layout_(layout), fat_(std::move(fat)) {
+Volume::Volume(Storage& storage, std::uint64_t offset, const Bpb& bpb, const Layout& layout, FatTable fat,
+               MetadataWrites writes)
+    : storage_(&storage), offset_(offset), bpb_(bpb), layout_(layout), fat_(std::move(fat)), writes_(writes) {
   for (std::uint32_t cluster = 2; cluster <= fat_.max_cluster(); ++cluster) {
     if (fat_.Get(cluster) == 0) ++free_clusters_;
   }
 }
 
-Status Volume::Open(Storage& storage, std::uint64_t offset, std::optional<Volume>& volume) {
+Status Volume::Open(Storage& storage, std::uint64_t offset, std::optional<Volume>& volume,
+                    MetadataWrites writes) {
   std::array<std::uint8_t, kSectorSize> sector{};
   if (!storage.Read(offset, sector)) return Status::kNotFat;
   std::optional<Bpb> bpb = ParseBootSector(sector);
@@ -54,7 +82,7 @@ Status Volume::Open(Storage& storage, std::uint64_t offset, std::optional<Volume
   if (!storage.Read(offset + std::uint64_t{layout->fat_start} * bpb->bytes_per_sector, fat))
     return Status::kReadFailed;
   volume.emplace(Volume(storage, offset, *bpb, *layout,
-                        FatTable(std::move(fat), layout->fat_bits, layout->cluster_count)));
+                        FatTable(std::move(fat), layout->fat_bits, layout->cluster_count), writes));
   return Status::kOk;
 }
 
@@ -146,6 +174,49 @@ Status Volume::WriteSlot(DirectoryRef directory, DirectoryData& data, std::uint3
   return Status::kOk;
 }
 
+Status Volume::StoreFat() {
+  return writes_ == MetadataWrites::kGathered ? Status::kOk : SyncFat();
+}
+
+Status Volume::StoreSlot(DirectoryRef directory, DirectoryData& data, std::uint32_t index) {
+  if (writes_ == MetadataWrites::kImmediate) return WriteSlot(directory, data, index);
+  data.dirty_sectors.insert(index * kEntrySize / bpb_.bytes_per_sector);
+  return ++gathered_changes_ >= kGatheredChanges ? Flush() : Status::kOk;
+}
+
+Status Volume::WriteDirtySectors(DirectoryRef directory, DirectoryData& data) {
+  const std::uint32_t bps = bpb_.bytes_per_sector;
+  const std::span<const std::uint8_t> all(data.bytes);
+  for (auto sector = data.dirty_sectors.begin(); sector != data.dirty_sectors.end();) {
+    // Neighbouring sectors go in one write.
+    const std::uint32_t first = *sector;
+    std::uint32_t end = first + 1;
+    for (++sector; sector != data.dirty_sectors.end() && *sector == end; ++sector) ++end;
+    const std::size_t begin = std::size_t{first} * bps;
+    const std::span<const std::uint8_t> bytes =
+        all.subspan(begin, std::min(all.size(), std::size_t{end} * bps) - begin);
+    const bool written = directory.cluster == 0
+                             ? storage_->Write(SectorOffset(layout_.root_start) + begin, bytes)
+                             : ForRuns(data.clusters, begin, bytes,
+                                       [this](std::uint64_t at, std::span<const std::uint8_t> part) {
+                                         return storage_->Write(at, part);
+                                       });
+    if (!written) return Status::kWriteFailed;
+  }
+  data.dirty_sectors.clear();
+  return Status::kOk;
+}
+
+Status Volume::Flush() {
+  if (const Status status = SyncFat(); status != Status::kOk) return status;
+  for (auto& [cluster, data] : directories_) {
+    if (const Status status = WriteDirtySectors(DirectoryRef{cluster}, data); status != Status::kOk)
+      return status;
+  }
+  gathered_changes_ = 0;
+  return Status::kOk;
+}
+
 Status Volume::List(DirectoryRef directory, std::vector<Found>& entries) {
   entries.clear();
   DirectoryData* data = nullptr;
@@ -164,22 +235,50 @@ Status Volume::Find(DirectoryRef directory, const PackedName& name, std::optiona
   found.reset();
   DirectoryData* data = nullptr;
   if (const Status status = Directory(directory, data); status != Status::kOk) return status;
+  if (!data->names) {
+    data->names.emplace();
+    const auto count = static_cast<std::uint32_t>(data->bytes.size() / kEntrySize);
+    for (std::uint32_t index = 0; index < count; ++index) {
+      const auto bytes = SlotBytes(data->bytes, index);
+      if (bytes[0] == kEndOfDirectory) break;
+      if (const std::optional<SlotKey> key = SearchKey(bytes, index)) data->names->insert(*key);
+    }
+  }
   PackedName stored_form = name;
   if (stored_form[0] == kDeleted) stored_form[0] = kDeletedEscape;
-  const auto count = static_cast<std::uint32_t>(data->bytes.size() / kEntrySize);
-  for (std::uint32_t index = 0; index < count; ++index) {
-    const auto bytes = SlotBytes(data->bytes, index);
-    if (bytes[0] == kEndOfDirectory) break;
-    // The name is compared before the entry is decoded: most slots differ in the first bytes.
-    PackedName stored;
-    std::copy_n(bytes.begin(), stored.size(), stored.begin());
-    if (!SameName(stored, stored_form) || SlotKind(bytes) != Slot::kInUse) continue;
-    const DirectoryEntry entry = ParseEntry(bytes);
-    if (entry.label()) continue;
-    found = Found{entry, directory, index};
-    return Status::kOk;
-  }
+  // The first slot of that name, as a search from the start finds it.
+  const SlotKey wanted = NameKey(stored_form);
+  const auto first = data->names->lower_bound(wanted);
+  if (first == data->names->end() || !SameName(*first, wanted)) return Status::kOk;
+  const std::uint32_t index = SlotOf(*first);
+  found = Found{ParseEntry(SlotBytes(data->bytes, index)), directory, index};
   return Status::kOk;
+}
+
+template <typename Change>
+void Volume::ChangeSlot(DirectoryData& data, std::uint32_t index, Change change) {
+  const auto bytes = SlotBytes(data.bytes, index);
+  const bool was_end = bytes[0] == kEndOfDirectory;
+  const std::optional<SlotKey> before = data.names ? SearchKey(bytes, index) : std::nullopt;
+  change(bytes);
+  const Slot kind = SlotKind(bytes);
+  if (kind == Slot::kFree || kind == Slot::kEnd) {
+    data.free_from = std::min(data.free_from, index);
+  } else if (index == data.free_from) {
+    data.free_from = index + 1;
+  }
+  if (!data.names) return;
+  // Slots left behind an end mark by other systems come into view when the mark is taken.
+  const std::size_t next = (std::size_t{index} + 1) * kEntrySize;
+  if (was_end && bytes[0] != kEndOfDirectory && next < data.bytes.size() &&
+      data.bytes[next] != kEndOfDirectory) {
+    data.names.reset();
+    return;
+  }
+  const std::optional<SlotKey> after = SearchKey(bytes, index);
+  if (before == after) return;
+  if (before) data.names->erase(*before);
+  if (after) data.names->insert(*after);
 }
 
 Status Volume::Open(const Found& found, File& file) {
@@ -332,7 +431,7 @@ Status Volume::Resize(File& file, std::uint32_t size) {
   entry.size = size;
   if (keep == 0) entry.first_cluster = 0;
   // The entry lets go of the clusters before they are freed.
-  if (const Status status = Rewrite(file.found); status != Status::kOk) return status;
+  if (const Status status = RewriteNow(file.found); status != Status::kOk) return status;
   if (keep < file.chain.size()) {
     if (keep > 0) fat_.Set(file.chain[keep - 1], fat_.end_mark());
     for (std::size_t i = keep; i < file.chain.size(); ++i) Free(file.chain[i]);
@@ -342,23 +441,36 @@ Status Volume::Resize(File& file, std::uint32_t size) {
 }
 
 Status Volume::Rewrite(const Found& found) {
+  if (writes_ == MetadataWrites::kImmediate) return RewriteNow(found);
+  DirectoryData* data = nullptr;
+  if (const Status status = Directory(found.directory, data); status != Status::kOk) return status;
+  if (std::size_t{found.index} * kEntrySize >= data->bytes.size()) return Status::kDamaged;
+  const auto bytes = SlotBytes(data->bytes, found.index);
+  if (Renames(found.entry, bytes)) return RewriteNow(found);
+  std::array<std::uint8_t, kEntrySize> encoded{};
+  EncodeEntry(found.entry, encoded);
+  if (std::equal(encoded.begin(), encoded.end(), bytes.begin())) return Status::kOk;
+  ChangeSlot(*data, found.index, [&](auto slot) { std::copy(encoded.begin(), encoded.end(), slot.begin()); });
+  return StoreSlot(found.directory, *data, found.index);
+}
+
+Status Volume::RewriteNow(const Found& found) {
   // The entry may hold clusters that are so far allocated in memory only.
-  if (const Status status = SyncFat(); status != Status::kOk) return status;
+  if (const Status status = Flush(); status != Status::kOk) return status;
   DirectoryData* data = nullptr;
   if (const Status status = Directory(found.directory, data); status != Status::kOk) return status;
   if (std::size_t{found.index} * kEntrySize >= data->bytes.size()) return Status::kDamaged;
   const auto bytes = SlotBytes(data->bytes, found.index);
   // Long-name parts before a renamed entry would name it wrongly: they go.
-  if (!std::equal(found.entry.name.begin(), found.entry.name.end(), bytes.begin()) ||
-      bytes[0] == kDeletedEscape) {
+  if (Renames(found.entry, bytes)) {
     for (std::uint32_t index = found.index;
          index > 0 && SlotKind(SlotBytes(data->bytes, index - 1)) == Slot::kLongName; --index) {
-      SlotBytes(data->bytes, index - 1)[0] = kDeleted;
+      ChangeSlot(*data, index - 1, [](auto slot) { slot[0] = kDeleted; });
       if (const Status status = WriteSlot(found.directory, *data, index - 1); status != Status::kOk)
         return status;
     }
   }
-  EncodeEntry(found.entry, bytes);
+  ChangeSlot(*data, found.index, [&](auto slot) { EncodeEntry(found.entry, slot); });
   return WriteSlot(found.directory, *data, found.index);
 }
 
@@ -366,12 +478,13 @@ Status Volume::Add(DirectoryRef directory, const DirectoryEntry& entry, Found& f
   DirectoryData* data = nullptr;
   if (const Status status = Directory(directory, data); status != Status::kOk) return status;
   auto count = static_cast<std::uint32_t>(data->bytes.size() / kEntrySize);
-  std::uint32_t index = 0;
+  std::uint32_t index = data->free_from;
   while (index < count) {
     const Slot kind = SlotKind(SlotBytes(data->bytes, index));
     if (kind == Slot::kFree || kind == Slot::kEnd) break;
     ++index;
   }
+  data->free_from = index;
   if (index == count) {
     if (directory.cluster == 0) return Status::kDirectoryFull;
     // A subdirectory grows by a cleared cluster, linked in before any entry is written to it.
@@ -380,26 +493,29 @@ Status Volume::Add(DirectoryRef directory, const DirectoryEntry& entry, Found& f
     const std::vector<std::uint8_t> zeros(layout_.cluster_bytes, 0);
     if (!storage_->Write(ClusterOffset(*cluster), zeros)) return Status::kWriteFailed;
     fat_.Set(data->clusters.back(), *cluster);
-    if (const Status status = SyncFat(); status != Status::kOk) return status;
+    if (const Status status = StoreFat(); status != Status::kOk) return status;
     data->clusters.push_back(*cluster);
     data->bytes.resize(data->bytes.size() + zeros.size(), 0);
     count = static_cast<std::uint32_t>(data->bytes.size() / kEntrySize);
   }
-  if (const Status status = SyncFat(); status != Status::kOk) return status;
-  EncodeEntry(entry, SlotBytes(data->bytes, index));
-  if (const Status status = WriteSlot(directory, *data, index); status != Status::kOk) return status;
+  if (const Status status = StoreFat(); status != Status::kOk) return status;
+  ChangeSlot(*data, index, [&](auto slot) { EncodeEntry(entry, slot); });
+  if (const Status status = StoreSlot(directory, *data, index); status != Status::kOk) return status;
   found = Found{entry, directory, index};
   return Status::kOk;
 }
 
 Status Volume::Remove(const Found& found, bool free_clusters) {
+  // A removal is written at once, after what is gathered, so that the storage sees the changes in
+  // the order they were made.
+  if (const Status status = Flush(); status != Status::kOk) return status;
   DirectoryData* data = nullptr;
   if (const Status status = Directory(found.directory, data); status != Status::kOk) return status;
   if (std::size_t{found.index} * kEntrySize >= data->bytes.size()) return Status::kDamaged;
   for (std::uint32_t index = found.index + 1; index > 0; --index) {
     const auto bytes = SlotBytes(data->bytes, index - 1);
     if (index - 1 != found.index && SlotKind(bytes) != Slot::kLongName) break;
-    bytes[0] = kDeleted;
+    ChangeSlot(*data, index - 1, [](auto slot) { slot[0] = kDeleted; });
     if (const Status status = WriteSlot(found.directory, *data, index - 1); status != Status::kOk)
       return status;
   }
@@ -408,6 +524,8 @@ Status Volume::Remove(const Found& found, bool free_clusters) {
 }
 
 Status Volume::FreeChain(std::uint16_t first) {
+  // Entries gathered in memory are written before their clusters can be taken again.
+  if (const Status status = Flush(); status != Status::kOk) return status;
   std::vector<std::uint16_t> chain;
   const Status chained = Chain(first, chain);
   for (const std::uint16_t cluster : chain) Free(cluster);
@@ -434,7 +552,7 @@ Status Volume::MakeDirectory(DirectoryRef parent, const DirectoryEntry& entry, F
     Free(*cluster);
     return Status::kWriteFailed;
   }
-  if (const Status status = SyncFat(); status != Status::kOk) return status;
+  if (const Status status = StoreFat(); status != Status::kOk) return status;
   DirectoryEntry added = entry;
   added.attributes |= kDirectoryAttribute;
   added.first_cluster = *cluster;

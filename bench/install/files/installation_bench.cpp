@@ -4,6 +4,7 @@
 //   Imploded/N   the payload holds them in a shrink archive  against `unzip -q` (deflated) and tar
 //   Startup/N    a payload of N entries, from the start to the first screen (the first question)
 //   Image/N      Stored/N into a fresh FAT16 disk image      against `mcopy -s` into one alike
+//                (small_30000: folders of 1,000 files, where finding a name and a free slot counts)
 // Payloads: 3,000 real files from /usr/lib and /usr/share, and 30,000 files of 1 KB. Every
 // iteration runs each side once, alternately, as a child process timed from start to exit, into a
 // fresh destination whose creation and removal are not timed; after each run the destination is
@@ -411,5 +412,6 @@ BENCHMARK_CAPTURE(BM_Stored, small_30000, Payload::kSmallFiles) RUNS;
 BENCHMARK_CAPTURE(BM_Imploded, small_30000, Payload::kSmallFiles) RUNS;
 BENCHMARK_CAPTURE(BM_Startup, small_30000, Payload::kSmallFiles) RUNS;
 BENCHMARK_CAPTURE(BM_Image, real_3000, Payload::kRealFiles) RUNS;
+BENCHMARK_CAPTURE(BM_Image, small_30000, Payload::kSmallFiles) RUNS;
 
 }  // namespace

@@ -331,6 +331,29 @@ TEST(InstallationPass, OverwritePoliciesOfArchiveMembers) {
   for (const OverwriteCase& row : kOverwriteCases) CheckOverwrite(row, true);
 }
 
+TEST(InstallationPass, AReadOnlyFileIsReplacedWholeWithTheNewStampAndAttributes) {
+  for (const bool from_archive : {false, true}) {
+    const char* what = from_archive ? "archive member" : "copy";
+    Scenario s;
+    s.Start();
+    s.PutFile('C', 0, {"APP\\F.TXT", "old contents", kOlder, attr::kReadOnly | attr::kHidden});
+    const DosFile source = {"F.TXT", "new", kNewer, attr::kArchive | attr::kSystem};
+    const std::string entry = from_archive ? "DATA.SHR" : "F.TXT";
+    s.MakeDistribution(
+        Script("FILE: " + entry + " OVERWRITE=YES" + (from_archive ? "" : " ATTRIBUTE=\"SA\"") + "\n"),
+        {from_archive
+             ? ShrinkVolumes("DATA.SHR", {{source.name, source.bytes, source.stamp, source.attributes}})
+                   .front()
+             : source});
+    const RunResult run = s.Install();
+    ASSERT_FALSE(run.ended_early) << what << "\n" << Describe(s.front_end->Screen());
+    EXPECT_EQ(s.Read("C:\\APP\\F.TXT"), "new") << what;
+    EXPECT_EQ(s.Stamp("C:\\APP\\F.TXT"), kNewer) << what;
+    EXPECT_EQ(s.Attributes("C:\\APP\\F.TXT"), attr::kArchive | attr::kSystem) << what;
+    EXPECT_EQ(s.Read("C:\\APP\\INSTALL.$$$"), std::nullopt) << what;
+  }
+}
+
 TEST(InstallationPass, GroupSelectionDecidesWhatIsInstalled) {
   Scenario s;
   s.Start();
@@ -542,6 +565,17 @@ TEST_F(TwoVolumeArchive, EscAndYesAtADiskPromptQuits) {
   EXPECT_EQ(s.Read("C:\\APP\\FIRST.TXT"), std::nullopt);
 }
 
+TEST_F(TwoVolumeArchive, AQuitWhileAFileIsWrittenLeavesNoPartOfIt) {
+  // Disk 1 is there; the prompt for disk 2 comes while BIG.TXT is being written, and is quit.
+  const RunResult run = s.Install("<Enter><Esc>y");
+  EXPECT_TRUE(run.ended_early);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(PromptsShowing("Please insert Disk 2"), 1);
+  EXPECT_EQ(s.Read("C:\\APP\\FIRST.TXT"), "first");
+  EXPECT_EQ(s.Read("C:\\APP\\BIG.TXT"), std::nullopt);
+  EXPECT_EQ(s.Read("C:\\APP\\INSTALL.$$$"), std::nullopt) << "the quit removes the temporary file";
+}
+
 // The source drive fails as not ready from the first disk prompt on.
 class NotReadyDrive : public ::testing::Test {
  protected:
@@ -617,6 +651,50 @@ TEST(InstallationPass, MemberNamesLeavingTheDestinationAreRefused) {
       std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("FILE: ", 0) == 0; }),
       2)
       << Lines(log);
+}
+
+TEST(InstallationPass, NothingIsInstalledUnderTheTemporaryNameAndNoLeftoverStays) {
+  Scenario s;
+  s.Start();
+  // What a killed run leaves: its temporary file in the destination folder and in a subfolder.
+  s.PutFile('C', 0, {"APP\\INSTALL.$$$", "left by a killed run"});
+  s.PutFile('C', 0, {"APP\\SUB\\INSTALL.$$$", "left by a killed run"});
+  // Beside files that are kept, where no file written takes it over.
+  for (const char* folder : {"APP\\KEPT\\", "APP\\KEPT2\\"}) {
+    s.PutFile('C', 0, {std::string(folder) + "INSTALL.$$$", "left by a killed run"});
+    s.PutFile('C', 0, {std::string(folder) + "K.TXT", "kept"});
+  }
+  s.MakeDistribution(
+      Script("FILE: DATA.SHR\nFILE: INSTALL.$$$\nFILE: TWO.TXT\nFILE: KEPT\\K.TXT OVERWRITE=NO\n"
+             "FILE: KEEPING.SHR OVERWRITE=NO\n"),
+      {ShrinkVolumes("DATA.SHR", {{"install.$$$", "member"}, {"SUB\\ONE.TXT", "one"}}).front(),
+       ShrinkVolumes("KEEPING.SHR", {{"KEPT2\\K.TXT", "new"}}).front(),
+       {"INSTALL.$$$", "copy"},
+       {"TWO.TXT", "two"},
+       {"K.TXT", "new"}});
+  const RunResult run = s.Install();
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  EXPECT_EQ(run.status, install::kSomeFilesNotInstalled);
+  EXPECT_EQ(s.front_end->diagnostics(),
+            (std::vector<std::string>{"not installed (unsafe name): install.$$$",
+                                      "not installed (unsafe name): INSTALL.$$$"}));
+  EXPECT_EQ(s.Read("C:\\APP\\SUB\\ONE.TXT"), "one");
+  EXPECT_EQ(s.Read("C:\\APP\\TWO.TXT"), "two");
+  EXPECT_EQ(s.Read("C:\\APP\\INSTALL.$$$"), std::nullopt) << "taken by TWO.TXT";
+  EXPECT_EQ(s.Read("C:\\APP\\SUB\\INSTALL.$$$"), std::nullopt) << "taken by ONE.TXT";
+  for (const char* folder : {"C:\\APP\\KEPT\\", "C:\\APP\\KEPT2\\"}) {
+    EXPECT_EQ(s.Read(std::string(folder) + "K.TXT"), "kept") << folder;
+    EXPECT_EQ(s.Read(std::string(folder) + "INSTALL.$$$"), std::nullopt) << folder << ": removed";
+  }
+  const std::vector<Frame>& idle = s.front_end->idle_frames();
+  for (const char* name : {"install.$$$", "INSTALL.$$$"}) {
+    const std::string message = "Unsafe name, not installed: " + std::string(name);
+    EXPECT_TRUE(std::any_of(idle.begin(), idle.end(), [&](const Frame& f) { return Shows(f, message); }))
+        << message;
+  }
+  const std::vector<std::string> log = s.LogLines();
+  EXPECT_FALSE(Contains(log, "FILE: C:\\APP\\INSTALL.$$$")) << Lines(log);
+  EXPECT_FALSE(Contains(log, "FILE: C:\\APP\\SUB\\INSTALL.$$$")) << Lines(log);
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 namespace files_test {
 namespace {
 
+using platform::dos::PackedDateTime;
+namespace attr = platform::dos::attr;
+
 constexpr std::string_view kHeader =
     "DEFAULTDIR: C:\\APP NOASKDIR NOASKDRIVE\n"
     "UNINSTALL: yes\n";
@@ -85,6 +88,47 @@ TEST(MendedFaults, AFullDestinationEndsTheRunWithoutAFileLookingInstalled) {
   }
 }
 
+TEST(MendedFaults, AReplacementThatFailsLeavesTheOldFileAsItWas) {
+  const PackedDateTime old_stamp{0x1A21, 0x6000};
+  const std::uint8_t old_attributes = attr::kReadOnly | attr::kArchive;
+  const std::string big = Filler(300000);
+  std::string truncated = ShrinkVolumes("DATA.SHR", {{"BIG.DAT", big}}).front().bytes;
+  truncated.resize(truncated.size() / 2);
+  const struct {
+    const char* what;
+    DosFile source;
+    bool disk_full;
+    const char* message;
+  } kCases[] = {
+      {"copy, disk full", {"BIG.DAT", big}, true, "Disk full writing file C:\\APP\\BIG.DAT"},
+      {"member, disk full", ShrinkVolumes("DATA.SHR", {{"BIG.DAT", big}}).front(), true,
+       "Disk full writing file C:\\APP\\BIG.DAT"},
+      {"member, data cut off", {"DATA.SHR", truncated}, false, "Damaged file, not installed: BIG.DAT"},
+  };
+  for (const auto& c : kCases) {
+    Scenario s;
+    s.Start();
+    s.PutFile('C', 0, {"APP\\BIG.DAT", "the old file", old_stamp, old_attributes});
+    s.MakeDistribution(Script("FILE: " + c.source.name + " OVERWRITE=YES\n"), {c.source});
+    RunResult run;
+    {
+      const FileSizeLimit limit(c.disk_full ? 100000 : RLIM_INFINITY);
+      run = s.Install("<Enter>");
+    }
+    EXPECT_EQ(run.ended_early, c.disk_full) << c.what;
+    const std::vector<Frame>& frames = c.disk_full ? s.front_end->key_frames() : s.front_end->idle_frames();
+    EXPECT_TRUE(
+        std::any_of(frames.begin(), frames.end(), [&](const Frame& f) { return Shows(f, c.message); }))
+        << c.what << "\n"
+        << Describe(s.front_end->Screen());
+    EXPECT_EQ(s.Read("C:\\APP\\BIG.DAT"), "the old file") << c.what;
+    EXPECT_EQ(s.Stamp("C:\\APP\\BIG.DAT"), old_stamp) << c.what;
+    EXPECT_EQ(s.Attributes("C:\\APP\\BIG.DAT"), old_attributes) << c.what;
+    EXPECT_EQ(s.Read("C:\\APP\\INSTALL.$$$"), std::nullopt) << c.what << ": the partial file is gone";
+    EXPECT_FALSE(LogHas(s, "FILE: C:\\APP\\BIG.DAT")) << c.what;
+  }
+}
+
 TEST(MendedFaults, AnArchiveReadThatStillFailsEndsTheRun) {
   Scenario s;
   s.Start();
@@ -101,7 +145,8 @@ TEST(MendedFaults, AnArchiveReadThatStillFailsEndsTheRun) {
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(Shows(LastFrame(s), "Reading disk error !!!")) << Describe(LastFrame(s));
   EXPECT_EQ(s.Read("C:\\APP\\ONE.TXT"), "one");
-  EXPECT_EQ(s.Read("C:\\APP\\TWO.TXT"), std::nullopt);
+  EXPECT_EQ(s.Read("C:\\APP\\TWO.TXT"), "old") << "the old file stays, the partial one is gone";
+  EXPECT_EQ(s.Read("C:\\APP\\INSTALL.$$$"), std::nullopt);
   EXPECT_FALSE(LogHas(s, "FILE: C:\\APP\\TWO.TXT"));
 }
 

@@ -167,6 +167,38 @@ TEST_F(ImageInstallTest, AFullImageEndsTheInstallationOnTheDiskFullPath) {
   EXPECT_EQ(fsck.status, 0) << fsck.out;
 }
 
+// Files already in the image, a read-only one among them, are replaced whole by the new ones.
+TEST_F(ImageInstallTest, AnInstallationOverOlderFilesReplacesThem) {
+  const std::string script =
+      temp_.WriteFile("SAMPLE.CFG",
+                      "TITLE \"Again\"\r\nDEFAULTDIR \"C:\\AGAIN\"\r\nOVERWRITEFILE YES\r\n"
+                      "FILE \"NEW.DAT\"\r\nFILE \"SHORT.DAT\"\r\nFILE \"LOCKED.DAT\"\r\n");
+  const std::map<std::string, std::string> sources = {{"NEW.DAT", std::string(5000, 'n')},
+                                                      {"SHORT.DAT", std::string(70000, 's')},
+                                                      {"LOCKED.DAT", std::string(3000, 'l')}};
+  std::vector<std::string> inputs = {script};
+  for (const auto& [name, bytes] : sources) inputs.push_back(temp_.WriteFile("files/" + name, bytes));
+  const std::string floppy = Floppy(inputs);
+  const std::string target = temp_.Join("target.img");
+  MakeFatImage(target, 16 * 1024, {"-F", "16"});
+  ASSERT_EQ(Mtools("mmd", target, {"::/AGAIN"}).status, 0);
+  for (const std::string name : {"SHORT.DAT", "LOCKED.DAT"}) {
+    const std::string old = temp_.WriteFile("old/" + name, std::string(20000, 'o'));
+    ASSERT_EQ(Mtools("mcopy", target, {old, "::/AGAIN/" + name}).status, 0);
+  }
+  ASSERT_EQ(Mtools("mattrib", target, {"+r", "::/AGAIN/LOCKED.DAT"}).status, 0);
+
+  ASSERT_EQ(Run({floppy}, target, "<Enter><Enter>"), 0) << printed_ << temp_.ReadFile("frames");
+  const std::string out = temp_.MakeDir("out");
+  ASSERT_EQ(Mtools("mcopy", target, {"-s", "-n", "::/AGAIN", out}).status, 0);
+  std::map<std::string, std::string> installed;
+  for (const auto& entry : std::filesystem::directory_iterator(out + "/AGAIN"))
+    installed[entry.path().filename().string()] = ReadHostFile(entry.path());
+  EXPECT_EQ(installed, sources);
+  const auto fsck = FsckFat(target);
+  EXPECT_EQ(fsck.status, 0) << fsck.out;
+}
+
 // The sample written by mkdist floppies as two 1.44 MB images, its program archive grown by a
 // megabyte and a half that no compression shrinks, so that the archive continues on the second
 // disk: installed from them, the disk changed when the installer asks for it.
@@ -271,9 +303,9 @@ TEST_F(ImageInstallTest, AnArchiveSplitOverThreeDisksInstallsByteForByte) {
 }
 
 // A payload of many files, installed by the install program in a child process that is killed
-// at points spread over the run. Every file the image holds afterwards is its source or, for the
-// one being written, a beginning of it, and fsck.fat finds no cross-link and nothing wrong with a
-// finished file.
+// at points spread over the run. Every file the image holds afterwards under its own name is its
+// whole source; only the temporary file of the one being written holds a part. fsck.fat finds no
+// cross-link and nothing wrong with a finished file.
 TEST_F(ImageInstallTest, AnInstallationKilledAnywhereLeavesItsFinishedFilesIntact) {
   std::string script = "TITLE \"Many\"\r\nDEFAULTDIR \"C:\\MANY\"\r\n";
   std::vector<std::string> inputs;
@@ -314,14 +346,13 @@ TEST_F(ImageInstallTest, AnInstallationKilledAnywhereLeavesItsFinishedFilesIntac
     if (!std::filesystem::exists(out + "/MANY")) continue;
     for (const auto& entry : std::filesystem::directory_iterator(out + "/MANY")) {
       const std::string name = entry.path().filename().string();
-      const std::string bytes = ReadHostFile(entry.path());
-      ASSERT_TRUE(sources.count(name)) << name;
-      EXPECT_EQ(sources[name].substr(0, bytes.size()), bytes) << name;
-      if (bytes.size() < sources[name].size()) {
+      if (name == "INSTALL.$$$") {
         ++partial;
-      } else {
-        EXPECT_EQ(fsck.out.find(name), std::string::npos) << "a finished file: " << fsck.out;
+        continue;
       }
+      ASSERT_TRUE(sources.count(name)) << name;
+      EXPECT_EQ(ReadHostFile(entry.path()), sources[name]) << name;
+      EXPECT_EQ(fsck.out.find(name), std::string::npos) << "a finished file: " << fsck.out;
     }
     EXPECT_LE(partial, 1);
   }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,64 @@ TEST(AttributeStoreTest, WithoutExtendedAttributesTheRunKeepsThemAndSaysSoOnce) 
   ASSERT_EQ(std::rename(a.c_str(), dir.Join("C.TXT").c_str()), 0);
   EXPECT_EQ(store.Read(dir.Join("C.TXT")), attr::kHidden | attr::kSystem);
   EXPECT_EQ(store.Read(dir.Join("MISSING")), std::nullopt);
+}
+
+// The recorded value on the host: "" when there is none.
+std::string Recorded(const std::string& path) {
+  char value[16] = {};
+  const ssize_t size = getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value);
+  return size > 0 ? std::string(value, static_cast<std::size_t>(size)) : std::string();
+}
+
+TEST(AttributeStoreTest, WhatAFileWithoutRecordedAttributesReadsAsIsWrittenOnlyWhenItDiffers) {
+  static const struct {
+    const char* what;
+    bool folder;
+    const char* recorded_before;  // "" for none
+    mode_t mode;
+    std::uint8_t written;
+    const char* recorded_after;
+    bool stored;  // whether the host was asked to write
+  } kCases[] = {
+      {"archive on a file that has none", false, "", 0644, attr::kArchive, "", false},
+      {"nothing on a folder that has none", true, "", 0755, 0, "", false},
+      {"archive on a file recorded hidden", false, "0x2", 0644, attr::kArchive, "0x20", true},
+      {"archive on a file recorded archive", false, "0x20", 0644, attr::kArchive, "0x20", false},
+      {"archive and read-only on a writable file", false, "", 0644, attr::kArchive | attr::kReadOnly, "0x20",
+       true},
+      {"archive on a read-only file", false, "", 0444, attr::kArchive, "0x20", true},
+      {"nothing on a file that has none", false, "", 0644, 0, "0x0", true},
+  };
+  for (const auto& c : kCases) {
+    test_support::TempDir dir;
+    const std::string path = c.folder ? dir.MakeDir("D") : dir.WriteFile("F.TXT", "x");
+    if (*c.recorded_before != '\0') {
+      ASSERT_EQ(
+          setxattr(path.c_str(), "user.DOSATTRIB", c.recorded_before, std::strlen(c.recorded_before), 0), 0);
+    }
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    int stores = 0;
+    AttributeStore store(
+        [&](const std::string& host_path, mode_t mode, std::uint8_t attributes) {
+          ++stores;
+          return host::StoreAttributes(host_path, mode, attributes);
+        },
+        [](std::string_view) {});
+    EXPECT_EQ(store.Write(path, Looked(path), c.written), Error::kNone) << c.what;
+    EXPECT_EQ(stores > 0, c.stored) << c.what;
+    EXPECT_EQ(Recorded(path), c.recorded_after) << c.what;
+    const std::uint8_t read_back = c.written | (c.folder ? attr::kDirectory : 0);
+    EXPECT_EQ(store.Read(path), read_back) << c.what;
+  }
+}
+
+TEST(AttributeStoreTest, AttributesKeptForTheRunAreNotTakenForNone) {
+  test_support::TempDir dir;
+  const std::string a = dir.WriteFile("A.TXT", "a");
+  AttributeStore store(Unsupported, [](std::string_view) {});
+  ASSERT_EQ(store.Write(a, Looked(a), attr::kHidden), Error::kNone);
+  ASSERT_EQ(store.Write(a, Looked(a), attr::kArchive), Error::kNone);
+  EXPECT_EQ(store.Read(a), attr::kArchive);
 }
 
 TEST(AttributeStoreTest, FailuresOfTheHostAreAccessDenied) {

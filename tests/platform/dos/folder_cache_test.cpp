@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -102,6 +103,52 @@ TEST_F(FolderCacheTest, NoticesKeepTheListingWithoutReadingItAgain) {
   listing = Current(cache);
   EXPECT_EQ(listing->size(), 1u);
   EXPECT_EQ(listing->KindOf("renamed.txt"), Kind::kUnknown);
+}
+
+TEST_F(FolderCacheTest, BeyondTheEntriesHeldTheListingsUsedLeastRecentlyGo) {
+  for (const char* file : {"a/1", "a/2", "b/1", "b/2", "c/1", "c/2"}) dir_.WriteFile(file, "x");
+  for (const ChangeNotices notices : {ChangeNotices::kUse, ChangeNotices::kIgnore}) {
+    FolderCache cache(notices, std::chrono::nanoseconds(0), 4);
+    const auto current = [&](const char* folder) {
+      cache.TakeNotices();
+      const std::string path = dir_.Join(folder);
+      struct stat info {};
+      EXPECT_EQ(stat(path.c_str(), &info), 0);
+      return cache.Current(path, info);
+    };
+    Mark(current("a"));
+    Mark(current("b"));
+    EXPECT_TRUE(IsMarked(current("a")));  // four entries held: none goes
+    Mark(current("c"));                   // six: b, used least recently, goes
+    EXPECT_TRUE(IsMarked(current("a")));
+    EXPECT_TRUE(IsMarked(current("c")));
+    dir_.WriteFile("b/3", "x");  // while no listing of b is held
+    const FolderListing* b = current("b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(IsMarked(b));
+    EXPECT_EQ(b->size(), 3u);
+    EXPECT_EQ(b->KindOf("3"), Kind::kVisible);
+    std::remove(dir_.Join("b/3").c_str());
+  }
+}
+
+TEST(FolderListingTest, ManyEntriesComeAndGo) {
+  // Enough to grow the table several times and to pack away what was erased.
+  FolderListing listing;
+  for (int i = 0; i < 3000; ++i) listing.Insert("file" + std::to_string(i) + ".txt", Kind::kVisible);
+  for (int i = 0; i < 3000; i += 2) listing.Erase("file" + std::to_string(i) + ".txt");
+  for (int i = 0; i < 1000; ++i) listing.Insert("Other" + std::to_string(i), Kind::kLink);
+  EXPECT_EQ(listing.size(), 2500u);
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = "file" + std::to_string(i) + ".txt";
+    EXPECT_EQ(listing.KindOf(name), i % 2 == 0 ? Kind::kInvisible : Kind::kVisible) << name;
+  }
+  EXPECT_EQ(listing.Owners("FILE1.TXT"), (std::vector<std::string>{"file1.txt"}));
+  EXPECT_TRUE(listing.Owners("FILE2.TXT").empty());
+  EXPECT_EQ(listing.links().size(), 1000u);
+  std::size_t visited = 0;
+  listing.ForEachEntry([&](std::string_view, Kind) { ++visited; });
+  EXPECT_EQ(visited, 2500u);
 }
 
 TEST_F(FolderCacheTest, LostNoticesDropEveryListing) {

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -40,6 +43,72 @@ TEST(PackedTimeTest, RoundTripKeepsTwoSecondResolution) {
   };
   for (const auto& stamp : kCases) {
     EXPECT_EQ(ToPacked(FromPacked(stamp)), stamp) << "date " << stamp.date << " time " << stamp.time;
+  }
+}
+
+// The host's zone for the test's length: one with summer time, as a rule that needs no zone files.
+class SummerTimeZone {
+ public:
+  SummerTimeZone() {
+    if (const char* zone = std::getenv("TZ")) saved_ = zone;
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+  }
+  ~SummerTimeZone() {
+    if (saved_) {
+      setenv("TZ", saved_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  SummerTimeZone(const SummerTimeZone&) = delete;
+  SummerTimeZone& operator=(const SummerTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+constexpr PackedDateTime Stamp(int year, int month, int day, int hour, int minute) {
+  return {static_cast<std::uint16_t>((year - 1980) << 9 | month << 5 | day),
+          static_cast<std::uint16_t>(hour << 11 | minute << 5)};
+}
+
+// The host's own reading of a local time, with summer time in force or not (-1: as it is then).
+std::time_t HostReading(PackedDateTime stamp, int summer_time) {
+  std::tm local{};
+  local.tm_year = 80 + (stamp.date >> 9);
+  local.tm_mon = ((stamp.date >> 5) & 0x0F) - 1;
+  local.tm_mday = stamp.date & 0x1F;
+  local.tm_hour = stamp.time >> 11;
+  local.tm_min = (stamp.time >> 5) & 0x3F;
+  local.tm_isdst = summer_time;
+  return std::mktime(&local);
+}
+
+TEST(PackedTimeTest, LocalTimeFollowsTheZonesSummerTime) {
+  const SummerTimeZone zone;
+  // Summer time starts 2021-03-28 at 02:00 (to 03:00) and ends 2021-10-31 at 03:00 (to 02:00).
+  static const struct {
+    PackedDateTime stamp;
+    int summer_time;  // how the moment reads: the earlier one of the hour that comes twice,
+                      // the clock before the change for the hour skipped
+    bool exists;
+  } kCases[] = {
+      {Stamp(2021, 1, 15, 12, 0), -1, true},  {Stamp(2021, 7, 15, 12, 0), -1, true},
+      {Stamp(2021, 3, 28, 1, 58), -1, true},  {Stamp(2021, 3, 28, 3, 0), -1, true},
+      {Stamp(2021, 3, 28, 12, 0), -1, true},  {Stamp(2021, 3, 27, 12, 0), -1, true},
+      {Stamp(2021, 10, 31, 1, 58), -1, true}, {Stamp(2021, 10, 31, 2, 30), 1, true},
+      {Stamp(2021, 10, 31, 3, 0), -1, true},  {Stamp(2021, 10, 31, 12, 0), -1, true},
+      {Stamp(1980, 1, 1, 0, 0), -1, true},    {Stamp(2021, 3, 28, 2, 30), 0, false},
+  };
+  for (const auto& c : kCases) {
+    const std::time_t host = FromPacked(c.stamp);
+    EXPECT_EQ(host, HostReading(c.stamp, c.summer_time))
+        << "date " << c.stamp.date << " time " << c.stamp.time;
+    if (c.exists) {
+      EXPECT_EQ(ToPacked(host), c.stamp) << "date " << c.stamp.date << " time " << c.stamp.time;
+    }
   }
 }
 

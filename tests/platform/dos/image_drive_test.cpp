@@ -2,8 +2,12 @@
 // they made are read through DOS, and images DOS wrote are read and checked by them.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 #include <utime.h>
 
 #include <filesystem>
@@ -426,6 +430,50 @@ TEST_F(ImageDriveTest, AFileLeftOpenIsClosedWhenTheRunEnds) {
   const std::string out = host_.MakeDir("out");
   ASSERT_EQ(Mtools("mcopy", image, {"::/OPEN.TXT", out}).status, 0);
   EXPECT_EQ(test_support::ReadHostFile(out + "/OPEN.TXT"), Pattern(2500, 8));
+}
+
+// The entries an image drive still gathers when the run ends reach no DOS call, so a host that
+// refuses them must hear of it. The folder SUB lies past a file-size limit that the file's own
+// data and the FAT stay below, so only the last write of its new entry fails.
+TEST_F(ImageDriveTest, ChangesThatCannotBeWrittenWhenTheRunEndsAreReported) {
+  const std::string image = host_.Join("disk.img");
+  MakeFatImage(image, 1440);
+  Copy(image, HostSource("src/FILLER.BIN", Pattern(200 * 1024, 3)), "::/FILLER.BIN");
+  ASSERT_EQ(Mtools("mmd", image, {"::/SUB"}).status, 0);
+  ASSERT_EQ(Mtools("mdel", image, {"::/FILLER.BIN"}).status, 0);
+  constexpr rlim_t kLimit = 150 * 1024;  // past the FAT and the root, short of SUB's cluster
+  enum : int { kReported = 0, kSilent = 1, kWriteFailed = 2 };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit { kLimit, kLimit };
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string notices;
+    {
+      time::Clock clock(interrupts_, time::TimeMode::kVirtual, testing::kPowerOn);
+      cpu::InterruptTable interrupts;
+      Dos run(interrupts, clock);
+      run.SetHostNotice([&notices](std::string_view text) { notices.append(text).append("\n"); });
+      run.Mount(DriveConfig{'A', {DiskConfig{image, ""}}, false});
+      const Result<Handle> handle = run.Create("A:\\SUB\\NEW.TXT");
+      const std::string text = Pattern(2500, 9);
+      if (!handle ||
+          run.Write(handle.value, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+                  .value != text.size() ||
+          run.Close(handle.value) != Error::kNone) {
+        _exit(kWriteFailed);
+      }
+    }
+    _exit(notices.find("drive A: image " + image + ": the last changes could not be written") !=
+                  std::string::npos
+              ? kReported
+              : kSilent);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kReported);
 }
 
 TEST_F(ImageDriveTest, AnImageIsWrittenByOneRunAtATime) {

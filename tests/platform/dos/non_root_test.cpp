@@ -85,5 +85,25 @@ TEST_F(NonRootTest, AFolderThatLosesItsSearchPermissionHidesWhatIsBelow) {
   EXPECT_EQ(ReadDosFile("A\\B\\F.TXT"), "1");
 }
 
+TEST_F(NonRootTest, FoldersDeeperOnTheWayThatLoseTheirSearchPermissionHideWhatIsBelow) {
+  if (HandedToOrdinaryUser()) return;
+  c_.WriteFile("a/b/c/f.txt", "1");
+  ASSERT_EQ(ReadDosFile("A\\B\\C\\F.TXT"), "1");
+  ASSERT_EQ(ReadDosFile("A\\B\\C\\F.TXT"), "1");  // the way down is known now
+  static const struct {
+    const char* folder;
+    const char* read;
+  } kCases[] = {
+      {"a/b", "<error 3>"},    // the folder below it cannot be reached
+      {"a/b/c", "<error 2>"},  // the folder is there, the file in it cannot be looked at
+  };
+  for (const auto& c : kCases) {
+    ASSERT_EQ(chmod(c_.Join(c.folder).c_str(), 0600), 0);
+    EXPECT_EQ(ReadDosFile("A\\B\\C\\F.TXT"), c.read) << c.folder;
+    ASSERT_EQ(chmod(c_.Join(c.folder).c_str(), 0700), 0);
+    EXPECT_EQ(ReadDosFile("A\\B\\C\\F.TXT"), "1") << c.folder;
+  }
+}
+
 }  // namespace
 }  // namespace platform::dos

@@ -189,6 +189,51 @@ TEST_F(DiskChangeTest, ADiskFolderMadeAgainIsAnotherDisk) {
   EXPECT_EQ(ReadDosFile("A:OTHER.TXT"), "other");
 }
 
+// Relative folders are taken from the host's current folder: the disks' folder for these tests.
+class RelativeDiskTest : public DiskChangeTest {
+ protected:
+  RelativeDiskTest() : before_(std::filesystem::current_path()) {
+    std::filesystem::current_path(disks_.path());
+  }
+  ~RelativeDiskTest() override { std::filesystem::current_path(before_); }
+
+ private:
+  std::filesystem::path before_;
+};
+
+TEST_F(RelativeDiskTest, ADiskFolderGivenRelativeIsSeenAsItIs) {
+  for (const char* form : {"one", "./one/", "two/../one"}) {
+    std::filesystem::remove_all(one_);
+    disks_.WriteFile("one/old.txt", "old");
+    dos_.Mount(DriveConfig{'R', {DiskConfig{form, ""}}, false});
+    ASSERT_EQ(ReadDosFile("R:OLD.TXT"), "old") << form;
+    WriteDosFile("R:MINE.TXT", "mine");
+    EXPECT_EQ(disks_.ReadFile("one/MINE.TXT"), "mine") << form;
+    std::filesystem::remove_all(one_);
+    disks_.WriteFile("one/new.txt", "new");
+    EXPECT_EQ(ReadDosFile("R:OLD.TXT"), "<error 2>") << form;
+    EXPECT_EQ(ReadDosFile("R:NEW.TXT"), "new") << form;
+    ASSERT_EQ(std::rename(one_.c_str(), disks_.Join("moved").c_str()), 0);
+    EXPECT_EQ(ReadDosFile("R:NEW.TXT"), "<error 21>") << form;  // not ready
+    std::filesystem::remove_all(disks_.Join("moved"));
+  }
+}
+
+TEST_F(RelativeDiskTest, ADiskFolderGivenRelativeThroughASymlinkFollowsIt) {
+  disks_.WriteFile("one/first.txt", "1");
+  disks_.WriteFile("two/second.txt", "2");
+  for (const char* form : {"current", "current/", "two/../current"}) {
+    std::filesystem::remove("current");
+    ASSERT_EQ(symlink("one", "current"), 0);
+    dos_.Mount(DriveConfig{'R', {DiskConfig{form, ""}}, false});
+    ASSERT_EQ(ReadDosFile("R:FIRST.TXT"), "1") << form;
+    ASSERT_EQ(unlink("current"), 0);
+    ASSERT_EQ(symlink("two", "current"), 0);
+    EXPECT_EQ(ReadDosFile("R:FIRST.TXT"), "<error 2>") << form;
+    EXPECT_EQ(ReadDosFile("R:SECOND.TXT"), "2") << form;
+  }
+}
+
 TEST_F(DiskChangeTest, ADiskFolderGivenThroughASymlinkFollowsIt) {
   disks_.WriteFile("one/first.txt", "1");
   disks_.WriteFile("two/second.txt", "2");

@@ -1,0 +1,148 @@
+#include "install/files/output_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "install/files/disk_errors.h"
+#include "install/files/files_run.h"
+#include "install/files/retried_calls.h"
+#include "install/ui/exits.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_path.h"
+
+namespace install {
+namespace {
+
+using platform::dos::Error;
+
+// Every folder has one temporary name, taken by one file at a time, so that a temporary file a
+// stopped run left behind is reused (truncated) by the next file written into its folder, or
+// removed beside a file that is kept (RemoveLeftover). Since IsTemporaryName keeps every
+// installed file off that name, a leftover can never be one of the distribution's files, nor can
+// a new temporary file overwrite one. It has no "~": DOS finds such a name only among the
+// folder's generated short names, made again after every change.
+constexpr std::string_view kTemporaryName = "INSTALL.$$$";
+
+std::string_view LastName(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+std::string TemporaryBeside(std::string_view path) {
+  return std::string(path.substr(0, path.size() - LastName(path).size())) + std::string(kTemporaryName);
+}
+
+}  // namespace
+
+bool IsTemporaryName(std::string_view path) {
+  const std::optional<std::string> name =
+      platform::dos::CanonicalName(LastName(path), platform::dos::Wildcards::kRefused);
+  return name == kTemporaryName;
+}
+
+void RemoveLeftover(FilesRun& run, std::string_view path) {
+  const std::string temporary = TemporaryBeside(path);
+  if (!run.dos.GetAttributes(temporary).ok()) return;
+  CallRetried(run, [&run, &temporary] { return run.dos.Delete(temporary); });
+}
+
+std::unique_ptr<OutputFile> OutputFile::Create(FilesRun& run, std::string_view path,
+                                               std::span<std::uint8_t> collect) {
+  std::string temporary = TemporaryBeside(path);
+  const platform::dos::Result<platform::dos::Handle> created = CreateRetried(run, temporary);
+  if (!created.ok()) return nullptr;
+  return std::unique_ptr<OutputFile>(new OutputFile(run, path, std::move(temporary), created.value, collect));
+}
+
+OutputFile::OutputFile(FilesRun& run, std::string_view path, std::string temporary,
+                       platform::dos::Handle handle, std::span<std::uint8_t> collect)
+    : run_(run), path_(path), temporary_(std::move(temporary)), handle_(handle), collect_(collect) {
+  // However the run ends from here (a fatal error, a quit at a disk prompt), no temporary file stays.
+  cleanup_ = run_.exits.Register([this] { Discard(); });
+}
+
+OutputFile::~OutputFile() {
+  Discard();
+}
+
+void OutputFile::Write(std::span<const std::uint8_t> bytes) {
+  if (collect_.empty()) {
+    WriteOut(bytes);
+    return;
+  }
+  while (!bytes.empty()) {
+    const std::size_t taken = std::min(bytes.size(), collect_.size() - collected_);
+    std::memcpy(collect_.data() + collected_, bytes.data(), taken);
+    collected_ += taken;
+    bytes = bytes.subspan(taken);
+    if (collected_ == collect_.size()) Flush();
+  }
+}
+
+bool OutputFile::Commit(platform::dos::PackedDateTime stamp, std::uint8_t attributes) {
+  Flush();
+  run_.dos.SetFileDateTime(handle_, stamp);
+  const Error closed = run_.dos.Close(handle_);
+  handle_ = -1;
+  if (closed != Error::kNone) Abandon("  Writing disk error !!!\n");
+  // A free name is taken by a rename. A file there already is replaced in one step, the new
+  // bytes reaching the disk first, so that not even a power failure can cost the old file; the
+  // sync that takes is paid only where an old file is at stake.
+  Error placed = CallRetried(run_, [this] { return run_.dos.Rename(temporary_, path_); });
+  if (placed == Error::kAccessDenied) {
+    // Only a file DOS sees is replaced: a host entry it cannot see (a FIFO, a symlink leading out)
+    // keeps the name, as it would refuse a create.
+    const platform::dos::Result<std::uint8_t> existing = run_.dos.GetAttributes(path_);
+    if (existing.ok()) {
+      // Only now, with the new file whole, does a read-only file there lose its protection.
+      if ((existing.value & platform::dos::attr::kReadOnly) != 0) run_.dos.SetAttributes(path_, 0);
+      placed = CallRetried(run_, [this] { return run_.dos.ReplaceFile(temporary_, path_); });
+    }
+  }
+  if (placed != Error::kNone) {
+    Discard();
+    return false;
+  }
+  temporary_exists_ = false;
+  run_.exits.Unregister(cleanup_);
+  run_.dos.SetAttributes(path_, attributes);
+  return true;
+}
+
+void OutputFile::Abandon(std::string_view message) {
+  Discard();
+  FatalExit(run_.screen, message);
+}
+
+void OutputFile::Discard() {
+  Close();
+  if (!temporary_exists_) return;
+  temporary_exists_ = false;
+  run_.exits.Unregister(cleanup_);
+  run_.dos.Delete(temporary_);
+}
+
+void OutputFile::WriteOut(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;  // a write of nothing would truncate the file
+  platform::dos::Result<std::uint32_t> written;
+  do {
+    written = run_.dos.Write(handle_, bytes);
+  } while (RetryOnDiskError(run_, written.ok() ? 0 : -1, FailureConvention::kMinusOne));
+  if (!written.ok()) Abandon("  Writing disk error !!!\n");
+  if (written.value < bytes.size()) Abandon(" Disk full writing file " + path_ + " ");
+}
+
+void OutputFile::Flush() {
+  const std::size_t collected = collected_;
+  collected_ = 0;
+  WriteOut(collect_.first(collected));
+}
+
+void OutputFile::Close() {
+  if (handle_ < 0) return;
+  run_.dos.Close(handle_);
+  handle_ = -1;
+}
+
+}  // namespace install
