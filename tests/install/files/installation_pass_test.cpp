@@ -332,25 +332,33 @@ TEST(InstallationPass, OverwritePoliciesOfArchiveMembers) {
 }
 
 TEST(InstallationPass, AReadOnlyFileIsReplacedWholeWithTheNewStampAndAttributes) {
-  for (const bool from_archive : {false, true}) {
-    const char* what = from_archive ? "archive member" : "copy";
-    Scenario s;
-    s.Start();
-    s.PutFile('C', 0, {"APP\\F.TXT", "old contents", kOlder, attr::kReadOnly | attr::kHidden});
-    const DosFile source = {"F.TXT", "new", kNewer, attr::kArchive | attr::kSystem};
-    const std::string entry = from_archive ? "DATA.SHR" : "F.TXT";
-    s.MakeDistribution(
-        Script("FILE: " + entry + " OVERWRITE=YES" + (from_archive ? "" : " ATTRIBUTE=\"SA\"") + "\n"),
-        {from_archive
-             ? ShrinkVolumes("DATA.SHR", {{source.name, source.bytes, source.stamp, source.attributes}})
-                   .front()
-             : source});
-    const RunResult run = s.Install();
-    ASSERT_FALSE(run.ended_early) << what << "\n" << Describe(s.front_end->Screen());
-    EXPECT_EQ(s.Read("C:\\APP\\F.TXT"), "new") << what;
-    EXPECT_EQ(s.Stamp("C:\\APP\\F.TXT"), kNewer) << what;
-    EXPECT_EQ(s.Attributes("C:\\APP\\F.TXT"), attr::kArchive | attr::kSystem) << what;
-    EXPECT_EQ(s.Read("C:\\APP\\INSTALL.$$$"), std::nullopt) << what;
+  // Archive alone is what the new file is made with: the old file's attributes must not stay then.
+  const struct {
+    std::uint8_t attributes;
+    const char* letters;
+  } kNewAttributes[] = {{attr::kArchive | attr::kSystem, "SA"}, {attr::kArchive, "A"}};
+  for (const auto& wanted : kNewAttributes) {
+    for (const bool from_archive : {false, true}) {
+      const std::string what = std::string(from_archive ? "archive member" : "copy") + " " + wanted.letters;
+      Scenario s;
+      s.Start();
+      s.PutFile('C', 0, {"APP\\F.TXT", "old contents", kOlder, attr::kReadOnly | attr::kHidden});
+      const DosFile source = {"F.TXT", "new", kNewer, wanted.attributes};
+      const std::string entry = from_archive ? "DATA.SHR" : "F.TXT";
+      s.MakeDistribution(
+          Script("FILE: " + entry + " OVERWRITE=YES" +
+                 (from_archive ? "" : std::string(" ATTRIBUTE=\"") + wanted.letters + "\"") + "\n"),
+          {from_archive
+               ? ShrinkVolumes("DATA.SHR", {{source.name, source.bytes, source.stamp, source.attributes}})
+                     .front()
+               : source});
+      const RunResult run = s.Install();
+      ASSERT_FALSE(run.ended_early) << what << "\n" << Describe(s.front_end->Screen());
+      EXPECT_EQ(s.Read("C:\\APP\\F.TXT"), "new") << what;
+      EXPECT_EQ(s.Stamp("C:\\APP\\F.TXT"), kNewer) << what;
+      EXPECT_EQ(s.Attributes("C:\\APP\\F.TXT"), wanted.attributes) << what;
+      EXPECT_EQ(s.Read("C:\\APP\\INSTALL.$$$"), std::nullopt) << what;
+    }
   }
 }
 
