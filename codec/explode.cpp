@@ -13,27 +13,53 @@ using format::kMaxAsciiBits;
 
 // --- Decode tables, built at compile time from the code tables -------------------------------
 
-// Peeking at the next 7 bits names the length symbol (the longest length code has 7 bits).
-struct LengthEntry {
-  std::uint8_t code_bits;
-  std::uint8_t extra_bits;
-  std::uint16_t base;
+// A copy token's flag and length code take at most 8 bits; peeking at them names the length
+// symbol. The table for a dictionary also gives the distance's raw low bits, which depend on
+// whether the length is 2.
+struct CopyEntry {
+  std::uint16_t base;        // the length without its extra bits
+  std::uint8_t extra_shift;  // flag and code bits: where the extra bits start
+  std::uint8_t extra_mask;
+  std::uint8_t length_bits;  // flag, code and extra bits
+  std::uint8_t low_bits;     // raw low bits of the distance
+  std::uint8_t low_mask;
 };
-constexpr unsigned kLengthPeekBits = 7;
+constexpr unsigned kCopyPeekBits = 8;
+using CopyTable = std::array<CopyEntry, 1u << kCopyPeekBits>;
 
-constexpr std::array<LengthEntry, 1u << kLengthPeekBits> kLengthTable = [] {
-  std::array<LengthEntry, 1u << kLengthPeekBits> table{};
+constexpr CopyTable MakeCopyTable(unsigned dictionary_bits) {
+  CopyTable table{};
   for (std::size_t symbol = 0; symbol < format::kLengthSymbols; ++symbol) {
     const format::PrefixCode code = format::kLengthCodes[symbol];
-    for (unsigned high = 0; high < (1u << (kLengthPeekBits - code.bits)); ++high) {
-      table[high << code.bits | code.value] = {code.bits, format::kLengthExtraBits[symbol],
-                                               format::kLengthBase[symbol]};
+    const unsigned extra_bits = format::kLengthExtraBits[symbol];
+    const unsigned base = format::kLengthBase[symbol];
+    const unsigned low_bits = base == format::kMinCopy ? format::kShortCopyLowBits : dictionary_bits;
+    const CopyEntry entry = {
+        static_cast<std::uint16_t>(base),
+        static_cast<std::uint8_t>(1 + code.bits),
+        static_cast<std::uint8_t>((1u << extra_bits) - 1),
+        static_cast<std::uint8_t>(1 + code.bits + extra_bits),
+        static_cast<std::uint8_t>(low_bits),
+        static_cast<std::uint8_t>((1u << low_bits) - 1),
+    };
+    for (unsigned high = 0; high < (1u << (kCopyPeekBits - 1 - code.bits)); ++high) {
+      table[(high << code.bits | code.value) << 1 | 1] = entry;
     }
   }
   return table;
+}
+
+// By dictionary code, from the smallest.
+constexpr auto kCopyTables = [] {
+  std::array<CopyTable, format::kMaxDictionaryCode - format::kMinDictionaryCode + 1> tables{};
+  for (unsigned code = format::kMinDictionaryCode; code <= format::kMaxDictionaryCode; ++code) {
+    tables[code - format::kMinDictionaryCode] = MakeCopyTable(code);
+  }
+  return tables;
 }();
 
-// Peeking at the next 8 bits names the distance symbol: entry = symbol | code bits << 8.
+// Peeking at the next 8 bits names the distance symbol: entry = code bits | symbol << 8, so that
+// the code bits serve as a shift count as they are.
 constexpr unsigned kDistancePeekBits = 8;
 
 constexpr std::array<std::uint16_t, 1u << kDistancePeekBits> kDistanceTable = [] {
@@ -41,84 +67,27 @@ constexpr std::array<std::uint16_t, 1u << kDistancePeekBits> kDistanceTable = []
   for (std::size_t symbol = 0; symbol < format::kDistanceSymbols; ++symbol) {
     const unsigned bits = format::kDistanceBits[symbol];
     for (unsigned high = 0; high < (1u << (kDistancePeekBits - bits)); ++high) {
-      table[high << bits | format::kDistanceValues[symbol]] = static_cast<std::uint16_t>(symbol | bits << 8);
+      table[high << bits | format::kDistanceValues[symbol]] = static_cast<std::uint16_t>(bits | symbol << 8);
     }
   }
   return table;
 }();
 
-// ASCII literals in two levels: the first 8 bits name the byte directly (entry = byte | code bits
-// << 8), or, for the few longer codes, a second table indexed by the following bits (entry =
-// kSubTable | index width << 12 | offset of the second table).
-constexpr unsigned kAsciiPeekBits = 8;
-constexpr std::uint16_t kSubTable = 0x8000;
+// ASCII literals: peeking at the 13 bits after the flag names the byte (the longest code has 13
+// bits). One level, so that the long codes of bytes above 0x7F cost no more than the short ones:
+// entry = byte | token bits (flag and code) << 8.
+constexpr unsigned kAsciiPeekBits = kMaxAsciiBits;
 
-// Code bits of the longest code that starts with each first-level pattern.
-constexpr std::array<std::uint8_t, 1u << kAsciiPeekBits> LongestAsciiCodes() {
-  std::array<std::uint8_t, 1u << kAsciiPeekBits> longest{};
+constexpr std::array<std::uint16_t, 1u << kAsciiPeekBits> kAsciiTable = [] {
+  std::array<std::uint16_t, 1u << kAsciiPeekBits> table{};
   for (std::size_t byte = 0; byte < 256; ++byte) {
     const unsigned bits = format::kAsciiBits[byte];
-    if (bits <= kAsciiPeekBits) continue;
-    std::uint8_t& slot = longest[format::kAsciiValues[byte] & ((1u << kAsciiPeekBits) - 1)];
-    slot = std::max<std::uint8_t>(slot, static_cast<std::uint8_t>(bits));
-  }
-  return longest;
-}
-
-constexpr std::size_t AsciiSecondLevelSize() {
-  std::size_t size = 0;
-  for (const std::uint8_t bits : LongestAsciiCodes()) {
-    if (bits != 0) size += std::size_t{1} << (bits - kAsciiPeekBits);
-  }
-  return size;
-}
-
-struct AsciiTables {
-  std::array<std::uint16_t, 1u << kAsciiPeekBits> first{};
-  std::array<std::uint16_t, AsciiSecondLevelSize()> second{};
-};
-
-constexpr AsciiTables kAsciiTables = [] {
-  AsciiTables tables;
-  const auto longest = LongestAsciiCodes();
-  std::size_t offset = 0;
-  for (std::size_t pattern = 0; pattern < tables.first.size(); ++pattern) {
-    if (longest[pattern] == 0) continue;
-    const unsigned width = longest[pattern] - kAsciiPeekBits;
-    tables.first[pattern] = static_cast<std::uint16_t>(kSubTable | width << 12 | offset);
-    offset += std::size_t{1} << width;
-  }
-  for (std::size_t byte = 0; byte < 256; ++byte) {
-    const unsigned bits = format::kAsciiBits[byte];
-    const unsigned value = format::kAsciiValues[byte];
-    const auto entry = static_cast<std::uint16_t>(byte | bits << 8);
-    if (bits <= kAsciiPeekBits) {
-      for (unsigned high = 0; high < (1u << (kAsciiPeekBits - bits)); ++high) {
-        tables.first[high << bits | value] = entry;
-      }
-      continue;
-    }
-    const std::uint16_t link = tables.first[value & ((1u << kAsciiPeekBits) - 1)];
-    const unsigned width = (link >> 12) & 7;
-    const unsigned own = bits - kAsciiPeekBits;
-    for (unsigned high = 0; high < (1u << (width - own)); ++high) {
-      tables.second[(link & 0x0FFF) + (high << own | value >> kAsciiPeekBits)] = entry;
+    for (unsigned high = 0; high < (1u << (kAsciiPeekBits - bits)); ++high) {
+      table[high << bits | format::kAsciiValues[byte]] = static_cast<std::uint16_t>(byte | (1 + bits) << 8);
     }
   }
-  return tables;
+  return table;
 }();
-
-// Byte value in bits 0..7, code bits in bits 8..11 of the result.
-inline unsigned DecodeAscii(std::uint64_t bits) {
-  unsigned entry = kAsciiTables.first[bits & ((1u << kAsciiPeekBits) - 1)];
-  if ((entry & kSubTable) != 0) {
-    const unsigned width = (entry >> 12) & 7;
-    entry = kAsciiTables.second[(entry & 0x0FFF) + ((bits >> kAsciiPeekBits) & ((1u << width) - 1))];
-  }
-  return entry;
-}
-
-static_assert(kMaxAsciiBits <= kAsciiPeekBits + 7);
 
 // --- Input ----------------------------------------------------------------------------------
 
@@ -197,29 +166,123 @@ class Input {
 
 // --- Output ---------------------------------------------------------------------------------
 
+// For a distance under 8: the smallest multiple of it that is at least 8. The output repeats with
+// the distance as its period, so copying from that far back gives the same bytes in whole words.
+constexpr auto kPeriodStep = [] {
+  std::array<std::uint8_t, 8> steps{};
+  for (unsigned distance = 1; distance < steps.size(); ++distance) {
+    steps[distance] = static_cast<std::uint8_t>((8 + distance - 1) / distance * distance);
+  }
+  return steps;
+}();
+
+inline void Copy8(std::uint8_t* to, const std::uint8_t* from) {
+  std::uint64_t word;
+  std::memcpy(&word, from, sizeof word);
+  std::memcpy(to, &word, sizeof word);
+}
+
 // Copies `length` bytes from `distance` back, as a byte-wise forward copy would (overlap repeats
-// the pattern), in 8-byte steps that may write up to 7 bytes past the copy.
+// the pattern), in 8-byte steps, or 16-byte ones where the source lies that far back: writes up to
+// 24 bytes from `out`, or 15 past the copy.
 inline std::uint8_t* CopyMatch(std::uint8_t* out, unsigned distance, unsigned length) {
   std::uint8_t* const stop = out + length;
-  if (distance == 1) {
-    std::memset(out, out[-1], length);
-    return stop;
-  }
   const std::uint8_t* from = out - distance;
   std::uint8_t* to = out;
-  if (distance < 8) {
+  if (distance < 8) [[unlikely]] {
     for (int i = 0; i < 8; ++i) to[i] = from[i];
-    // The output repeats with the distance as its period, so any multiple of it copies the same;
-    // the smallest multiple of at least 8 lets the rest go in whole words.
     to += 8;
-    from = to - (8 + distance - 1) / distance * distance;
+    from = to - kPeriodStep[distance];
   }
-  while (to < stop) {
-    std::memcpy(to, from, 8);
-    to += 8;
-    from += 8;
+  // Most copies are 16 bytes or shorter: two words and no loop.
+  Copy8(to, from);
+  Copy8(to + 8, from + 8);
+  if (to + 16 < stop) [[unlikely]] {
+    to += 16;
+    from += 16;
+    if (to - from >= 16) {
+      // Long copies are mostly runs from far back; the wider steps halve their loop.
+      do {
+        std::memcpy(to, from, 16);
+        to += 16;
+        from += 16;
+      } while (to < stop);
+    } else {
+      do {
+        Copy8(to, from);
+        to += 8;
+        from += 8;
+      } while (to < stop);
+    }
   }
   return stop;
+}
+
+// --- Tokens ---------------------------------------------------------------------------------
+
+enum class Token : std::uint8_t { kDecoded, kEnd, kTruncated, kBadDistance };
+
+// A token needs at most this many bits before its distance: flag, length code and extra bits.
+constexpr int kPeekBits = 16;
+// The fast path tops up to 56 bits before each token; what the longest token leaves must do.
+static_assert(56 - static_cast<int>(format::kMaxTokenBits) >= kPeekBits);
+
+// Decodes one token from `peek`, the low bits of r.bits before its last top-up (at least
+// kPeekBits of them), and r. Unchecked, r must hold the whole token, and a binary literal may
+// bring up to three more with it. A token that fails consumes nothing.
+template <LiteralMode kMode, bool kChecked>
+inline Token DecodeToken(std::uint64_t peek, BitReader& r, std::uint8_t*& out, const CopyTable& copies,
+                         const std::uint8_t* history_start) {
+  if ((peek & 1) == 0) {
+    unsigned literal;
+    int used;
+    if constexpr (kMode == LiteralMode::kBinary) {
+      literal = static_cast<unsigned>(peek >> 1) & 0xFF;
+      used = 9;
+    } else {
+      const unsigned entry = kAsciiTable[(peek >> 1) & ((1u << kAsciiPeekBits) - 1)];
+      literal = entry & 0xFF;
+      used = static_cast<int>(entry >> 8);
+    }
+    if (kChecked && r.count < used) return Token::kTruncated;
+    r.bits >>= used;
+    r.count -= used;
+    *out++ = static_cast<std::uint8_t>(literal);
+    if constexpr (!kChecked && kMode == LiteralMode::kBinary) {
+      // Machine code has long runs of literals. After a top-up to 56 bits, four literals leave
+      // the next token the bits it peeks at, so these need no top-up and no loop test.
+      static_assert(56 - 4 * 9 >= kPeekBits);
+      for (int more = 0; more < 3 && (r.bits & 1) == 0; ++more) {
+        *out++ = static_cast<std::uint8_t>(r.bits >> 1);
+        r.bits >>= 9;
+        r.count -= 9;
+      }
+    }
+    return Token::kDecoded;
+  }
+  const CopyEntry& copy = copies[peek & ((1u << kCopyPeekBits) - 1)];
+  const unsigned length = copy.base + (static_cast<unsigned>(peek >> copy.extra_shift) & copy.extra_mask);
+  if (length == format::kEndOfStream) [[unlikely]] {
+    if (kChecked && r.count < copy.length_bits) return Token::kTruncated;
+    r.bits >>= copy.length_bits;
+    r.count -= copy.length_bits;
+    return Token::kEnd;
+  }
+  const std::uint64_t after_length = r.bits >> copy.length_bits;
+  const unsigned distance_entry = kDistanceTable[after_length & ((1u << kDistancePeekBits) - 1)];
+  const unsigned distance_code_bits = distance_entry & 0x3F;
+  const unsigned distance = ((distance_entry >> 8) << copy.low_bits |
+                             (static_cast<unsigned>(after_length >> distance_code_bits) & copy.low_mask)) +
+                            1;
+  const int used = static_cast<int>(copy.length_bits + distance_code_bits + copy.low_bits);
+  if (kChecked && r.count < used) return Token::kTruncated;
+  if (distance > static_cast<std::size_t>(out - history_start)) [[unlikely]]
+    return Token::kBadDistance;
+  // Shifted in two steps, the first while the distance entry loads.
+  r.bits = (after_length >> copy.low_bits) >> distance_code_bits;
+  r.count -= used;
+  out = CopyMatch(out, distance, length);
+  return Token::kDecoded;
 }
 
 class Decoder {
@@ -271,67 +334,32 @@ ExplodeResult Decoder::DecodeTokens(BitReader& reader, std::uint8_t*& out_ref) {
   BitReader r = reader;
   std::uint8_t* out = out_ref;
   std::uint8_t* const flush_mark = BlockStart() + ExplodeWorkArea::kBlockBytes;
-  const unsigned dictionary_bits = dictionary_bits_;
+  const CopyTable& copies = kCopyTables[dictionary_bits_ - format::kMinDictionaryCode];
   ExplodeResult result = ExplodeResult::kOk;
 
   for (;;) {
-    if (r.count < static_cast<int>(format::kMaxTokenBits)) r = input_.Refill(r);
-
-    if ((r.bits & 1) == 0) {
-      unsigned literal;
-      int used;
-      if constexpr (kMode == LiteralMode::kBinary) {
-        literal = static_cast<unsigned>(r.bits >> 1) & 0xFF;
-        used = 9;
-      } else {
-        const unsigned entry = DecodeAscii(r.bits >> 1);
-        literal = entry & 0xFF;
-        used = 1 + static_cast<int>(entry >> 8);
-      }
-      if (r.count < used) {
-        result = ExplodeResult::kTruncated;
-        break;
-      }
-      r.bits >>= used;
-      r.count -= used;
-      *out++ = static_cast<std::uint8_t>(literal);
+    r = input_.Refill(r);
+    Token token;
+    if (r.end - r.next >= 8) {
+      // While 8 bytes of input are ahead, every token tops the buffer up to 56 bits without a
+      // branch and no token can run out of bits. A token takes at most 56 - kPeekBits bits, so
+      // the next one can start on the bits at hand: all but a copy's distance need not wait for
+      // the top-up's load.
+      do {
+        const std::uint64_t peek = r.bits;
+        r.bits |= LoadLittleEndian64(r.next) << r.count;
+        r.next += (63 - r.count) >> 3;
+        r.count |= 56;
+        token = DecodeToken<kMode, false>(peek, r, out, copies, history_start_);
+      } while (token == Token::kDecoded && out < flush_mark && r.end - r.next >= 8);
     } else {
-      const LengthEntry length_entry = kLengthTable[(r.bits >> 1) & ((1u << kLengthPeekBits) - 1)];
-      const unsigned length =
-          length_entry.base + (static_cast<unsigned>(r.bits >> (1 + length_entry.code_bits)) &
-                               ((1u << length_entry.extra_bits) - 1));
-      int used = 1 + length_entry.code_bits + length_entry.extra_bits;
-      if (length == format::kEndOfStream) {
-        if (r.count < used) {
-          result = ExplodeResult::kTruncated;
-          break;
-        }
-        r.bits >>= used;
-        r.count -= used;
-        break;
-      }
-      const std::uint64_t after_length = r.bits >> used;
-      const unsigned distance_entry = kDistanceTable[after_length & ((1u << kDistancePeekBits) - 1)];
-      const unsigned distance_code_bits = distance_entry >> 8;
-      const unsigned low_bits = length == format::kMinCopy ? format::kShortCopyLowBits : dictionary_bits;
-      const unsigned distance =
-          ((distance_entry & 0x3F) << low_bits |
-           (static_cast<unsigned>(after_length >> distance_code_bits) & ((1u << low_bits) - 1))) +
-          1;
-      used += static_cast<int>(distance_code_bits + low_bits);
-      if (r.count < used) {
-        result = ExplodeResult::kTruncated;
-        break;
-      }
-      if (distance > static_cast<std::size_t>(out - history_start_)) {
-        result = ExplodeResult::kBadDistance;
-        break;
-      }
-      r.bits >>= used;
-      r.count -= used;
-      out = CopyMatch(out, distance, length);
+      token = DecodeToken<kMode, true>(r.bits, r, out, copies, history_start_);
     }
-
+    if (token != Token::kDecoded) {
+      if (token == Token::kTruncated) result = ExplodeResult::kTruncated;
+      if (token == Token::kBadDistance) result = ExplodeResult::kBadDistance;
+      break;
+    }
     if (out >= flush_mark) {
       out = Flush(out);
       if (out == nullptr) {

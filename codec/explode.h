@@ -48,10 +48,10 @@ class ExplodeWorkArea {
   std::uint64_t output_bytes() const { return output_bytes_; }
 
   // The window keeps the last 4 KB of output behind the block being decoded; a copy may run one
-  // token (518 bytes) past the block and 8-byte copy steps one word further.
+  // token (518 bytes) past the block and its 16-byte copy steps up to 15 bytes further.
   static constexpr std::size_t kHistoryBytes = format::kMaxDictionaryBytes;
   static constexpr std::size_t kBlockBytes = 4096;
-  static constexpr std::size_t kWindowBytes = kHistoryBytes + kBlockBytes + format::kMaxCopy + 8;
+  static constexpr std::size_t kWindowBytes = kHistoryBytes + kBlockBytes + format::kMaxCopy + 16;
   static constexpr std::size_t kInputBytes = 2048;
 
  private:

@@ -1,53 +1,36 @@
 #pragma once
 
-// Script lines and the token readers every directive parser uses. The readers take the text that
-// is left of a value and hand back what is left after the token they consumed, so a parser reads a
-// value left to right by calling them in turn. They never report errors themselves: they give
-// empty results or none, and the parsers decide.
+// The token readers every directive parser uses: the lexical rules of formats/script_tokens.h
+// (keywords, words, quoted strings), and operators, numbers, amounts and fields. They never report
+// errors themselves: they give empty results or none, and the parsers decide.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "formats/script_tokens.h"
+
 namespace install {
 
-// One script line as read: at most 160 characters, ending in a line feed when it was complete.
-using ScriptLine = std::string;
-
-bool IsSeparator(char c);           // space, tab, line feed, carriage return, comma
-bool IsConditionSeparator(char c);  // the separators and "(" and ")"
-bool IsKeywordChar(char c);         // A-Z, a-z, 0-9
-bool IsBlank(char c);               // space, tab
-
-// Comparisons of keywords, option words and names: ASCII letters ignoring case.
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
-// Inline: every script line is compared with a dozen keywords, most of another length.
-inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && StartsWithIgnoringCase(a, b);
-}
-std::string ToUpper(std::string_view text);
-
-struct KeywordSplit {
-  std::string_view keyword;               // empty for comments and empty lines
-  std::optional<std::string_view> value;  // none for a keyword without value
-};
-
-// Removes the line's leading blanks and gives it a final line feed, then splits it into the
-// keyword and the value (everything after the keyword's separator, colons and separators, line
-// feed included). The views point into line.
-KeywordSplit SplitKeyword(ScriptLine& line);
-
-// Copies one word (up to a separator, an "=" or the end) and returns the text after it with
-// separators skipped; when the word ended at "=", the result starts with that "=".
-std::string_view NextWord(std::string& destination, std::string_view text);
-// Like NextWord, with "(" and ")" as separators too.
-std::string_view NextCondWord(std::string& destination, std::string_view text);
-// Copies one quoted string ("" inside stands for one quote) and returns the text after the
-// closing quote with separators skipped. When text does not start with a quote, destination is
-// empty and the text after the separators is returned. Without a closing quote destination runs
-// to the end and the result is none.
-std::optional<std::string_view> NextQuoted(std::string& destination, std::string_view text);
+// The lexical rules, shared with the tools that read scripts.
+using formats::EqualsIgnoringCase;
+using formats::IsBlank;
+using formats::IsConditionSeparator;
+using formats::IsKeywordChar;
+using formats::IsSeparator;
+using formats::KeywordSplit;
+using formats::NextCondWord;
+using formats::NextQuoted;
+using formats::NextWord;
+using formats::ReadQuoted;
+using formats::ReadQuotedOrWord;
+using formats::ScriptLine;
+using formats::SkipWhile;
+using formats::SplitKeyword;
+using formats::StartsWithIgnoringCase;
+using formats::StripNewline;
+using formats::ToUpper;
 
 enum class Operator : std::uint8_t {
   kEqual = 1,
@@ -88,7 +71,6 @@ std::int32_t ParseWholeNumber(std::string_view text);
 double ParseDecimal(std::string_view text);
 bool StartsWithDigit(std::string_view text);
 
-void StripNewline(std::string& text);   // removes one final line feed
 void CutAtZeroByte(std::string& text);  // a zero byte ends a text, as it ends every text of the program
 void RemoveBlanks(std::string& text);   // deletes every space and tab
 

@@ -19,20 +19,6 @@ std::string_view RequiredValue(ScriptRun& run, DirectiveValue value) {
   return *value;
 }
 
-std::string_view ReadQuoted(std::string& destination, std::string_view text) {
-  const std::optional<std::string_view> rest = NextQuoted(destination, text);
-  if (rest) return *rest;
-  StripNewline(destination);
-  return {};
-}
-
-std::string_view ReadQuotedOrWord(std::string& destination, std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size() && IsSeparator(text[start])) ++start;
-  if (text.substr(start).starts_with('"')) return ReadQuoted(destination, text);
-  return NextWord(destination, text);
-}
-
 std::string_view ExpectEquals(ScriptRun& run, std::string_view text) {
   if (!text.starts_with('=')) ScriptError(run);
   return text.substr(1);

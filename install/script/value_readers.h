@@ -18,11 +18,6 @@ using DirectiveValue = std::optional<std::string_view>;
 // The value of a keyword that needs one; a keyword without value is a script error.
 std::string_view RequiredValue(ScriptRun& run, DirectiveValue value);
 
-// The quoted string at the start of text (empty when text is not quoted). An unclosed quote runs
-// to the end of the line, without its line feed. Returns the text after it.
-std::string_view ReadQuoted(std::string& destination, std::string_view text);
-// The quoted string when text starts with one, otherwise the first word.
-std::string_view ReadQuotedOrWord(std::string& destination, std::string_view text);
 // An "=" that must follow an option word, passed over; otherwise a script error.
 std::string_view ExpectEquals(ScriptRun& run, std::string_view text);
 // YES, NO, NEW or ASK (case ignored); none for another word.

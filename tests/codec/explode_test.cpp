@@ -111,6 +111,42 @@ TEST_F(ExplodeTest, CopiesOfEveryLengthAndDistanceRepeatLikeAByteWiseCopy) {
   }
 }
 
+TEST_F(ExplodeTest, CopiesThatStartAtTheEndOfABlockStayInTheWindow) {
+  // A copy may start on the last bytes of an output block and run, in whole words, past it: what
+  // it writes there must not reach the input still to decode. Input read one byte at a time keeps
+  // the unread bytes at the front of the input buffer, right behind the window.
+  static const struct {
+    unsigned length;
+    unsigned distance;
+  } kCopies[] = {{518, 16}, {518, 4000}, {517, 9}, {518, 3}, {17, 300}, {2, 200}};
+  for (const std::size_t block_end : {std::size_t{4096}, std::size_t{2 * 4096}}) {
+    for (std::size_t before = 1; before <= 20; ++before) {
+      for (const auto& copy : kCopies) {
+        StreamBuilder builder(0, 6);
+        Bytes expected;
+        for (std::size_t i = 0; i + before < block_end; ++i) {
+          const auto byte = static_cast<std::uint8_t>(i * 7 + i / 251);
+          builder.Literal(byte);
+          expected.push_back(byte);
+        }
+        builder.Copy(copy.length, copy.distance);
+        for (unsigned i = 0; i < copy.length; ++i)
+          expected.push_back(expected[expected.size() - copy.distance]);
+        for (int i = 0; i < 40; ++i) {
+          builder.Literal(static_cast<std::uint8_t>(0xF0 ^ i));
+          expected.push_back(static_cast<std::uint8_t>(0xF0 ^ i));
+        }
+        const Bytes stream = builder.End().Bytes();
+        ChunkedStreams streams{stream, 1};
+        ASSERT_EQ(codec::Explode(ReadChunk, WriteBlock, *work_, &streams), ExplodeResult::kOk)
+            << block_end << " " << before << " " << copy.length << "/" << copy.distance;
+        ASSERT_EQ(streams.output, expected)
+            << block_end << " " << before << " " << copy.length << "/" << copy.distance;
+      }
+    }
+  }
+}
+
 TEST_F(ExplodeTest, ACopyFromBeforeTheOutputFailsAfterDeliveringWhatCameBefore) {
   static const struct {
     const char* name;
