@@ -182,7 +182,10 @@ int RunMainSequence(Installer& installer) {
   EnterDestination(installer);
   LogUninstallTexts(installer);
   if (!settings.renames.empty()) RunRenameStep(installer);
+  // A quit or a fatal error during the pass still tells what was not installed up to then.
+  const std::size_t report = installer.exits.Register([&installer] { ReportNotInstalled(installer); });
   InstallationPass(installer.files_run);
+  installer.exits.Unregister(report);
   ReportNotInstalled(installer);
   EnterDestination(installer);
   ShowBottomLine(installer.screen, settings.prompts[PromptId::kEscPrompt]);

@@ -114,8 +114,11 @@ Result<Handle> Dos::Create(std::string_view path, std::uint8_t attributes) {
       }
     }
     const std::string host_path = entry ? entry->host_path : location.value.NewHostPath();
-    const int fd = open(host_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return R::Fail(ErrorFromHost(errno, Access::kWrite));
+    // A name DOS does not see may still be taken on the host (a FIFO would be written into, an
+    // outward symlink followed): a new name is made only if it is free.
+    const int fd =
+        open(host_path.c_str(), O_RDWR | O_CREAT | (entry ? O_TRUNC : O_EXCL) | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return R::Fail(errno == EEXIST ? Error::kAccessDenied : ErrorFromHost(errno, Access::kWrite));
     // A new file without recorded attributes reads as archive only, which is what DOS gives it.
     const std::uint8_t wanted = (attributes & kSettableAttributes) | attr::kArchive;
     if (entry) {

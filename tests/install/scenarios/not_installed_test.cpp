@@ -164,7 +164,8 @@ class NotInstalledTest : public ::testing::Test {
   // DATA.SHR's volumes, each named by a FILE entry after the disk prompt for its disk, then
   // NEXT.TXT after one more prompt for the last disk, which also shows what the archive left in
   // the progress window.
-  RunResult Install(const std::vector<DosFile>& volumes) {
+  // keys: the key script; by default the one that answers every disk prompt.
+  RunResult Install(const std::vector<DosFile>& volumes, std::string keys = "") {
     std::string script = "DEFAULTDIR: C:\\APP NOASKDIR NOASKDRIVE\nUNINSTALL: yes\nINSERTDISK: \"Disk 1\"\n";
     for (std::size_t i = 0; i < volumes.size(); ++i) {
       if (i == 1) script += "INSERTDISK: \"Disk 2\"\n";
@@ -182,7 +183,7 @@ class NotInstalledTest : public ::testing::Test {
     const auto made = mkdist::CreateDistribution(options, progress);
     EXPECT_TRUE(made.ok()) << made.error;
 
-    const std::string keys = volumes.size() == 1 ? "<Enter><Enter>" : "<Enter><swap A><Enter><Enter>";
+    if (keys.empty()) keys = volumes.size() == 1 ? "<Enter><Enter>" : "<Enter><swap A><Enter><Enter>";
     const test_support::ChildResult child = test_support::RunChild(
         {INSTALL_PROGRAM, "--drive", "A=" + temp_.Join("disk1"), "--drive", "A=" + temp_.Join("disk2"),
          "--drive", "C=" + temp_.Join("c"), "--program", "A:\\INSTALL.EXE", "--keys",
@@ -265,6 +266,16 @@ TEST_F(NotInstalledTest, ARunWithoutFailuresEndsWithZeroAndSaysNothing) {
   for (const ArchiveMember& member : members) EXPECT_EQ(Contents(member.name), member.bytes) << member.name;
   EXPECT_EQ(Contents("NEXT.TXT"), "next");
   for (const char* volume : {"DATA.SHR", "DATA.S02", "DATA.S03"}) EXPECT_FALSE(Installed(volume)) << volume;
+}
+
+TEST_F(NotInstalledTest, AQuitAfterAFailureStillSaysWhatWasNotInstalled) {
+  std::vector<DosFile> volumes = Volumes(1);
+  volumes[0].bytes[DataStart(volumes[0], "BIG.TXT")] = 7;
+  // Esc at the prompt for the last disk, and the quit confirmed.
+  const RunResult run = Install(volumes, "<Enter><Esc>y");
+  EXPECT_EQ(run.status, 1) << run.standard_error;
+  EXPECT_EQ(Lines(run.standard_error), BigAndLaterLost("damaged", "archive stopped"));
+  EXPECT_FALSE(Installed("NEXT.TXT"));
 }
 
 }  // namespace

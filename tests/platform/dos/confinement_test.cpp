@@ -82,5 +82,16 @@ TEST_F(ConfinementTest, SpecialHostFilesAreInvisible) {
   EXPECT_EQ(dos_.FindFirst("PIPE", 0x16).error, Error::kNoMoreFiles);
 }
 
+TEST_F(ConfinementTest, SpecialHostFilesAreNotWrittenOver) {
+  ASSERT_EQ(mkfifo(outer_.Join("drive/PIPE").c_str(), 0666), 0);
+  const Result<Handle> created = dos_.Create("PIPE");
+  if (created) dos_.Close(created.value);
+  EXPECT_EQ(created.error, Error::kAccessDenied);
+  struct stat info {};
+  ASSERT_EQ(lstat(outer_.Join("drive/PIPE").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(ReadDosFile("PIPE"), "<error 2>");
+}
+
 }  // namespace
 }  // namespace platform::dos

@@ -150,6 +150,31 @@ TEST_F(DosTest, OwnChangesShowInTheNextAnswers) {
   EXPECT_EQ(FindNames("*.*", kFilesAndFolders), "<error 18>");
 }
 
+// A file written under a temporary name and renamed into place, as installers do; what the host
+// does to either name right after each step counts, however little time it leaves.
+TEST_F(DosTest, HostChangesRightAfterOwnCreateAndRenameCount) {
+  WriteDosFile("INSTALL.TMP", "first");
+  ASSERT_EQ(std::rename(c_.Join("INSTALL.TMP").c_str(), c_.Join("taken.txt").c_str()), 0);
+  EXPECT_EQ(dos_.Rename("INSTALL.TMP", "PLACED.TXT"), Error::kFileNotFound);
+  EXPECT_EQ(ReadDosFile("TAKEN.TXT"), "first");
+
+  WriteDosFile("INSTALL.TMP", "second");
+  ASSERT_EQ(dos_.Rename("INSTALL.TMP", "PLACED.TXT"), Error::kNone);
+  ASSERT_EQ(std::rename(c_.Join("PLACED.TXT").c_str(), c_.Join("moved.txt").c_str()), 0);
+  ASSERT_EQ(mkfifo(c_.Join("PLACED.TXT").c_str(), 0644), 0);
+  EXPECT_EQ(dos_.GetAttributes("PLACED.TXT").error, Error::kFileNotFound);
+  EXPECT_EQ(dos_.SetAttributes("PLACED.TXT", attr::kReadOnly), Error::kFileNotFound);
+  EXPECT_EQ(ReadDosFile("MOVED.TXT"), "second");
+  EXPECT_EQ(FindNames("*.*", 0), "MOVED.TXT TAKEN.TXT");
+
+  // The name DOS just replaced, deleted by the host at once, is gone for DOS too.
+  WriteDosFile("INSTALL.TMP", "third");
+  ASSERT_EQ(dos_.ReplaceFile("INSTALL.TMP", "MOVED.TXT"), Error::kNone);
+  ASSERT_EQ(std::remove(c_.Join("moved.txt").c_str()), 0);
+  EXPECT_EQ(ReadDosFile("MOVED.TXT"), "<error 2>");
+  EXPECT_EQ(FindNames("*.*", 0), "TAKEN.TXT");
+}
+
 class DiskChangeTest : public DosTest {
  protected:
   DiskChangeTest() {
