@@ -17,7 +17,7 @@ constexpr std::size_t kExitCommandBytes = 200;
 int RunCommand(FilesRun& run, std::string_view line) {
   // The program may do anything to the destination's files, the log among them.
   CloseInstallLog(run.log);
-  ForgetPreparedDestination(run);
+  ForgetPreparedDestinations(run);
   return run.system(line);
 }
 

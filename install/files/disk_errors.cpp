@@ -92,7 +92,7 @@ int RetryOnDiskError(FilesRun& run, std::int32_t status, FailureConvention conve
   message += static_cast<char>('A' + record.drive);
   message += ". Abort, Retry ?";
 
-  ForgetPreparedDestination(run);  // the disk may be changed before the answer
+  ForgetPreparedDestinations(run);  // the disk may be changed before the answer
   run.screen.SaveState();
   const int width = static_cast<int>(message.size()) + 2;
   const int column = (80 - width) / 2 + 1;

@@ -78,7 +78,7 @@ std::string DiskPromptLine(std::string_view prompt, std::string_view value) {
 }
 
 void PromptForDisk(FilesRun& run, std::size_t index, std::optional<std::string_view> missing_name) {
-  ForgetPreparedDestination(run);
+  ForgetPreparedDestinations(run);
   platform::video::TextOutput& text = run.text;
   const int saved_text_color = text.TextColor();
   const int saved_background = text.Background();

@@ -5,10 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "install/files/console_hooks.h"
@@ -31,11 +31,12 @@ struct FileInstallState {
   // characters); FILE entries naming one of them are passed over.
   std::vector<std::string> continuation_volumes;
   std::uint8_t current_drive = 0;  // drive made current last (1 = A:); 0 before the first change
-  // The destination the pass prepared last for this directory part of a FILE name, kept while
-  // nothing can have changed the current directory or the destination's folders since (only plain
-  // copies came after it): the next entry of the same part needs no second look. Forgotten by
-  // ForgetPreparedDestination.
-  std::optional<std::pair<std::string, std::string>> prepared_destination;  // {directory part, path}
+  // The destinations the pass prepared for directory parts of FILE names, kept while nothing can
+  // have changed the current directory or the destination's folders since (only plain copies and
+  // other preparations came after them, each ending in the same current directory): a later
+  // entry of a part seen needs no second look, however its folders alternate. Forgotten by
+  // ForgetPreparedDestinations.
+  std::map<std::string, std::string, std::less<>> prepared_destinations;  // directory part: path
   // What the pass could not install, in the order it happened.
   NotInstalledFiles not_installed;
   // The copy buffer, taken at the first copy and kept for the others of the run.

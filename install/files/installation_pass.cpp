@@ -1,6 +1,7 @@
 #include "install/files/installation_pass.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -217,14 +218,16 @@ void InstallEntry(FilesRun& run, std::size_t index) {
   const auto [directory_part, file_part] = SubstitutedName(run, entry);
   if (IsContinuationVolume(run, file_part)) return;
 
-  std::optional<std::pair<std::string, std::string>>& prepared = run.files.prepared_destination;
-  if (!prepared || prepared->first != directory_part) {
-    prepared.reset();
-    std::optional<std::string> destination = PrepareDestination(run, directory_part);
-    if (!destination) return;
-    prepared.emplace(directory_part, std::move(*destination));
+  std::map<std::string, std::string, std::less<>>& prepared = run.files.prepared_destinations;
+  auto destination = prepared.find(directory_part);
+  if (destination == prepared.end()) {
+    std::optional<std::string> made = PrepareDestination(run, directory_part);
+    if (!made) return;
+    // Without a default directory a preparation ends on its own drive: only the last one holds.
+    if (run.settings.default_dir.directory.empty()) prepared.clear();
+    destination = prepared.emplace(directory_part, std::move(*made)).first;
   }
-  if (!file_part.empty()) InstallFile(run, index, file_part, std::string(prepared->second));
+  if (!file_part.empty()) InstallFile(run, index, file_part, std::string(destination->second));
   if (!run.progress.CountsBytes()) AddProgress(run.screen, run.progress, 1);
 }
 
@@ -253,8 +256,8 @@ void PassOverEntry(FilesRun& run, std::size_t entry_index) {
   run.files.not_installed.push_back({NotInstalledReason::kPassedOver, entry.name});
 }
 
-void ForgetPreparedDestination(FilesRun& run) {
-  run.files.prepared_destination.reset();
+void ForgetPreparedDestinations(FilesRun& run) {
+  run.files.prepared_destinations.clear();
 }
 
 bool IsEntrySelected(const FilesRun& run, std::size_t entry_index) {
@@ -317,7 +320,7 @@ void InstallationPass(FilesRun& run) {
   run.progress.entry_total = static_cast<std::uint32_t>(files.entries.size());
   run.text.SetCursorShape(kCursorHidden);
   files.current_disk_entry = -1;
-  ForgetPreparedDestination(run);
+  ForgetPreparedDestinations(run);
 
   for (files.pass_position = 0; files.pass_position < files.entries.size(); ++files.pass_position) {
     const std::size_t index = files.pass_position;

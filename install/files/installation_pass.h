@@ -27,10 +27,10 @@ void InstallFile(FilesRun& run, std::size_t entry_index, std::string_view name, 
 // SOURCE text has its variables substituted in place.
 std::string SourceName(FilesRun& run, std::size_t entry_index, std::optional<std::string_view> name);
 
-// The next FILE entry looks at its destination directory again, even for the directory part of
-// the one before: called by whatever may change the current directory or the destination's
+// The next FILE entries look at their destination directories again, even for directory parts
+// seen before: called by whatever may change the current directory or the destination's
 // folders (another program, a disk change or a disk-error prompt, an archive's extraction).
-void ForgetPreparedDestination(FilesRun& run);
+void ForgetPreparedDestinations(FilesRun& run);
 
 // A file entry that the pass will not reach, because a disk change for an archive's next volume
 // moved the pass past it: counted as not installed when it is selected and names no volume read

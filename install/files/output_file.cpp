@@ -106,7 +106,8 @@ bool OutputFile::Commit(platform::dos::PackedDateTime stamp, std::uint8_t attrib
   }
   temporary_exists_ = false;
   run_.exits.Unregister(cleanup_);
-  run_.dos.SetAttributes(path_, attributes);
+  // The temporary file was created with archive alone, and the name it now has keeps that.
+  if (attributes != platform::dos::attr::kArchive) run_.dos.SetAttributes(path_, attributes);
   return true;
 }
 

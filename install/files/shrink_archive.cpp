@@ -273,7 +273,7 @@ int ExtractArchive(FilesRun& run, std::string_view destination_path, std::string
 int ExtractOpenArchive(FilesRun& run, std::string_view destination_path, std::unique_ptr<SourceFile> archive,
                        const ShrinkArchive& header, std::string_view archive_path, OverwriteMode overwrite,
                        std::uint16_t attributes, bool no_display) {
-  ForgetPreparedDestination(run);  // the members' folders change the current directory
+  ForgetPreparedDestinations(run);  // the members' folders change the current directory
   ShrinkExtraction extraction;
   extraction.archive = std::move(archive);
   extraction.archive_path = archive_path;

@@ -5,9 +5,12 @@
 #include <string>
 
 #include "install/ui/dialogs.h"
+#include "platform/video/control_characters.h"
 
 namespace install {
 namespace {
+
+namespace control = platform::video::control;
 
 constexpr int kWindowColumn = 19;
 constexpr int kWindowTop = 7;  // top row when the window offset is 0
@@ -17,9 +20,19 @@ constexpr int kBarCells = 40;
 constexpr std::uint32_t kScaleThreshold = 0x100000;
 constexpr int kBrightWhite = 15;
 constexpr int kNameWidth = 39;
-constexpr int kPopRows = 15;  // pop messages are centred in the upper rows
+constexpr std::size_t kFieldWidth = 40;  // the file name's two rows
+constexpr int kPopRows = 15;             // pop messages are centred in the upper rows
 // The lowest offset that keeps the whole window on the screen, below a pop box of any height.
 constexpr int kLastWindowOffset = platform::video::kRows - kWindowHeight + 1 - kWindowTop;
+
+// Whether console output draws every byte of text as one cell (no control character acts).
+bool DrawsAsCells(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char byte) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    return code == control::kBell || code == control::kBackspace || code == control::kTab ||
+           code == control::kLineFeed || code == control::kCarriageReturn;
+  });
+}
 
 int WindowRow(const ProgressState& progress) {
   return progress.window_offset + kWindowTop;
@@ -84,11 +97,20 @@ void ShowInstalling(Screen& screen, ProgressState& progress, std::string_view na
   } else {
     progress.last_name = name;
   }
-  WriteTwoLines(screen, 2, 2, "", 40);
   const std::string_view prompt =
       std::string_view(screen.look().prompts[PromptId::kCopyFilePrompt]).substr(0, kNameWidth);
-  WriteAt(screen, 2, 2, prompt);
-  WriteAt(screen, 2, 3, name.size() < kNameWidth ? std::string(name) : ShortenedName(name));
+  const std::string shown = name.size() < kNameWidth ? std::string(name) : ShortenedName(name);
+  if (DrawsAsCells(prompt) && DrawsAsCells(shown) && shown.size() <= kFieldWidth) {
+    // Shown at every file: each row written once, its text and then the blanks of the cleared field.
+    std::string row(kFieldWidth, ' ');
+    WriteAt(screen, 2, 2, row.replace(0, prompt.size(), prompt));
+    row.assign(kFieldWidth, ' ');
+    WriteAt(screen, 2, 3, row.replace(0, shown.size(), shown));
+  } else {
+    WriteTwoLines(screen, 2, 2, "", static_cast<int>(kFieldWidth));
+    WriteAt(screen, 2, 2, prompt);
+    WriteAt(screen, 2, 3, shown);
+  }
   screen.text().GotoXY(static_cast<int>(prompt.size()) + 2, 2);
 }
 

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/shrink_archive.h"
@@ -109,6 +110,34 @@ TEST(InstallationPass, RelativeAndAbsoluteDirectories) {
        {"DIRECTORY: C:\\APP\\SUB", "DIRECTORY: C:\\APP\\SUB\\DEEP", "FILE: C:\\APP\\SUB\\DEEP\\A.TXT",
         "DIRECTORY: C:\\OTHER", "FILE: C:\\OTHER\\B.TXT", "FILE: C:\\APP\\D.TXT"}) {
     EXPECT_TRUE(Contains(log, line)) << line << " missing from\n" << Lines(log);
+  }
+}
+
+TEST(InstallationPass, FilesOfFoldersInTurnEachLandInTheirOwnFolder) {
+  Scenario s;
+  s.Start();
+  s.MakeDistribution(
+      Script("FILE: ONE\\A.TXT\n"
+             "FILE: C:\\TWO\\B.TXT\n"
+             "FILE: ONE\\C.TXT\n"
+             "FILE: D.TXT\n"
+             "FILE: C:\\TWO\\E.TXT\n"
+             "FILE: ONE\\DEEP\\F.TXT\n"),
+      {{"A.TXT", "a"}, {"B.TXT", "b"}, {"C.TXT", "c"}, {"D.TXT", "d"}, {"E.TXT", "e"}, {"F.TXT", "f"}});
+  const RunResult run = s.Install();
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  for (const auto& [path, bytes] : {std::pair{"C:\\APP\\ONE\\A.TXT", "a"},
+                                    {"C:\\TWO\\B.TXT", "b"},
+                                    {"C:\\APP\\ONE\\C.TXT", "c"},
+                                    {"C:\\APP\\D.TXT", "d"},
+                                    {"C:\\TWO\\E.TXT", "e"},
+                                    {"C:\\APP\\ONE\\DEEP\\F.TXT", "f"}}) {
+    EXPECT_EQ(s.Read(path), bytes) << path;
+  }
+  const std::vector<std::string> log = s.LogLines();
+  for (const char* line :
+       {"DIRECTORY: C:\\APP\\ONE", "DIRECTORY: C:\\TWO", "DIRECTORY: C:\\APP\\ONE\\DEEP"}) {
+    EXPECT_EQ(std::count(log.begin(), log.end(), line), 1) << line << " in\n" << Lines(log);
   }
 }
 
@@ -332,25 +361,33 @@ TEST(InstallationPass, OverwritePoliciesOfArchiveMembers) {
 }
 
 TEST(InstallationPass, AReadOnlyFileIsReplacedWholeWithTheNewStampAndAttributes) {
-  for (const bool from_archive : {false, true}) {
-    const char* what = from_archive ? "archive member" : "copy";
-    Scenario s;
-    s.Start();
-    s.PutFile('C', 0, {"APP\\F.TXT", "old contents", kOlder, attr::kReadOnly | attr::kHidden});
-    const DosFile source = {"F.TXT", "new", kNewer, attr::kArchive | attr::kSystem};
-    const std::string entry = from_archive ? "DATA.SHR" : "F.TXT";
-    s.MakeDistribution(
-        Script("FILE: " + entry + " OVERWRITE=YES" + (from_archive ? "" : " ATTRIBUTE=\"SA\"") + "\n"),
-        {from_archive
-             ? ShrinkVolumes("DATA.SHR", {{source.name, source.bytes, source.stamp, source.attributes}})
-                   .front()
-             : source});
-    const RunResult run = s.Install();
-    ASSERT_FALSE(run.ended_early) << what << "\n" << Describe(s.front_end->Screen());
-    EXPECT_EQ(s.Read("C:\\APP\\F.TXT"), "new") << what;
-    EXPECT_EQ(s.Stamp("C:\\APP\\F.TXT"), kNewer) << what;
-    EXPECT_EQ(s.Attributes("C:\\APP\\F.TXT"), attr::kArchive | attr::kSystem) << what;
-    EXPECT_EQ(s.Read("C:\\APP\\INSTALL.$$$"), std::nullopt) << what;
+  // Archive alone is what the new file is made with: the old file's attributes must not stay then.
+  const struct {
+    std::uint8_t attributes;
+    const char* letters;
+  } kNewAttributes[] = {{attr::kArchive | attr::kSystem, "SA"}, {attr::kArchive, "A"}};
+  for (const auto& wanted : kNewAttributes) {
+    for (const bool from_archive : {false, true}) {
+      const std::string what = std::string(from_archive ? "archive member" : "copy") + " " + wanted.letters;
+      Scenario s;
+      s.Start();
+      s.PutFile('C', 0, {"APP\\F.TXT", "old contents", kOlder, attr::kReadOnly | attr::kHidden});
+      const DosFile source = {"F.TXT", "new", kNewer, wanted.attributes};
+      const std::string entry = from_archive ? "DATA.SHR" : "F.TXT";
+      s.MakeDistribution(
+          Script("FILE: " + entry + " OVERWRITE=YES" +
+                 (from_archive ? "" : std::string(" ATTRIBUTE=\"") + wanted.letters + "\"") + "\n"),
+          {from_archive
+               ? ShrinkVolumes("DATA.SHR", {{source.name, source.bytes, source.stamp, source.attributes}})
+                     .front()
+               : source});
+      const RunResult run = s.Install();
+      ASSERT_FALSE(run.ended_early) << what << "\n" << Describe(s.front_end->Screen());
+      EXPECT_EQ(s.Read("C:\\APP\\F.TXT"), "new") << what;
+      EXPECT_EQ(s.Stamp("C:\\APP\\F.TXT"), kNewer) << what;
+      EXPECT_EQ(s.Attributes("C:\\APP\\F.TXT"), wanted.attributes) << what;
+      EXPECT_EQ(s.Read("C:\\APP\\INSTALL.$$$"), std::nullopt) << what;
+    }
   }
 }
 

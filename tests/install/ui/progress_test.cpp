@@ -124,6 +124,21 @@ TEST_F(ProgressTest, InstallingLineShortensLongNames) {
   EXPECT_EQ(machine_->text().WhereX(), 41);
 }
 
+TEST_F(ProgressTest, APromptWithControlCharactersActsOnTheClearedField) {
+  installer_->progress.redraw = true;
+  install::DrawProgress(installer_->screen, installer_->progress, 0, 100);
+  // The carriage return goes back to the row's start: what follows it overwrites the text, and the
+  // rest of the row stays as the cleared field left it.
+  installer_->settings.prompts[install::PromptId::kCopyFilePrompt] = "Installing\rX";
+  install::ShowInstalling(installer_->screen, installer_->progress, "C:\\APP\\A.TXT");
+  std::string prompt_row = "XInstalling";
+  prompt_row.resize(42, ' ');
+  std::string name_row = " C:\\APP\\A.TXT";
+  name_row.resize(42, ' ');
+  EXPECT_EQ(Row(9, 20, 42), prompt_row);
+  EXPECT_EQ(Row(10, 20, 42), name_row);
+}
+
 TEST_F(ProgressTest, PopMessageMovesTheProgressWindowBelowIt) {
   installer_->progress.byte_total = 100;
   installer_->progress.redraw = true;
