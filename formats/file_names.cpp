@@ -12,4 +12,9 @@ bool IsPlainFileName(std::string_view name) {
   return !dots_only;
 }
 
+std::string_view FileNameOf(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
 }  // namespace formats

@@ -10,4 +10,8 @@ namespace formats {
 // dots only.
 bool IsPlainFileName(std::string_view name);
 
+// The file's own name in a DOS path: what follows its last "\", "/" or ":" (the whole path when it
+// has none).
+std::string_view FileNameOf(std::string_view path);
+
 }  // namespace formats

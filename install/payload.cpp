@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "formats/file_names.h"
 #include "install/chain_blocks.h"
 #include "install/installer.h"
 #include "install/script/tokens.h"
@@ -22,12 +23,6 @@ using platform::dos::SeekOrigin;
 
 constexpr std::size_t kReadAheadBytes = 8192;
 constexpr std::size_t kMaxReadCount = 65535;
-// Base name and extension: drive and directory dropped.
-std::string_view EntryKey(std::string_view name) {
-  const auto cut = name.find_last_of("\\/:");
-  return cut == std::string_view::npos ? name : name.substr(cut + 1);
-}
-
 void ForgetProgramFile(PayloadState& payload) {
   payload.program_handle = -1;
   payload.program_path.clear();
@@ -179,7 +174,7 @@ std::unique_ptr<SourceFile> OpenSource(Installer& installer, std::string_view na
   const PayloadState& payload = installer.payload;
   const PayloadDirectory::Entry* entry = nullptr;
   if (payload.first_entry_offset != 0 && !payload.payload_disabled) {
-    entry = FindEntry(installer, EntryKey(name));
+    entry = FindEntry(installer, formats::FileNameOf(name));
   }
   std::unique_ptr<SourceFile> file(new (std::nothrow) SourceFile(dos));
   if (!file) return nullptr;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "formats/file_names.h"
 #include "install/checks/intro_picture.h"
 #include "install/files/commands.h"
 #include "install/files/disk_errors.h"
@@ -62,8 +63,7 @@ std::string DirectoryOf(std::string_view path) {
 }
 
 std::string BaseNameOf(std::string_view path) {
-  const auto directory_end = path.find_last_of("\\/:");
-  std::string_view name = directory_end == std::string_view::npos ? path : path.substr(directory_end + 1);
+  std::string_view name = formats::FileNameOf(path);
   const auto dot = name.find_last_of('.');
   if (dot != std::string_view::npos) name = name.substr(0, dot);
   return std::string(name);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "formats/file_names.h"
 #include "install/files/disk_errors.h"
 #include "install/files/files_run.h"
 #include "install/files/retried_calls.h"
@@ -24,20 +25,15 @@ using platform::dos::Error;
 // folder's generated short names, made again after every change.
 constexpr std::string_view kTemporaryName = "INSTALL.$$$";
 
-std::string_view LastName(std::string_view path) {
-  const std::size_t separator = path.find_last_of("\\/:");
-  return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
-
 std::string TemporaryBeside(std::string_view path) {
-  return std::string(path.substr(0, path.size() - LastName(path).size())) + std::string(kTemporaryName);
+  return std::string(path.substr(0, path.size() - formats::FileNameOf(path).size())) + std::string(kTemporaryName);
 }
 
 }  // namespace
 
 bool IsTemporaryName(std::string_view path) {
   const std::optional<std::string> name =
-      platform::dos::CanonicalName(LastName(path), platform::dos::Wildcards::kRefused);
+      platform::dos::CanonicalName(formats::FileNameOf(path), platform::dos::Wildcards::kRefused);
   return name == kTemporaryName;
 }
 
