@@ -5,6 +5,7 @@
 // value. The readers take the text that is left of a value and hand back what is left after the
 // token they consumed; they never report errors themselves: they give empty results or none.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,20 @@ std::string_view SkipWhile(std::string_view text, IsSkipped is_skipped) {
   while (i < text.size() && is_skipped(text[i])) ++i;
   return text.substr(i);
 }
+
+// The keywords that open and close the script's text blocks: the lines between are text, not
+// directives. In this order: first screen, last screen, group, pop message, exit message.
+struct TextBlockKeywords {
+  std::string_view begin;
+  std::string_view end;
+};
+inline constexpr std::array<TextBlockKeywords, 5> kTextBlockKeywords = {{
+    {"BEGINFIRSTSCREEN", "ENDFIRSTSCREEN"},
+    {"BEGINLASTSCREEN", "ENDLASTSCREEN"},
+    {"BEGINGROUP", "ENDGROUP"},
+    {"POPMESSAGE", "ENDPOP"},
+    {"EXITMESSAGE", "EXIT"},
+}};
 
 // Comparisons of keywords, option words and names: ASCII letters ignoring case.
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);

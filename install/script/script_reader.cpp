@@ -1,6 +1,7 @@
 #include "install/script/script_reader.h"
 
 #include <array>
+#include <span>
 #include <optional>
 #include <string>
 
@@ -29,17 +30,11 @@ bool NextLine(ScriptFile& script_file, ScriptLine& line) {
 // The five kinds of block the scan pass keeps count of.
 enum BlockCounter : std::size_t { kFirstScreen, kLastScreen, kGroup, kPopMessage, kExitMessage, kCounters };
 
-struct BlockKeywords {
-  std::string_view begin;
-  std::string_view end;
-};
+static_assert(formats::kTextBlockKeywords.size() == kCounters);
 // The exit message is counted apart: a second EXITMESSAGE counts as a second open block.
-constexpr std::array<BlockKeywords, kExitMessage> kBlockKeywords = {{
-    {"BEGINFIRSTSCREEN", "ENDFIRSTSCREEN"},
-    {"BEGINLASTSCREEN", "ENDLASTSCREEN"},
-    {"BEGINGROUP", "ENDGROUP"},
-    {"POPMESSAGE", "ENDPOP"},
-}};
+constexpr std::span<const formats::TextBlockKeywords, kExitMessage> kBlockKeywords =
+    std::span(formats::kTextBlockKeywords).first<kExitMessage>();
+constexpr formats::TextBlockKeywords kExitMessageKeywords = formats::kTextBlockKeywords[kExitMessage];
 
 struct ScanCounters {
   std::array<int, kCounters> open{};
@@ -95,9 +90,9 @@ void ScanLine(ScriptRun& run, ScanCounters& counters, const KeywordSplit& split)
     }
   }
   if (IsSkippedKeyword(keyword)) return;
-  if (EqualsIgnoringCase(keyword, "EXITMESSAGE")) {
+  if (EqualsIgnoringCase(keyword, kExitMessageKeywords.begin)) {
     ++counters.open[kExitMessage];
-  } else if (EqualsIgnoringCase(keyword, "EXIT")) {
+  } else if (EqualsIgnoringCase(keyword, kExitMessageKeywords.end)) {
     --counters.open[kExitMessage];
   } else if (EqualsIgnoringCase(keyword, "IF") && no_block_open) {
     const std::string_view condition = RequiredValue(run, split.value);

@@ -8,22 +8,12 @@ namespace install {
 
 namespace {
 
+// The blocks follow the order of formats::kTextBlockKeywords, after kNone.
+static_assert(static_cast<std::size_t>(OpenBlock::kFirstScreen) == 1 &&
+              static_cast<std::size_t>(OpenBlock::kExitMessage) == formats::kTextBlockKeywords.size());
 std::string_view EndKeyword(OpenBlock block) {
-  switch (block) {
-    case OpenBlock::kFirstScreen:
-      return "ENDFIRSTSCREEN";
-    case OpenBlock::kLastScreen:
-      return "ENDLASTSCREEN";
-    case OpenBlock::kGroup:
-      return "ENDGROUP";
-    case OpenBlock::kPopMessage:
-      return "ENDPOP";
-    case OpenBlock::kExitMessage:
-      return "EXIT";
-    case OpenBlock::kNone:
-      break;
-  }
-  return {};
+  if (block == OpenBlock::kNone) return {};
+  return formats::kTextBlockKeywords[static_cast<std::size_t>(block) - 1].end;
 }
 
 // The lines and width of the block being stored.

@@ -61,17 +61,6 @@ bool IsDeferredCondition(std::string_view condition) {
   return false;
 }
 
-struct TextBlock {
-  std::string_view begin;
-  std::string_view end;
-};
-constexpr std::array<TextBlock, 5> kTextBlocks = {{
-    {"BEGINFIRSTSCREEN", "ENDFIRSTSCREEN"},
-    {"BEGINLASTSCREEN", "ENDLASTSCREEN"},
-    {"BEGINGROUP", "ENDGROUP"},
-    {"POPMESSAGE", "ENDPOP"},
-    {"EXITMESSAGE", "EXIT"},
-}};
 
 }  // namespace
 
@@ -102,7 +91,7 @@ std::vector<ScriptStep> ReadScriptSteps(std::string_view script) {
       in_if = InIf::kNo;
       continue;
     }
-    for (const TextBlock& block : kTextBlocks) {
+    for (const formats::TextBlockKeywords& block : formats::kTextBlockKeywords) {
       if (EqualsIgnoringCase(split.keyword, block.begin)) block_end = block.end;
     }
     const bool file = EqualsIgnoringCase(split.keyword, "FILE");
