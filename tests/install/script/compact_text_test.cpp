@@ -11,7 +11,8 @@
 namespace install {
 namespace {
 
-const std::string kTexts[] = {"", "A", std::string(15, 'x'), std::string(16, 'y'), "DIR\\SUB\\" + std::string(112, 'n')};
+const std::string kTexts[] = {"", "A", std::string(15, 'x'), std::string(16, 'y'),
+                              "DIR\\SUB\\" + std::string(112, 'n')};
 
 TEST(CompactTextTest, KeepsEveryTextAcrossCopiesMovesAndAssignments) {
   for (const std::string& text : kTexts) {
