@@ -15,16 +15,18 @@ namespace platform::dos {
 
 namespace {
 
-// The host path of an open file, by which it is linked and its attributes written: an unnamed
-// file has no other.
-std::string DescriptorPath(int fd) {
-  return "/proc/self/fd/" + std::to_string(fd);
-}
-
-// Linking an unnamed file needs the descriptor paths.
+// Linking an unnamed file needs the descriptor itself, or its path where the host lets only
+// privileged programs link a descriptor (kernels before 6.10).
 bool DescriptorPathsWork() {
   static const bool work = access("/proc/self/fd", X_OK) == 0;
   return work;
+}
+
+int Link(int fd, const std::string& name) {
+  if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno != EPERM && errno != ENOENT) return -1;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
 }
 
 }  // namespace
@@ -70,19 +72,18 @@ Error Dos::CloseAs(Handle handle, std::string_view path, std::uint8_t attributes
     if (!location) return location.error;
     if (location.value.entry || dos_path.value.names.empty()) return Error::kAccessDenied;
     state_->StampAtClose(*file);
-    const std::string self = DescriptorPath(file->fd);
     // A new file reads as archive alone without recorded attributes.
     if ((attributes & attr::kSettable) != attr::kArchive) {
       struct stat info {};
       if (fstat(file->fd, &info) != 0) return ErrorFromHost(errno, Access::kWrite);
-      if (const Error error = state_->attributes.Write(self, info, attributes & attr::kSettable);
+      if (const Error error = state_->attributes.WriteNew(file->fd, info, attributes & attr::kSettable);
           error != Error::kNone) {
         return error;
       }
     }
     named = location.value.NewHostPath();
     // Never over a name: one DOS does not see (a FIFO, an outward symlink) keeps its entry too.
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (Link(file->fd, named) != 0) {
       return errno == EEXIST ? Error::kAccessDenied : ErrorFromHost(errno, Access::kWrite);
     }
     return Error::kNone;
