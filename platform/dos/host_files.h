@@ -33,7 +33,8 @@ std::uint8_t UnrecordedAttributes(const struct stat& info);
 enum class AttributeWrite : std::uint8_t { kDone, kUnsupported, kFailed };
 // The file written: by its path, or by an open descriptor (a file without a name has no path).
 struct AttributeTarget {
-  AttributeTarget(const std::string& host_path) : path(host_path.c_str()) {}  // NOLINT(google-explicit-constructor)
+  // Not explicit: a path given stands for the file at it.
+  AttributeTarget(const std::string& host_path) : path(host_path.c_str()) {}
   static AttributeTarget Open(int fd) { return AttributeTarget(fd); }
   const char* path = nullptr;
   int fd = -1;
