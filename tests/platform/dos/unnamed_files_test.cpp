@@ -77,6 +77,13 @@ TEST_F(UnnamedFileTest, ATakenNameIsRefusedAndTheFileStaysOpenForAnother) {
   EXPECT_EQ(ReadDosFile("OTHER.TXT"), "new");
   EXPECT_EQ(dos_.GetAttributes("OTHER.TXT").value, 0);
 
+  // A name the host gave another file while this one was written, in another case.
+  const Handle late = Unnamed("LATE.TXT", "ours");
+  c_.WriteFile("late.txt", "theirs");
+  EXPECT_EQ(dos_.CloseAs(late, "LATE.TXT", 0), Error::kAccessDenied);
+  EXPECT_EQ(c_.ReadFile("late.txt"), "theirs");
+  EXPECT_EQ(dos_.Close(late), Error::kNone);
+
   // Only a file of CreateUnnamed is named.
   const Result<Handle> named = dos_.Create("NAMED.TXT");
   ASSERT_TRUE(named);
