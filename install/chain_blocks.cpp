@@ -28,6 +28,12 @@ bool ChainBlocks::ReadHeader(std::uint32_t offset, std::span<std::uint8_t> heade
   return true;
 }
 
+bool ChainBlocks::CopyHeld(std::uint32_t offset, std::span<std::uint8_t> out) const {
+  if (!Holds(offset, out.size())) return false;
+  std::copy_n(block_.begin() + (offset - block_start_), out.size(), out.begin());
+  return true;
+}
+
 bool ChainBlocks::Holds(std::uint32_t offset, std::size_t count) const {
   return offset >= block_start_ && offset - block_start_ <= block_.size() &&
          block_.size() - (offset - block_start_) >= count;
