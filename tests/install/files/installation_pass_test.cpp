@@ -717,8 +717,8 @@ TEST(InstallationPass, NothingIsInstalledUnderTheTemporaryNameAndNoLeftoverStays
                                       "not installed (unsafe name): INSTALL.$$$"}));
   EXPECT_EQ(s.Read("C:\\APP\\SUB\\ONE.TXT"), "one");
   EXPECT_EQ(s.Read("C:\\APP\\TWO.TXT"), "two");
-  EXPECT_EQ(s.Read("C:\\APP\\INSTALL.$$$"), std::nullopt) << "taken by TWO.TXT";
-  EXPECT_EQ(s.Read("C:\\APP\\SUB\\INSTALL.$$$"), std::nullopt) << "taken by ONE.TXT";
+  EXPECT_EQ(s.Read("C:\\APP\\INSTALL.$$$"), std::nullopt) << "removed as the folder got a file";
+  EXPECT_EQ(s.Read("C:\\APP\\SUB\\INSTALL.$$$"), std::nullopt) << "removed as SUB got ONE.TXT";
   for (const char* folder : {"C:\\APP\\KEPT\\", "C:\\APP\\KEPT2\\"}) {
     EXPECT_EQ(s.Read(std::string(folder) + "K.TXT"), "kept") << folder;
     EXPECT_EQ(s.Read(std::string(folder) + "INSTALL.$$$"), std::nullopt) << folder << ": removed";
