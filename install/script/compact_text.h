@@ -25,7 +25,7 @@ class CompactText {
   ~CompactText() { Release(); }
 
   std::string_view view() const;
-  operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
+  operator std::string_view() const { return view(); }
   std::size_t size() const { return view().size(); }
   bool empty() const { return size() == 0; }
 
