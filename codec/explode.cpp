@@ -236,36 +236,7 @@ constexpr int kPeekBits = 16;
 // The fast path tops up to 56 bits before each token; what the longest token leaves must do.
 static_assert(56 - static_cast<int>(format::kMaxTokenBits) >= kPeekBits);
 
-template <bool kChecked>
-Token DecodeCopy(std::uint64_t peek, BitReader& r, std::uint8_t*& out, const CopyTable& copies,
-                 const std::uint8_t* history_start);
-
-// Decodes one token from `peek`, the low bits of r.bits before its last top-up (at least
-// kPeekBits of them), and r. Unchecked, r must hold the whole token. A token that fails consumes
-// nothing.
-template <LiteralMode kMode, bool kChecked>
-inline Token DecodeToken(std::uint64_t peek, BitReader& r, std::uint8_t*& out, const CopyTable& copies,
-                         const std::uint8_t* history_start) {
-  if ((peek & 1) == 0) {
-    unsigned literal;
-    int used;
-    if constexpr (kMode == LiteralMode::kBinary) {
-      literal = static_cast<unsigned>(peek >> 1) & 0xFF;
-      used = 9;
-    } else {
-      const unsigned entry = kAsciiTable[(peek >> 1) & ((1u << kAsciiPeekBits) - 1)];
-      literal = entry & 0xFF;
-      used = static_cast<int>(entry >> 8);
-    }
-    if (kChecked && r.count < used) return Token::kTruncated;
-    r.bits >>= used;
-    r.count -= used;
-    *out++ = static_cast<std::uint8_t>(literal);
-    return Token::kDecoded;
-  }
-  return DecodeCopy<kChecked>(peek, r, out, copies, history_start);
-}
-
+// Decodes a token whose flag says copy (or the end code), on the terms of DecodeToken below.
 template <bool kChecked>
 inline Token DecodeCopy(std::uint64_t peek, BitReader& r, std::uint8_t*& out, const CopyTable& copies,
                         const std::uint8_t* history_start) {
@@ -292,6 +263,32 @@ inline Token DecodeCopy(std::uint64_t peek, BitReader& r, std::uint8_t*& out, co
   r.count -= used;
   out = CopyMatch(out, distance, length);
   return Token::kDecoded;
+}
+
+// Decodes one token from `peek`, the low bits of r.bits before its last top-up (at least
+// kPeekBits of them), and r. Unchecked, r must hold the whole token. A token that fails consumes
+// nothing.
+template <LiteralMode kMode, bool kChecked>
+inline Token DecodeToken(std::uint64_t peek, BitReader& r, std::uint8_t*& out, const CopyTable& copies,
+                         const std::uint8_t* history_start) {
+  if ((peek & 1) == 0) {
+    unsigned literal;
+    int used;
+    if constexpr (kMode == LiteralMode::kBinary) {
+      literal = static_cast<unsigned>(peek >> 1) & 0xFF;
+      used = 9;
+    } else {
+      const unsigned entry = kAsciiTable[(peek >> 1) & ((1u << kAsciiPeekBits) - 1)];
+      literal = entry & 0xFF;
+      used = static_cast<int>(entry >> 8);
+    }
+    if (kChecked && r.count < used) return Token::kTruncated;
+    r.bits >>= used;
+    r.count -= used;
+    *out++ = static_cast<std::uint8_t>(literal);
+    return Token::kDecoded;
+  }
+  return DecodeCopy<kChecked>(peek, r, out, copies, history_start);
 }
 
 // The unchecked binary path, one step per top-up: a copy, a run of literals, or one or two
