@@ -23,8 +23,12 @@ bool ChainBlocks::ReadHeader(std::uint32_t offset, std::span<std::uint8_t> heade
   const bool close = !previous_ || (offset > *previous_ && offset - *previous_ <= kChainBlockBytes / 2);
   previous_ = offset;
   if (!Holds(offset, header.size()) && close) Fill(offset);
-  if (!Holds(offset, header.size())) return ReadAt(dos_, handle_, offset, header);
-  std::copy_n(block_.begin() + (offset - block_start_), header.size(), header.begin());
+  return CopyHeld(offset, header) || ReadAt(dos_, handle_, offset, header);
+}
+
+bool ChainBlocks::CopyHeld(std::uint32_t offset, std::span<std::uint8_t> out) const {
+  if (!Holds(offset, out.size())) return false;
+  std::copy_n(block_.begin() + (offset - block_start_), out.size(), out.begin());
   return true;
 }
 

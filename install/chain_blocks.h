@@ -31,6 +31,9 @@ class ChainBlocks {
       : dos_(dos), handle_(handle), file_size_(file_size) {}
 
   bool ReadHeader(std::uint32_t offset, std::span<std::uint8_t> header);
+  // Fills out from the block when it holds all of it (an entry's data beside its header): false
+  // when it does not, and nothing is read.
+  bool CopyHeld(std::uint32_t offset, std::span<std::uint8_t> out) const;
 
  private:
   bool Holds(std::uint32_t offset, std::size_t count) const;

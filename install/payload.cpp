@@ -127,6 +127,9 @@ int Fetch(Installer& installer, SourceFile& file, std::span<std::uint8_t> out) {
   }
   const Handle program = installer.payload.program_handle;
   const std::uint32_t at = file.data_start + file.position;
+  // The data of a small entry came in with the headers around it.
+  const std::optional<ChainBlocks>& blocks = installer.payload.blocks;
+  if (blocks && blocks->CopyHeld(at, out)) return static_cast<int>(out.size());
   if (!dos.Seek(program, static_cast<std::int32_t>(at), SeekOrigin::kStart)) return -1;
   const auto read = dos.Read(program, out);
   return read ? static_cast<int>(read.value) : -1;

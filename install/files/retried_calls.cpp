@@ -24,12 +24,25 @@ int ReadSourceRetried(FilesRun& run, SourceFile& file, std::span<std::uint8_t> b
   return result;
 }
 
-platform::dos::Result<platform::dos::Handle> CreateRetried(FilesRun& run, std::string_view path) {
-  platform::dos::Result<platform::dos::Handle> created;
+namespace {
+
+template <typename Call>
+platform::dos::Result<platform::dos::Handle> HandleRetried(FilesRun& run, Call call) {
+  platform::dos::Result<platform::dos::Handle> made;
   do {
-    created = run.dos.Create(path);
-  } while (RetryOnDiskError(run, created.ok() ? 0 : -1, FailureConvention::kMinusOne));
-  return created;
+    made = call();
+  } while (RetryOnDiskError(run, made.ok() ? 0 : -1, FailureConvention::kMinusOne));
+  return made;
+}
+
+}  // namespace
+
+platform::dos::Result<platform::dos::Handle> CreateRetried(FilesRun& run, std::string_view path) {
+  return HandleRetried(run, [&run, path] { return run.dos.Create(path); });
+}
+
+platform::dos::Result<platform::dos::Handle> CreateUnnamedRetried(FilesRun& run, std::string_view path) {
+  return HandleRetried(run, [&run, path] { return run.dos.CreateUnnamed(path); });
 }
 
 platform::dos::Error CallRetried(FilesRun& run, const std::function<platform::dos::Error()>& call) {

@@ -21,6 +21,8 @@ std::unique_ptr<SourceFile> OpenSourceRetried(FilesRun& run, std::string_view pa
 int ReadSourceRetried(FilesRun& run, SourceFile& file, std::span<std::uint8_t> buffer);
 // Creates (truncating) a destination file; none when it still cannot be created.
 platform::dos::Result<platform::dos::Handle> CreateRetried(FilesRun& run, std::string_view path);
+// The same for a file without a name yet, in path's folder (Dos::CreateUnnamed).
+platform::dos::Result<platform::dos::Handle> CreateUnnamedRetried(FilesRun& run, std::string_view path);
 
 // A DOS call that answers with an error code only (a rename, a replace); the error that remains.
 platform::dos::Error CallRetried(FilesRun& run, const std::function<platform::dos::Error()>& call);

@@ -50,6 +50,8 @@ std::array<Variable, 19> Variables(const ScriptRun& run) {
 }  // namespace
 
 void SubstituteVariables(ScriptRun& run, std::string& text) {
+  // Every name starts with '$': most texts (a file name of every FILE line) hold none.
+  if (text.find('$') == std::string::npos) return;
   for (const Variable& variable : Variables(run)) {
     std::size_t from = 0;
     while (true) {

@@ -14,8 +14,8 @@ constexpr std::uint8_t kKeptBits = attr::kHidden | attr::kSystem | attr::kArchiv
 
 AttributeStore::AttributeStore()
     : AttributeStore(
-          [](const std::string& host_path, mode_t mode, std::uint8_t attributes) {
-            return host::StoreAttributes(host_path, mode, attributes);
+          [](const host::AttributeTarget& file, mode_t mode, std::uint8_t attributes) {
+            return host::StoreAttributes(file, mode, attributes);
           },
           [](std::string_view text) {
             std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
@@ -45,7 +45,15 @@ Error AttributeStore::Write(const std::string& host_path, const struct stat& inf
                                                   (S_ISDIR(info.st_mode) ? attr::kDirectory : 0));
     if (Read(host_path, info) == wanted) return Error::kNone;
   }
-  switch (store_(host_path, info.st_mode, attributes)) {
+  return Store(host_path, info, attributes);
+}
+
+Error AttributeStore::WriteNew(int fd, const struct stat& info, std::uint8_t attributes) {
+  return Store(host::AttributeTarget::Open(fd), info, attributes);
+}
+
+Error AttributeStore::Store(const host::AttributeTarget& file, const struct stat& info, std::uint8_t attributes) {
+  switch (store_(file, info.st_mode, attributes)) {
     case host::AttributeWrite::kDone:
       return Error::kNone;
     case host::AttributeWrite::kFailed:

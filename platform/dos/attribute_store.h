@@ -23,7 +23,7 @@ namespace platform::dos {
 class AttributeStore {
  public:
   using StoreFunction =
-      std::function<host::AttributeWrite(const std::string& host_path, mode_t mode, std::uint8_t attributes)>;
+      std::function<host::AttributeWrite(const host::AttributeTarget& file, mode_t mode, std::uint8_t attributes)>;
   using Notice = std::function<void(std::string_view text)>;
 
   // The defaults write to the host and tell the user on standard error.
@@ -37,9 +37,15 @@ class AttributeStore {
   // already reads so without recorded attributes. kAccessDenied when the host refuses the change
   // (a file of another user, for example).
   Error Write(const std::string& host_path, const struct stat& info, std::uint8_t attributes);
+  // Of a file just made, open at fd as fstat just found it: written without a look, the caller
+  // knowing they differ from what it reads as.
+  Error WriteNew(int fd, const struct stat& info, std::uint8_t attributes);
 
  private:
   using Inode = std::pair<dev_t, ino_t>;
+
+  // Writes them without looking first.
+  Error Store(const host::AttributeTarget& file, const struct stat& info, std::uint8_t attributes);
 
   StoreFunction store_;
   Notice notice_;

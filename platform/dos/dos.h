@@ -150,6 +150,18 @@ class Dos {
   // be missing; it keeps the spelling of its name. from missing: kFileNotFound; another folder:
   // kNotSameDevice; to read-only or a folder: kAccessDenied.
   Error ReplaceFile(std::string_view from, std::string_view to);
+  // Not DOS services either: a new file that takes its name only once it is whole. CreateUnnamed
+  // makes, in the folder path leads to, a file without a name (path's own name is not looked at),
+  // written and stamped through the handle like any other; CloseAs names and closes it; Close
+  // drops it. A run that stops before CloseAs leaves nothing behind. kInvalidFunction where the
+  // disk cannot hold a file without a name (an image; a host file system that cannot): nothing is
+  // made, and a named file serves instead.
+  Result<Handle> CreateUnnamed(std::string_view path);
+  // Gives a file of CreateUnnamed the name path (in a folder of the host file system it was made
+  // on), with exactly these attributes and its stamp, and closes the handle. A name that is taken,
+  // by a host entry DOS does not see too: kAccessDenied, and the handle stays open and the file
+  // unnamed. A handle that is not of CreateUnnamed: kInvalidHandle.
+  Error CloseAs(Handle handle, std::string_view path, std::uint8_t attributes);
 
   // --- Find first / find next: functions 4Eh, 4Fh ---
   // Normal files always match; hidden, system and directories only when asked; the volume label

@@ -50,6 +50,7 @@ struct OpenFile {
   bool touched = false;                 // created or written: gets the DOS date and time at close
   std::optional<PackedDateTime> stamp;  // set through function 5701h: kept whatever comes after
   bool stamp_on_host = false;           // that stamp is the host file's: nothing written since
+  bool unnamed = false;                 // a host file of CreateUnnamed, not named yet
   // A file of a disk image: the disk (kept while the file is open, whatever disk is inserted
   // since) and its entry and clusters.
   std::shared_ptr<ImageDisk> image;
@@ -146,6 +147,9 @@ struct Dos::State {
   OpenFile* HandleOf(Handle handle);
   Result<Handle> AddHandle(OpenFile file);
   Result<std::uint32_t> WriteFile(Handle handle, std::span<const std::uint8_t> bytes);
+  // The date and time a host file gets as it is closed: the stamp set, or the DOS clock's for a
+  // file created or written.
+  void StampAtClose(const OpenFile& file) const;
 
   // --- console (console.cpp) ---
   void Int21(cpu::Registers& regs);

@@ -18,7 +18,6 @@ namespace {
 constexpr std::uint8_t kInt21 = 0x21;
 constexpr std::uint8_t kWriteHandle = 0x40;
 constexpr std::size_t kMaxTransfer = 0xFFFF;  // CX of one function 40h call
-constexpr std::uint8_t kSettableAttributes = attr::kReadOnly | attr::kHidden | attr::kSystem | attr::kArchive;
 
 int HostFlags(OpenMode mode) {
   switch (mode) {
@@ -120,7 +119,7 @@ Result<Handle> Dos::Create(std::string_view path, std::uint8_t attributes) {
         open(host_path.c_str(), O_RDWR | O_CREAT | (entry ? O_TRUNC : O_EXCL) | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return R::Fail(errno == EEXIST ? Error::kAccessDenied : ErrorFromHost(errno, Access::kWrite));
     // A new file without recorded attributes reads as archive only, which is what DOS gives it.
-    const std::uint8_t wanted = (attributes & kSettableAttributes) | attr::kArchive;
+    const std::uint8_t wanted = (attributes & attr::kSettable) | attr::kArchive;
     if (entry) {
       // Opening it kept its mode and inode, as the look just found them.
       state_->attributes.Write(host_path, entry->info, wanted);
@@ -277,15 +276,20 @@ Error Dos::Close(Handle handle) {
       error = file->image->Stamp(*file->image_file, state_->PackedNow());
     }
   } else if (file->kind == OpenFile::Kind::kFile) {
-    if (file->stamp) {
-      if (!file->stamp_on_host) host::WriteStamp(file->fd, *file->stamp);
-    } else if (file->touched) {
-      host::WriteStamp(file->fd, state_->PackedNow());
-    }
+    // A file without a name goes with its descriptor: nothing to stamp.
+    if (!file->unnamed) state_->StampAtClose(*file);
     if (close(file->fd) != 0 && errno == EIO) error = Error::kGeneralFailure;
   }
   state_->handles[handle].reset();
   return error;
+}
+
+void Dos::State::StampAtClose(const OpenFile& file) const {
+  if (file.stamp) {
+    if (!file.stamp_on_host) host::WriteStamp(file.fd, *file.stamp);
+  } else if (file.touched) {
+    host::WriteStamp(file.fd, PackedNow());
+  }
 }
 
 Result<std::uint32_t> Dos::Length(Handle handle) {
@@ -366,7 +370,7 @@ Error Dos::SetAttributes(std::string_view path, std::uint8_t attributes) {
     const std::optional<HostEntry>& entry = location.value.entry;
     if (!entry || dos_path.value.names.empty()) return Error::kFileNotFound;
     if ((attributes & attr::kDirectory) != 0 && !entry->directory()) return Error::kAccessDenied;
-    return state_->attributes.Write(entry->host_path, entry->info, attributes & kSettableAttributes);
+    return state_->attributes.Write(entry->host_path, entry->info, attributes & attr::kSettable);
   });
 }
 

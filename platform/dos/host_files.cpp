@@ -58,24 +58,36 @@ std::uint8_t ReadAttributes(const std::string& host_path, const struct stat& inf
   return attributes;
 }
 
-AttributeWrite StoreAttributes(const std::string& host_path, mode_t file_mode, std::uint8_t attributes) {
+namespace {
+
+int ChangeMode(const AttributeTarget& file, mode_t mode) {
+  return file.fd >= 0 ? fchmod(file.fd, mode) : chmod(file.path, mode);
+}
+
+int SetStoredBits(const AttributeTarget& file, const char* text, std::size_t length) {
+  return file.fd >= 0 ? fsetxattr(file.fd, kAttributeName, text, length, 0)
+                      : setxattr(file.path, kAttributeName, text, length, 0);
+}
+
+}  // namespace
+
+AttributeWrite StoreAttributes(const AttributeTarget& file, mode_t file_mode, std::uint8_t attributes) {
   const mode_t mode = file_mode & 07777;
   const mode_t final_mode = (attributes & attr::kReadOnly) != 0 ? (mode & ~kAllWrite) : (mode | S_IWUSR);
 
   // User extended attributes follow the file's write permission, so a read-only file is made
   // writable for the change and gets its final mode afterwards.
   const mode_t writable_mode = mode | S_IWUSR;
-  if (writable_mode != mode && chmod(host_path.c_str(), writable_mode) != 0) return AttributeWrite::kFailed;
+  if (writable_mode != mode && ChangeMode(file, writable_mode) != 0) return AttributeWrite::kFailed;
   char text[8];
   const int length = std::snprintf(text, sizeof text, "0x%x", attributes & kStoredBits);
   AttributeWrite result = AttributeWrite::kDone;
-  if (setxattr(host_path.c_str(), kAttributeName, text, static_cast<std::size_t>(length), 0) != 0) {
+  if (SetStoredBits(file, text, static_cast<std::size_t>(length)) != 0) {
     result =
         (errno == ENOTSUP || errno == EOPNOTSUPP) ? AttributeWrite::kUnsupported : AttributeWrite::kFailed;
   }
   // Most writes leave the mode as it was: the host is asked to change it only when it differs.
-  if (final_mode != writable_mode && chmod(host_path.c_str(), final_mode) != 0)
-    return AttributeWrite::kFailed;
+  if (final_mode != writable_mode && ChangeMode(file, final_mode) != 0) return AttributeWrite::kFailed;
   return result;
 }
 

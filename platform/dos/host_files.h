@@ -31,7 +31,18 @@ std::uint8_t UnrecordedAttributes(const struct stat& info);
 // owner can change it too. kUnsupported: the file system refuses user extended attributes; the
 // mode is set in any case. mode: the file's, as a look just found it.
 enum class AttributeWrite : std::uint8_t { kDone, kUnsupported, kFailed };
-AttributeWrite StoreAttributes(const std::string& host_path, mode_t mode, std::uint8_t attributes);
+// The file written: by its path, or by an open descriptor (a file without a name has no path).
+struct AttributeTarget {
+  // Not explicit: a path given stands for the file at it.
+  AttributeTarget(const std::string& host_path) : path(host_path.c_str()) {}
+  static AttributeTarget Open(int fd) { return AttributeTarget(fd); }
+  const char* path = nullptr;
+  int fd = -1;
+
+ private:
+  explicit AttributeTarget(int open_fd) : fd(open_fd) {}
+};
+AttributeWrite StoreAttributes(const AttributeTarget& file, mode_t mode, std::uint8_t attributes);
 // The same after a look at the file (kFailed when there is none).
 AttributeWrite StoreAttributes(const std::string& host_path, std::uint8_t attributes);
 // StoreAttributes, false unless everything was written.

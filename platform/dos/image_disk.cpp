@@ -8,7 +8,6 @@ namespace platform::dos {
 
 namespace {
 
-constexpr std::uint8_t kSettableAttributes = attr::kReadOnly | attr::kHidden | attr::kSystem | attr::kArchive;
 constexpr std::size_t kOpenSweep = 64;
 
 fat::DirectoryEntry NewEntry(const fat::PackedName& name, std::uint8_t attributes, PackedDateTime stamp) {
@@ -165,7 +164,7 @@ Result<ImageDisk::OpenEntry> ImageDisk::CreateFile(const std::vector<std::string
   const Result<ImageLocation> location = Locate(names);
   if (!location) return R::Fail(location.error);
   if (names.empty()) return R::Fail(Error::kAccessDenied);
-  const std::uint8_t wanted = (attributes & kSettableAttributes) | attr::kArchive;
+  const std::uint8_t wanted = (attributes & attr::kSettable) | attr::kArchive;
   const std::optional<fat::Found>& entry = location.value.entry;
   if (entry) {
     if (entry->entry.directory() || (entry->entry.attributes & attr::kReadOnly) != 0)
@@ -224,7 +223,7 @@ Error ImageDisk::SetAttributes(const std::vector<std::string>& names, std::uint8
   if (!location.value.entry) return Error::kFileNotFound;
   fat::Found found = *location.value.entry;
   if ((attributes & attr::kDirectory) != 0 && !found.entry.directory()) return Error::kAccessDenied;
-  found.entry.attributes = static_cast<std::uint8_t>((attributes & kSettableAttributes) |
+  found.entry.attributes = static_cast<std::uint8_t>((attributes & attr::kSettable) |
                                                      (found.entry.attributes & attr::kDirectory));
   return ErrorOf(volume_->Rewrite(found));
 }

@@ -49,6 +49,8 @@ inline constexpr std::uint8_t kSystem = 0x04;
 inline constexpr std::uint8_t kVolumeLabel = 0x08;
 inline constexpr std::uint8_t kDirectory = 0x10;
 inline constexpr std::uint8_t kArchive = 0x20;
+// What a program may give a file (function 43h): the others tell what the entry is.
+inline constexpr std::uint8_t kSettable = kReadOnly | kHidden | kSystem | kArchive;
 }  // namespace attr
 
 enum class OpenMode : std::uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };

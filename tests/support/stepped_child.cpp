@@ -18,9 +18,10 @@ constexpr int kNotTraceableStatus = 97;
 constexpr auto kFileChanges = std::to_array<long>({
     SYS_write,    SYS_pwrite64, SYS_writev,    SYS_pwritev,   SYS_ftruncate, SYS_fsync,   SYS_fdatasync,
     SYS_openat,   SYS_close,    SYS_renameat,  SYS_renameat2, SYS_unlinkat,  SYS_mkdirat, SYS_fchmod,
-    SYS_fchmodat, SYS_setxattr, SYS_lsetxattr, SYS_fsetxattr, SYS_utimensat,
+    SYS_fchmodat, SYS_setxattr, SYS_lsetxattr, SYS_fsetxattr, SYS_utimensat, SYS_linkat,
 #ifdef SYS_rename
     SYS_rename,   SYS_unlink,   SYS_mkdir,     SYS_open,      SYS_creat,     SYS_chmod,   SYS_truncate,
+    SYS_link,
 #endif
 });
 
@@ -42,7 +43,8 @@ bool ChangesFiles(long number) {
 
 }  // namespace
 
-SteppedEnd RunKilledBeforeFileChange(const std::function<void()>& body, std::size_t kill_at) {
+SteppedEnd RunKilledBeforeFileChange(const std::function<void()>& body, std::size_t kill_at,
+                                     long* killed_before) {
   const pid_t child = fork();
   if (child == 0) RunChild(body);
   int status = 0;
@@ -71,6 +73,7 @@ SteppedEnd RunKilledBeforeFileChange(const std::function<void()>& body, std::siz
     }
     if (info.op != PTRACE_SYSCALL_INFO_ENTRY || !ChangesFiles(static_cast<long>(info.entry.nr))) continue;
     if (++changes == kill_at) {
+      if (killed_before != nullptr) *killed_before = static_cast<long>(info.entry.nr);
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
       return SteppedEnd::kKilled;

@@ -17,7 +17,9 @@ enum class SteppedEnd {
 
 // Runs body in a forked child (standard output and error to /dev/null), killed before its
 // kill_at-th (1-based) call that writes, truncates, syncs, renames, deletes, creates or changes
-// the metadata of a file or folder.
-SteppedEnd RunKilledBeforeFileChange(const std::function<void()>& body, std::size_t kill_at);
+// the metadata of a file or folder. killed_before, when given, gets the number of the host call
+// it was killed before.
+SteppedEnd RunKilledBeforeFileChange(const std::function<void()>& body, std::size_t kill_at,
+                                     long* killed_before = nullptr);
 
 }  // namespace test_support

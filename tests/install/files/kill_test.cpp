@@ -4,6 +4,7 @@
 // OVERWRITEFILE policy, the installation leaves exactly the source tree, without a leftover.
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -113,23 +114,22 @@ class KilledInstallation : public ::testing::Test {
 };
 
 TEST_F(KilledInstallation, LeavesOnlyWholeFilesAndARerunCompletesTheTree) {
-  std::size_t kills = 0, left_missing = 0, left_temporary = 0;
+  std::size_t kills = 0, left_missing = 0, in_writes = 0;
   for (std::size_t kill_at = 1;; kill_at += kStride + kills % 3) {
     const std::string policy = kPolicies[kills % std::size(kPolicies)];
     const std::string drive = temp_.MakeDir("run" + std::to_string(kill_at));
+    long killed_before = -1;
     const test_support::SteppedEnd end =
-        test_support::RunKilledBeforeFileChange([&] { Install(policy, drive); }, kill_at);
+        test_support::RunKilledBeforeFileChange([&] { Install(policy, drive); }, kill_at, &killed_before);
     if (end == test_support::SteppedEnd::kNotTraceable) GTEST_SKIP() << "this host refuses ptrace";
     if (end == test_support::SteppedEnd::kFinished) break;
     ++kills;
+    if (killed_before == SYS_pwrite64) ++in_writes;
     const std::string at = "killed before file change " + std::to_string(kill_at);
 
     const Tree killed = ReadTree(drive + "/APP");
     for (const auto& [path, bytes] : killed) {
-      if (fs::path(path).filename() == "INSTALL.$$$") {
-        ++left_temporary;
-        continue;
-      }
+      if (fs::path(path).filename() == "INSTALL.$$$") continue;  // a replacement's, cut short
       const auto source = source_.find(path);
       ASSERT_NE(source, source_.end()) << at << ": " << path;
       EXPECT_EQ(bytes.size(), source->second.size()) << at << ": " << path;
@@ -151,7 +151,7 @@ TEST_F(KilledInstallation, LeavesOnlyWholeFilesAndARerunCompletesTheTree) {
     fs::remove_all(drive);
   }
   EXPECT_GT(kills, 30u);
-  EXPECT_GT(left_temporary, 5u) << "kills fell while files were written";
+  EXPECT_GT(in_writes, 5u) << "kills fell while files were written";
   EXPECT_GT(left_missing, 0u);
 }
 

@@ -20,8 +20,8 @@ struct stat Looked(const std::string& path) {
 }
 
 // A file system without user extended attributes: only the mode can be written.
-host::AttributeWrite Unsupported(const std::string& path, mode_t mode, std::uint8_t attributes) {
-  host::StoreAttributes(path, mode, attributes & attr::kReadOnly);
+host::AttributeWrite Unsupported(const host::AttributeTarget& file, mode_t mode, std::uint8_t attributes) {
+  host::StoreAttributes(file, mode, attributes & attr::kReadOnly);
   return host::AttributeWrite::kUnsupported;
 }
 
@@ -79,9 +79,9 @@ TEST(AttributeStoreTest, WhatAFileWithoutRecordedAttributesReadsAsIsWrittenOnlyW
     ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
     int stores = 0;
     AttributeStore store(
-        [&](const std::string& host_path, mode_t mode, std::uint8_t attributes) {
+        [&](const host::AttributeTarget& file, mode_t mode, std::uint8_t attributes) {
           ++stores;
-          return host::StoreAttributes(host_path, mode, attributes);
+          return host::StoreAttributes(file, mode, attributes);
         },
         [](std::string_view) {});
     EXPECT_EQ(store.Write(path, Looked(path), c.written), Error::kNone) << c.what;
@@ -103,7 +103,7 @@ TEST(AttributeStoreTest, AttributesKeptForTheRunAreNotTakenForNone) {
 
 TEST(AttributeStoreTest, FailuresOfTheHostAreAccessDenied) {
   test_support::TempDir dir;
-  AttributeStore store([](const std::string&, mode_t, std::uint8_t) { return host::AttributeWrite::kFailed; },
+  AttributeStore store([](const host::AttributeTarget&, mode_t, std::uint8_t) { return host::AttributeWrite::kFailed; },
                        [](std::string_view) {});
   const std::string a = dir.WriteFile("A.TXT", "a");
   EXPECT_EQ(store.Write(a, Looked(a), attr::kHidden), Error::kAccessDenied);

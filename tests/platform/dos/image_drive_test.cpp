@@ -214,6 +214,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, PeerImageTest,
                                            PeerFormat{"Fat16Small", 16 * 1024, {"-F", "16"}, 300}),
                          [](const ::testing::TestParamInfo<PeerFormat>& info) { return info.param.name; });
 
+TEST_F(ImageDriveTest, FilesWithoutANameAreNotMadeOnImages) {
+  FreshImage(1440);
+  EXPECT_EQ(dos_.CreateUnnamed("A:\\NEW.TXT").error, Error::kInvalidFunction);
+  EXPECT_EQ(FindNames("A:\\*.*", 0), "<error 18>") << "nothing made";
+}
+
 TEST_F(ImageDriveTest, FreeSpaceComesFromTheFat) {
   FreshImage(1440);
   const FreeSpace before = dos_.GetFreeSpace(1).value;
