@@ -108,6 +108,16 @@ inline std::uint64_t LoadLittleEndian64(const std::uint8_t* bytes) {
   return word;
 }
 
+// Tops the bit buffer up to at least 56 bits without a branch; 8 bytes must be ahead.
+inline void TopUp(BitReader& r) {
+  r.bits |= LoadLittleEndian64(r.next) << r.count;
+  r.next += (63 - r.count) >> 3;
+  r.count |= 56;
+}
+
+// The unchecked path runs while this many bytes are ahead: a step tops up twice at most.
+constexpr std::ptrdiff_t kFastInputBytes = 16;
+
 class Input {
  public:
   Input(ReadFunction read, void* context, std::uint8_t* buffer)
@@ -115,11 +125,9 @@ class Input {
 
   // Tops the bit buffer up to at least 56 bits, or with what is left once the input has ended.
   BitReader Refill(BitReader r) {
-    if (r.end - r.next < 8) r = FetchMore(r);
+    if (r.end - r.next < kFastInputBytes) r = FetchMore(r);
     if (r.end - r.next >= 8) {
-      r.bits |= LoadLittleEndian64(r.next) << r.count;
-      r.next += (63 - r.count) >> 3;
-      r.count |= 56;
+      TopUp(r);
     } else {
       while (r.count <= 56 && r.next < r.end) {
         r.bits |= std::uint64_t{*r.next++} << r.count;
@@ -136,12 +144,13 @@ class Input {
   }
 
  private:
-  // Moves the unread bytes to the front and reads until 8 bytes are ahead or the input ends.
+  // Moves the unread bytes to the front and reads until kFastInputBytes are ahead or the input
+  // ends.
   BitReader FetchMore(BitReader r) {
     if (ended_) return r;
     std::size_t ahead = static_cast<std::size_t>(r.end - r.next);
     if (ahead != 0) std::memmove(buffer_, r.next, ahead);
-    while (ahead < 8) {
+    while (ahead < kFastInputBytes) {
       const std::size_t room = ExplodeWorkArea::kInputBytes - ahead;
       // A read function that claims more than it was offered is not believed beyond the offer.
       const std::size_t got = std::min(read_(buffer_ + ahead, room, context_), room);
@@ -227,39 +236,10 @@ constexpr int kPeekBits = 16;
 // The fast path tops up to 56 bits before each token; what the longest token leaves must do.
 static_assert(56 - static_cast<int>(format::kMaxTokenBits) >= kPeekBits);
 
-// Decodes one token from `peek`, the low bits of r.bits before its last top-up (at least
-// kPeekBits of them), and r. Unchecked, r must hold the whole token, and a binary literal may
-// bring up to three more with it. A token that fails consumes nothing.
-template <LiteralMode kMode, bool kChecked>
-inline Token DecodeToken(std::uint64_t peek, BitReader& r, std::uint8_t*& out, const CopyTable& copies,
-                         const std::uint8_t* history_start) {
-  if ((peek & 1) == 0) {
-    unsigned literal;
-    int used;
-    if constexpr (kMode == LiteralMode::kBinary) {
-      literal = static_cast<unsigned>(peek >> 1) & 0xFF;
-      used = 9;
-    } else {
-      const unsigned entry = kAsciiTable[(peek >> 1) & ((1u << kAsciiPeekBits) - 1)];
-      literal = entry & 0xFF;
-      used = static_cast<int>(entry >> 8);
-    }
-    if (kChecked && r.count < used) return Token::kTruncated;
-    r.bits >>= used;
-    r.count -= used;
-    *out++ = static_cast<std::uint8_t>(literal);
-    if constexpr (!kChecked && kMode == LiteralMode::kBinary) {
-      // Machine code has long runs of literals. After a top-up to 56 bits, four literals leave
-      // the next token the bits it peeks at, so these need no top-up and no loop test.
-      static_assert(56 - 4 * 9 >= kPeekBits);
-      for (int more = 0; more < 3 && (r.bits & 1) == 0; ++more) {
-        *out++ = static_cast<std::uint8_t>(r.bits >> 1);
-        r.bits >>= 9;
-        r.count -= 9;
-      }
-    }
-    return Token::kDecoded;
-  }
+// Decodes a token whose flag says copy (or the end code), on the terms of DecodeToken below.
+template <bool kChecked>
+inline Token DecodeCopy(std::uint64_t peek, BitReader& r, std::uint8_t*& out, const CopyTable& copies,
+                        const std::uint8_t* history_start) {
   const CopyEntry& copy = copies[peek & ((1u << kCopyPeekBits) - 1)];
   const unsigned length = copy.base + (static_cast<unsigned>(peek >> copy.extra_shift) & copy.extra_mask);
   if (length == format::kEndOfStream) [[unlikely]] {
@@ -283,6 +263,78 @@ inline Token DecodeToken(std::uint64_t peek, BitReader& r, std::uint8_t*& out, c
   r.count -= used;
   out = CopyMatch(out, distance, length);
   return Token::kDecoded;
+}
+
+// Decodes one token from `peek`, the low bits of r.bits before its last top-up (at least
+// kPeekBits of them), and r. Unchecked, r must hold the whole token. A token that fails consumes
+// nothing.
+template <LiteralMode kMode, bool kChecked>
+inline Token DecodeToken(std::uint64_t peek, BitReader& r, std::uint8_t*& out, const CopyTable& copies,
+                         const std::uint8_t* history_start) {
+  if ((peek & 1) == 0) {
+    unsigned literal;
+    int used;
+    if constexpr (kMode == LiteralMode::kBinary) {
+      literal = static_cast<unsigned>(peek >> 1) & 0xFF;
+      used = 9;
+    } else {
+      const unsigned entry = kAsciiTable[(peek >> 1) & ((1u << kAsciiPeekBits) - 1)];
+      literal = entry & 0xFF;
+      used = static_cast<int>(entry >> 8);
+    }
+    if (kChecked && r.count < used) return Token::kTruncated;
+    r.bits >>= used;
+    r.count -= used;
+    *out++ = static_cast<std::uint8_t>(literal);
+    return Token::kDecoded;
+  }
+  return DecodeCopy<kChecked>(peek, r, out, copies, history_start);
+}
+
+// The unchecked binary path, one step per top-up: a copy, a run of literals, or one or two
+// literals and the copy after them. Records and machine code mix short runs of literals with
+// copies so irregularly that a branch per token mispredicts often; in the third kind of step the
+// number of literals comes from where the first copy flag is, without one. `peek` must hold
+// kBinaryStepPeekBits: what a step that ends in a run of four literals leaves.
+constexpr int kBinaryStepPeekBits = 56 - 4 * 9;
+// Enough for a copy's peek and for the flags of the second and third tokens; a copy leaves more.
+static_assert(kBinaryStepPeekBits >= kPeekBits && kBinaryStepPeekBits > 18);
+static_assert(56 - static_cast<int>(format::kMaxTokenBits) >= kBinaryStepPeekBits);
+
+// The last step of a block begins before its end and may add two literals and a copy, whose
+// 16-byte steps write up to 15 bytes past it: all inside the window.
+static_assert(ExplodeWorkArea::kHistoryBytes + ExplodeWorkArea::kBlockBytes - 1 + 2 + format::kMaxCopy + 15 <=
+              ExplodeWorkArea::kWindowBytes);
+
+inline Token DecodeBinaryStep(std::uint64_t peek, BitReader& r, std::uint8_t*& out, const CopyTable& copies,
+                              const std::uint8_t* history_start) {
+  if (peek & 1) return DecodeCopy<false>(peek, r, out, copies, history_start);
+  constexpr unsigned kSecondAndThirdFlags = 1u << 9 | 1u << 18;
+  if ((peek & kSecondAndThirdFlags) == 0) {
+    // Three literals or more: long runs, where branches predict well.
+    out[0] = static_cast<std::uint8_t>(peek >> 1);
+    out[1] = static_cast<std::uint8_t>(peek >> 10);
+    out[2] = static_cast<std::uint8_t>(r.bits >> 19);
+    out += 3;
+    r.bits >>= 27;
+    r.count -= 27;
+    if ((r.bits & 1) == 0) {
+      *out++ = static_cast<std::uint8_t>(r.bits >> 1);
+      r.bits >>= 9;
+      r.count -= 9;
+    }
+    return Token::kDecoded;
+  }
+  // The second literal is written either way; a copy after the first overwrites it.
+  const int literal_bits = std::countr_zero(peek & kSecondAndThirdFlags);
+  out[0] = static_cast<std::uint8_t>(peek >> 1);
+  out[1] = static_cast<std::uint8_t>(peek >> 10);
+  out += literal_bits >> 3;  // 9 or 18 bits: one or two literals
+  r.bits >>= literal_bits;
+  r.count -= literal_bits;
+  const std::uint64_t copy_peek = r.bits;
+  TopUp(r);
+  return DecodeCopy<false>(copy_peek, r, out, copies, history_start);
 }
 
 class Decoder {
@@ -340,18 +392,20 @@ ExplodeResult Decoder::DecodeTokens(BitReader& reader, std::uint8_t*& out_ref) {
   for (;;) {
     r = input_.Refill(r);
     Token token;
-    if (r.end - r.next >= 8) {
-      // While 8 bytes of input are ahead, every token tops the buffer up to 56 bits without a
-      // branch and no token can run out of bits. A token takes at most 56 - kPeekBits bits, so
-      // the next one can start on the bits at hand: all but a copy's distance need not wait for
-      // the top-up's load.
+    if (r.end - r.next >= kFastInputBytes) {
+      // While kFastInputBytes of input are ahead, every token (or binary step) tops the buffer
+      // up to 56 bits without a branch and no token can run out of bits. A token takes at most
+      // 56 - kPeekBits bits, so the next one can start on the bits at hand: all but a copy's
+      // distance need not wait for the top-up's load.
       do {
         const std::uint64_t peek = r.bits;
-        r.bits |= LoadLittleEndian64(r.next) << r.count;
-        r.next += (63 - r.count) >> 3;
-        r.count |= 56;
-        token = DecodeToken<kMode, false>(peek, r, out, copies, history_start_);
-      } while (token == Token::kDecoded && out < flush_mark && r.end - r.next >= 8);
+        TopUp(r);
+        if constexpr (kMode == LiteralMode::kBinary) {
+          token = DecodeBinaryStep(peek, r, out, copies, history_start_);
+        } else {
+          token = DecodeToken<kMode, false>(peek, r, out, copies, history_start_);
+        }
+      } while (token == Token::kDecoded && out < flush_mark && r.end - r.next >= kFastInputBytes);
     } else {
       token = DecodeToken<kMode, true>(r.bits, r, out, copies, history_start_);
     }

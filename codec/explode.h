@@ -47,8 +47,9 @@ class ExplodeWorkArea {
   std::uint64_t stream_bytes() const { return stream_bytes_; }
   std::uint64_t output_bytes() const { return output_bytes_; }
 
-  // The window keeps the last 4 KB of output behind the block being decoded; a copy may run one
-  // token (518 bytes) past the block and its 16-byte copy steps up to 15 bytes further.
+  // The window keeps the last 4 KB of output behind the block being decoded; the decoding that
+  // passes the block's end may run a copy (518 bytes) and the two literals before it past the
+  // block's last byte, and its 16-byte copy steps up to 15 bytes further.
   static constexpr std::size_t kHistoryBytes = format::kMaxDictionaryBytes;
   static constexpr std::size_t kBlockBytes = 4096;
   static constexpr std::size_t kWindowBytes = kHistoryBytes + kBlockBytes + format::kMaxCopy + 16;

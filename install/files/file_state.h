@@ -41,6 +41,10 @@ struct FileInstallState {
   // The folders where a file was written without a name since then, the temporary file a stopped
   // run may have left there looked for and removed (forgotten with the prepared destinations).
   std::set<std::string, std::less<>> swept_folders;
+  // The absolute folder (ending in "\") that the last archive member's EnsureDirectory made
+  // current, so that the members after it in the same folder need no second walk; forgotten with
+  // the prepared destinations.
+  std::string member_folder;
   // What the pass could not install, in the order it happened.
   NotInstalledFiles not_installed;
   // The copy buffer, taken at the first copy and kept for the others of the run.

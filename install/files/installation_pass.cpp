@@ -261,6 +261,7 @@ void PassOverEntry(FilesRun& run, std::size_t entry_index) {
 void ForgetPreparedDestinations(FilesRun& run) {
   run.files.prepared_destinations.clear();
   run.files.swept_folders.clear();
+  run.files.member_folder.clear();
 }
 
 bool IsEntrySelected(const FilesRun& run, std::size_t entry_index) {

@@ -54,7 +54,10 @@ std::unique_ptr<OutputFile> OutputFile::Create(FilesRun& run, std::string_view p
   platform::dos::Result<platform::dos::Handle> created = CreateUnnamedRetried(run, path);
   const bool unnamed = created.ok();
   // A file without a name takes no leftover over: one is removed as the folder gets its first file.
-  if (unnamed && run.files.swept_folders.emplace(FolderOf(path)).second) RemoveLeftover(run, path);
+  if (unnamed && !run.files.swept_folders.contains(FolderOf(path))) {
+    run.files.swept_folders.emplace(FolderOf(path));
+    RemoveLeftover(run, path);
+  }
   // A drive that cannot hold a file without a name has it written under the temporary name.
   if (created.error == Error::kInvalidFunction) created = CreateRetried(run, temporary);
   if (!created.ok()) return nullptr;

@@ -218,7 +218,14 @@ int ExtractMember(FilesRun& run, ShrinkExtraction& extraction, codec::ExplodeWor
   }
   extraction.output_path = extraction.destination_prefix + WithBackslashes(member.name);
   const std::string directory = PrefixOf(extraction.output_path);
-  EnsureDirectory(run, directory.substr(0, directory.size() - 1), extraction.output_path.substr(0, 3));
+  // A folder given from the root stays current until something forgets it; one given relative is
+  // walked again from wherever the last member left the current directory.
+  if (directory != run.files.member_folder) {
+    const bool made = EnsureDirectory(run, directory.substr(0, directory.size() - 1),
+                                      extraction.output_path.substr(0, 3)) == 0;
+    const bool absolute = directory.size() > 2 && directory[1] == ':' && directory[2] == '\\';
+    run.files.member_folder = made && absolute ? directory : std::string();
+  }
 
   if (DecideOverwrite(run, extraction, overwrite) == Decision::kKeep) {
     RemoveLeftover(run, extraction.output_path);

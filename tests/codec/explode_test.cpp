@@ -147,6 +147,41 @@ TEST_F(ExplodeTest, CopiesThatStartAtTheEndOfABlockStayInTheWindow) {
   }
 }
 
+TEST_F(ExplodeTest, ACopyAfterLiteralsThatCrossABlockEndStaysInTheWindow) {
+  // One or two binary literals and the copy after them are decoded as one step, so a copy may
+  // start a little past the end of the block it began in. A first copy of 2 to 5 bytes moves
+  // where the steps of the literal run before the long copy fall; the literals after it are
+  // bytes still to read when it ends.
+  for (const std::size_t block_end : {std::size_t{4096}, std::size_t{2 * 4096}}) {
+    for (unsigned first_copy = 2; first_copy <= 5; ++first_copy) {
+      for (std::size_t copy_start = block_end - 2; copy_start <= block_end + 3; ++copy_start) {
+        for (const unsigned distance : {16u, 4000u, 3u}) {
+          StreamBuilder builder(0, 6);
+          builder.Literal(0x5A).Copy(first_copy, 1);
+          Bytes expected(1 + first_copy, 0x5A);
+          const auto add_literal = [&](std::uint8_t byte) {
+            builder.Literal(byte);
+            expected.push_back(byte);
+          };
+          while (expected.size() < copy_start) {
+            add_literal(static_cast<std::uint8_t>(expected.size() * 13 + expected.size() / 241));
+          }
+          builder.Copy(codec::format::kMaxCopy, distance);
+          while (expected.size() < copy_start + codec::format::kMaxCopy) {
+            expected.push_back(expected[expected.size() - distance]);
+          }
+          while (expected.size() < copy_start + codec::format::kMaxCopy + 40) add_literal(0xA5);
+          const Bytes stream = builder.End().Bytes();
+          ChunkedStreams streams{stream, 1};
+          const codec::ExplodeResult result = codec::Explode(ReadChunk, WriteBlock, *work_, &streams);
+          ASSERT_TRUE(result == ExplodeResult::kOk && streams.output == expected)
+              << block_end << " " << first_copy << " " << copy_start << " " << distance;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ExplodeTest, ACopyFromBeforeTheOutputFailsAfterDeliveringWhatCameBefore) {
   static const struct {
     const char* name;

@@ -141,6 +141,39 @@ TEST(InstallationPass, FilesOfFoldersInTurnEachLandInTheirOwnFolder) {
   }
 }
 
+TEST(InstallationPass, MembersOfFoldersInTurnEachLandInTheirOwnFolder) {
+  Scenario s;
+  s.Start();
+  s.MakeDistribution(Script("FILE: DATA.SHR\nFILE: LAST.TXT\n"),
+                     {ShrinkVolumes("DATA.SHR", {{"A\\1.TXT", "1"},
+                                                 {"A\\2.TXT", "2"},
+                                                 {"B\\3.TXT", "3"},
+                                                 {"A\\4.TXT", "4"},
+                                                 {"A\\DEEP\\5.TXT", "5"},
+                                                 {"6.TXT", "6"}})
+                          .front(),
+                      {"LAST.TXT", "last"}});
+  const RunResult run = s.Install();
+  ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
+  const std::vector<std::string> log = s.LogLines();
+  const std::vector<std::string> pass(log.end() - 10, log.end());
+  const std::vector<std::string> expected = {
+      "DIRECTORY: C:\\APP\\A", "FILE: C:\\APP\\A\\1.TXT",      "FILE: C:\\APP\\A\\2.TXT",
+      "DIRECTORY: C:\\APP\\B", "FILE: C:\\APP\\B\\3.TXT",      "FILE: C:\\APP\\A\\4.TXT",
+      "DIRECTORY: C:\\APP\\A\\DEEP", "FILE: C:\\APP\\A\\DEEP\\5.TXT", "FILE: C:\\APP\\6.TXT",
+      "FILE: C:\\APP\\LAST.TXT"};
+  EXPECT_EQ(pass, expected) << Lines(log);
+  for (const auto& [path, bytes] : {std::pair{"C:\\APP\\A\\1.TXT", "1"},
+                                    {"C:\\APP\\A\\2.TXT", "2"},
+                                    {"C:\\APP\\B\\3.TXT", "3"},
+                                    {"C:\\APP\\A\\4.TXT", "4"},
+                                    {"C:\\APP\\A\\DEEP\\5.TXT", "5"},
+                                    {"C:\\APP\\6.TXT", "6"},
+                                    {"C:\\APP\\LAST.TXT", "last"}}) {
+    EXPECT_EQ(s.Read(path), bytes) << path;
+  }
+}
+
 TEST(InstallationPass, WildcardsCopyEveryMatchFromTheSourceDiskAndNeverFromThePayload) {
   Scenario s;
   s.Start();
