@@ -1,8 +1,8 @@
 #pragma once
 
 // CompactText: a text in 16 bytes, half of a std::string. Up to 15 bytes lie in the object itself,
-// a longer text in a block of its own. For records held by the tens of thousands, whose texts are
-// mostly short.
+// a longer text (under 4 GB) in a block of its own. For records held by the tens of thousands, whose
+// texts are mostly short.
 
 #include <array>
 #include <cstddef>
