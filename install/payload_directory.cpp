@@ -29,10 +29,15 @@ bool PayloadDirectory::Add(const formats::PayloadEntry& entry) {
   if (slots_[slot] != 0) return false;
   Record record;
   record.entry = {entry.data_offset(), entry.size, entry.attributes, entry.time, entry.date};
-  record.name_offset = static_cast<std::uint32_t>(names_.size());
+  if (kNameBlockBytes - last_block_used_ < entry.name.size()) {
+    name_blocks_.push_back(std::make_unique_for_overwrite<char[]>(kNameBlockBytes));
+    last_block_used_ = 0;
+  }
+  record.name_at = static_cast<std::uint32_t>((name_blocks_.size() - 1) * kNameBlockBytes + last_block_used_);
   record.name_length = static_cast<std::uint8_t>(entry.name.size());
-  names_ += entry.name;
-  for (auto c = names_.begin() + record.name_offset; c != names_.end(); ++c) *c = UpperAscii(*c);
+  std::transform(entry.name.begin(), entry.name.end(), name_blocks_.back().get() + last_block_used_,
+                 UpperAscii);
+  last_block_used_ += entry.name.size();
   records_.push_back(record);
   slots_[slot] = static_cast<std::uint32_t>(records_.size());
   return true;

@@ -2,12 +2,12 @@
 
 // The payload entries that a lookup can reach, taken from the entry chain as lookups walk it. A
 // distribution of tens of thousands of entries is looked up once for each of its files, so it keeps
-// what a lookup needs in a few bytes an entry: the names upper-cased side by side in one block,
-// the fixed fields beside them in chain order, and a hash table of their positions.
+// what a lookup needs in a few bytes an entry: the names upper-cased side by side in blocks, the
+// fixed fields beside them in chain order, and a hash table of their positions.
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -36,17 +36,22 @@ class PayloadDirectory {
  private:
   struct Record {
     Entry entry;
-    std::uint32_t name_offset = 0;  // in names_; names are shorter than 256 characters
-    std::uint8_t name_length = 0;
+    std::uint32_t name_at = 0;     // block number * kNameBlockBytes + offset in the block
+    std::uint8_t name_length = 0;  // names are shorter than 256 characters
   };
+  // Names never cross a block, so a new block takes the next names without moving the others.
+  static constexpr std::size_t kNameBlockBytes = 4096;
+
   std::string_view NameOf(const Record& record) const {
-    return std::string_view(names_).substr(record.name_offset, record.name_length);
+    return {name_blocks_[record.name_at / kNameBlockBytes].get() + record.name_at % kNameBlockBytes,
+            record.name_length};
   }
   // The slot of key's record, or the empty slot where it would go.
   std::size_t SlotOf(std::string_view key) const;
   void Rehash(std::size_t slot_count);
 
-  std::string names_;
+  std::vector<std::unique_ptr<char[]>> name_blocks_;
+  std::size_t last_block_used_ = kNameBlockBytes;  // bytes taken in the last block; full: none yet
   std::vector<Record> records_;
   // Open addressing over a power of two at least twice the records: a record's position + 1, 0 for
   // an empty slot.

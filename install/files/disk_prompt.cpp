@@ -32,7 +32,7 @@ DiskView DiskAt(const FilesRun& run, std::size_t index) {
     return {std::string(kDefaultDiskDescription), std::nullopt, -1};
   }
   const FileEntry& entry = entries[index];
-  return {entry.name.empty() ? std::string(kDefaultDiskDescription) : entry.name,
+  return {std::string(entry.name.empty() ? kDefaultDiskDescription : entry.name.view()),
           entry.label ? std::optional<std::string>(*entry.label) : std::nullopt, entry.pop_id};
 }
 

@@ -207,10 +207,12 @@ std::optional<std::string> PrepareDestination(FilesRun& run, std::string_view di
 // The entry's name with its variables substituted (in place), split at its last "\": the
 // directory part keeps that "\"; without one it is empty.
 std::pair<std::string, std::string> SubstitutedName(FilesRun& run, FileEntry& entry) {
-  SubstituteVariables(run.script_run, entry.name);
-  const std::size_t slash = entry.name.rfind('\\');
-  if (slash == std::string::npos) return {std::string(), entry.name};
-  return {entry.name.substr(0, slash + 1), entry.name.substr(slash + 1)};
+  std::string name(entry.name);
+  SubstituteVariables(run.script_run, name);
+  entry.name = name;
+  const std::size_t slash = name.rfind('\\');
+  if (slash == std::string::npos) return {std::string(), name};
+  return {name.substr(0, slash + 1), name.substr(slash + 1)};
 }
 
 void InstallEntry(FilesRun& run, std::size_t index) {
@@ -253,7 +255,7 @@ void PassOverEntry(FilesRun& run, std::size_t entry_index) {
   FileEntry& entry = run.files.entries[entry_index];
   if (!IsEntrySelected(run, entry_index)) return;
   if (IsContinuationVolume(run, SubstitutedName(run, entry).second)) return;
-  run.files.not_installed.push_back({NotInstalledReason::kPassedOver, entry.name});
+  run.files.not_installed.push_back({NotInstalledReason::kPassedOver, std::string(entry.name)});
 }
 
 void ForgetPreparedDestinations(FilesRun& run) {

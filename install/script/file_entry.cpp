@@ -25,6 +25,9 @@ std::uint16_t AttributeBit(char letter) {
   }
 }
 
+// A distribution of 30,000 files holds as many entries.
+static_assert(sizeof(FileEntry) <= 56);
+
 // Ordinals are given once per item number, so they fit a group slot.
 static_assert(kItemNumbers <= 128);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "install/script/compact_text.h"
 #include "install/script/settings.h"
 
 namespace install {
@@ -23,7 +24,7 @@ enum class EntryKind : std::uint16_t { kFile = 0, kDisk = 1 };
 enum class EntryCompression : std::uint16_t { kNone = 0, kCompressed = 1, kSelfExtract = 2 };
 
 // Tens of thousands of entries are held at once, so an entry keeps its fields small: a name of up
-// to 15 characters lies in the string itself, and the two texts few entries have lie out of line.
+// to 15 characters lies in the entry itself, and the two texts few entries have lie out of line.
 struct FileEntry {
   FileEntry() { groups.fill(-1); }
 
@@ -37,7 +38,7 @@ struct FileEntry {
   bool no_display = false;
   // File entry: the name as written (directory part and wildcards allowed). Disk entry: the
   // description shown after the InsertDiskPrompt text.
-  std::string name;
+  CompactText name;
   std::unique_ptr<std::string> label;   // disk entries: the volume label to wait for; none for none
   std::unique_ptr<std::string> source;  // SOURCE= directory, variables substituted at use; none for none
 };

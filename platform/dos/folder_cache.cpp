@@ -128,7 +128,14 @@ void FolderListing::Erase(std::string_view host_name) {
   if (index >= kVacated) return;
   ++generation_;
   Count(entries_[index].kind, index, Change::kRemoved);
-  entries_[index].name_at = kErased;
+  if (index + 1 == entries_.size()) {
+    // The newest entry (a temporary file renamed, say) goes at once instead of at the next packing,
+    // so that creating files one after another through a temporary name leaves nothing behind.
+    names_.resize(entries_[index].name_at);
+    entries_.pop_back();
+  } else {
+    entries_[index].name_at = kErased;
+  }
   slots_[slot] = kVacated;
   ++vacated_;
   --live_;

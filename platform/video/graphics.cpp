@@ -132,13 +132,16 @@ ModeGeometry GeometryOf(std::uint8_t mode) {
 }
 
 Graphics::Graphics(Adapter adapter) : adapter_(adapter) {
-  for (auto& plane : planes_) plane.assign(kPlaneBytes, 0);
   Reset(mode_, false);
 }
 
 void Graphics::Reset(std::uint8_t mode, bool keep_memory) {
   mode_ = mode;
-  if (!keep_memory) {
+  // The planes are made, zeroed, when a graphics mode first needs them: a program that stays in
+  // text modes does without their 256 KB.
+  if (IsGraphicsMode(mode) && planes_[0].empty()) {
+    for (auto& plane : planes_) plane.assign(kPlaneBytes, 0);
+  } else if (!keep_memory) {
     for (auto& plane : planes_) std::fill(plane.begin(), plane.end(), 0);
   }
   sequencer_ = {};

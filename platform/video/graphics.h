@@ -139,7 +139,7 @@ class Graphics {
 
   Adapter adapter_;
   std::uint8_t mode_ = 3;
-  // Plane 0 also holds the memory of modes 4, 6 and 19.
+  // Plane 0 also holds the memory of modes 4, 6 and 19. Empty until a graphics mode is first set.
   std::array<std::vector<std::uint8_t>, 4> planes_;
   std::array<std::uint8_t, 4> latches_{};
   std::array<std::uint8_t, 5> sequencer_{};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -155,6 +156,22 @@ TEST(GraphicsMemory, SettingAModeClearsItUnlessBitSevenIsSet) {
   EXPECT_EQ(Pixel(video.graphics().Image(), 0, 0), 9);
   video.SetMode(19);
   EXPECT_EQ(Pixel(video.graphics().Image(), 0, 0), 0);
+}
+
+TEST(GraphicsMemory, TextModesHaveNoneAndTheFirstGraphicsModeFindsItClear) {
+  Video video(Adapter::kVga);
+  const std::array<std::uint8_t, 1> byte = {9};
+  for (const std::uint16_t segment : {kEgaSegment, kCgaSegment}) {
+    video.WriteMemory(segment, 0, byte);
+    EXPECT_EQ(video.ReadMemory(segment, 0), 0xFF) << segment;
+  }
+  video.SetMode(0x80 | 19);  // nothing to keep yet
+  const GraphicsImage cleared = video.graphics().Image();
+  EXPECT_EQ(std::count(cleared.pixels.begin(), cleared.pixels.end(), 0), 320 * 200);
+  video.WriteMemory(kEgaSegment, 0, byte);
+  video.SetMode(0x80 | 3);
+  video.SetMode(0x80 | 19);
+  EXPECT_EQ(Pixel(video.graphics().Image(), 0, 0), 9);
 }
 
 TEST(GraphicsPalette, TheFunctionalityQueryAnswersOnVgaAndMcgaOnly) {

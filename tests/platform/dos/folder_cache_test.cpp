@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,6 +150,36 @@ TEST(FolderListingTest, ManyEntriesComeAndGo) {
   std::size_t visited = 0;
   listing.ForEachEntry([&](std::string_view, Kind) { ++visited; });
   EXPECT_EQ(visited, 2500u);
+}
+
+TEST(FolderListingTest, FilesMadeThroughATemporaryNameKeepTheirNames) {
+  // Each file is created under one temporary name and renamed, which erases the newest entry; a
+  // link made and removed at once, and an older entry erased now and then, are among them.
+  FolderListing listing;
+  listing.Insert("keep.txt", Kind::kVisible);
+  for (int i = 0; i < 2000; ++i) {
+    listing.Insert("INSTALL.$$$", Kind::kUnknown);
+    listing.Erase("INSTALL.$$$");
+    listing.Insert("F" + std::to_string(i) + ".DAT", Kind::kUnknown);
+    if (i % 100 == 0) {
+      listing.Insert("brief.lnk", Kind::kLink);
+      listing.Erase("brief.lnk");
+    }
+    if (i % 7 == 3) listing.Erase("F" + std::to_string(i - 1) + ".DAT");
+  }
+  EXPECT_EQ(listing.KindOf("INSTALL.$$$"), Kind::kInvisible);
+  EXPECT_EQ(listing.KindOf("keep.txt"), Kind::kVisible);
+  EXPECT_TRUE(listing.links().empty());
+  std::set<std::string> expected = {"keep.txt"};
+  for (int i = 0; i < 2000; ++i) {
+    if (i % 7 != 2) expected.insert("F" + std::to_string(i) + ".DAT");
+  }
+  EXPECT_EQ(listing.unclassified().size(), expected.size() - 1);
+  std::set<std::string> visited;
+  listing.ForEachEntry([&](std::string_view name, Kind) { visited.emplace(name); });
+  EXPECT_EQ(visited, expected);
+  EXPECT_EQ(listing.size(), expected.size());
+  EXPECT_EQ(listing.Owners("F1999.DAT"), (std::vector<std::string>{"F1999.DAT"}));
 }
 
 TEST_F(FolderCacheTest, LostNoticesDropEveryListing) {
