@@ -1,7 +1,6 @@
 #include "install/ui/progress.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "install/ui/dialogs.h"
@@ -76,9 +75,11 @@ void DrawProgress(Screen& screen, ProgressState& progress, std::uint32_t done, s
   if (total == 0) return;
 
   const std::uint32_t percent = std::min<std::uint32_t>(done * 100 / total, 100);
-  char figure[8];
-  std::snprintf(figure, sizeof figure, "%3lu%%", static_cast<unsigned long>(percent));
-  WriteAt(screen, 18, 5, figure);
+  // Right-aligned in three places, drawn at every file: no formatting call for it.
+  const char figure[] = {percent >= 100 ? '1' : ' ',
+                         percent >= 10 ? static_cast<char>('0' + percent / 10 % 10) : ' ',
+                         static_cast<char>('0' + percent % 10), '%'};
+  WriteAt(screen, 18, 5, std::string_view(figure, sizeof figure));
 
   const int bar = static_cast<int>(std::min<std::uint32_t>(done * kBarCells / total, kBarCells));
   text.SetTextColor(kBrightWhite);

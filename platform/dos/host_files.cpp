@@ -8,7 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
+#include <string>
 
 namespace platform::dos::host {
 
@@ -79,10 +79,14 @@ AttributeWrite StoreAttributes(const AttributeTarget& file, mode_t file_mode, st
   // writable for the change and gets its final mode afterwards.
   const mode_t writable_mode = mode | S_IWUSR;
   if (writable_mode != mode && ChangeMode(file, writable_mode) != 0) return AttributeWrite::kFailed;
-  char text[8];
-  const int length = std::snprintf(text, sizeof text, "0x%x", attributes & kStoredBits);
+  // "0x%x" of the stored bits, written at every file: no formatting call for it.
+  const unsigned bits = attributes & kStoredBits;
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string text = "0x";
+  if (bits >= 0x10) text += kDigits[bits >> 4];
+  text += kDigits[bits & 0xF];
   AttributeWrite result = AttributeWrite::kDone;
-  if (SetStoredBits(file, text, static_cast<std::size_t>(length)) != 0) {
+  if (SetStoredBits(file, text.data(), text.size()) != 0) {
     result =
         (errno == ENOTSUP || errno == EOPNOTSUPP) ? AttributeWrite::kUnsupported : AttributeWrite::kFailed;
   }
