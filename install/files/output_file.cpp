@@ -126,9 +126,9 @@ bool OutputFile::NameUnnamed(std::uint8_t attributes) {
     run_.exits.Unregister(cleanup_);
     return true;
   }
-  // Only a file DOS sees is replaced: a host entry it cannot see (a FIFO, a symlink leading out)
-  // keeps the name, as it would refuse a create.
-  if (named == Error::kAccessDenied && run_.dos.GetAttributes(path_).ok()) {
+  // Something has the name: the file takes the temporary one, from which it replaces what is
+  // there when that may be replaced (PlaceTemporary).
+  if (named == Error::kAccessDenied) {
     RemoveLeftover(run_, path_);
     named = CallRetried(run_, [this] {
       return run_.dos.CloseAs(handle_, temporary_, platform::dos::attr::kArchive);
@@ -152,7 +152,8 @@ Error OutputFile::PlaceTemporary() {
   // sync that takes is paid only where an old file is at stake.
   Error placed = CallRetried(run_, [this] { return run_.dos.Rename(temporary_, path_); });
   if (placed != Error::kAccessDenied) return placed;
-  // As for a file without a name, only a file DOS sees is replaced.
+  // Only a file DOS sees is replaced: a host entry it cannot see (a FIFO, a symlink leading out)
+  // keeps the name, as it would refuse a create.
   const platform::dos::Result<std::uint8_t> existing = run_.dos.GetAttributes(path_);
   if (!existing.ok()) return placed;
   // Only now, with the new file whole, does a read-only file there lose its protection.

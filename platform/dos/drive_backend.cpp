@@ -287,7 +287,7 @@ Result<HostLocation> DriveBackend::Locate(const std::vector<std::string>& names)
   return R{std::move(location)};
 }
 
-Result<std::string> DriveBackend::Directory(const std::vector<std::string>& names) {
+Result<std::string> DriveBackend::Directory(std::span<const std::string> names) {
   using R = Result<std::string>;
   TakeNotices();
   std::optional<HostEntry> folder = WalkDown(names);

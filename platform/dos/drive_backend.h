@@ -67,7 +67,7 @@ class DriveBackend {
   // Walks the names from the root: every name but the last must be a folder (kPathNotFound).
   Result<HostLocation> Locate(const std::vector<std::string>& names);
   // The host folder of a DOS folder path; kPathNotFound when any part is missing or a file.
-  Result<std::string> Directory(const std::vector<std::string>& names);
+  Result<std::string> Directory(std::span<const std::string> names);
   // Puts the file from at the place target (an existing entry, or a new name) of the same
   // folder in one step: from's bytes are flushed to the disk, the name changes over, and the
   // folder is flushed.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <span>
 #include <string>
 
 #include "platform/dos/dos_state.h"
@@ -43,9 +44,8 @@ Result<Handle> Dos::CreateUnnamed(std::string_view path) {
     if (image.value || !DescriptorPathsWork()) return R::Fail(Error::kInvalidFunction);
     const Result<DriveBackend*> backend = state_->Ready(drive, Access::kWrite);
     if (!backend) return R::Fail(backend.error);
-    const std::vector<std::string>& names = dos_path.value.names;
-    const Result<std::string> folder =
-        backend.value->Directory(std::vector<std::string>(names.begin(), names.end() - 1));
+    const std::span<const std::string> names(dos_path.value.names);
+    const Result<std::string> folder = backend.value->Directory(names.first(names.size() - 1));
     if (!folder) return R::Fail(folder.error);
     const int fd = open(folder.value.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0666);
     if (fd < 0) {
