@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,35 @@ TEST(MendedFaults, AFullDestinationEndsTheRunWithoutAFileLookingInstalled) {
                                                                                 << Describe(LastFrame(s));
     EXPECT_EQ(s.Read("C:\\APP\\BIG.DAT"), std::nullopt) << what << ": the partial file is gone";
     EXPECT_FALSE(LogHas(s, "FILE: C:\\APP\\BIG.DAT")) << what;
+  }
+}
+
+TEST(MendedFaults, AHostEntryDosDoesNotSeeKeepsItsNameAndNothingIsLeftBeside) {
+  for (const bool from_archive : {false, true}) {
+    const char* what = from_archive ? "archive member" : "copy";
+    const char* message = from_archive ? "Cannot create file C:\\APP\\PIPE.TXT" : "File creation error";
+    Scenario s;
+    s.Start();
+    s.PutFile('C', 0, {"APP\\KEPT.TXT", "kept"});
+    const std::string pipe = *s.machine->dos().HostPath("C:\\APP\\PIPE.TXT");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+    if (from_archive) {
+      s.MakeDistribution(Script("FILE: DATA.SHR\n"), ShrinkVolumes("DATA.SHR", {{"PIPE.TXT", "bytes"}}));
+    } else {
+      s.MakeDistribution(Script("FILE: PIPE.TXT\n"), {{"PIPE.TXT", "bytes"}});
+    }
+    const RunResult run = s.Install("<Enter>");
+    EXPECT_TRUE(run.ended_early) << what;
+    EXPECT_TRUE(Shows(LastFrame(s), message)) << what << "\n" << Describe(LastFrame(s));
+    struct stat info {};
+    ASSERT_EQ(lstat(pipe.c_str(), &info), 0) << what;
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << what;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(pipe).parent_path()))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"INSTALL.LOG", "KEPT.TXT", "PIPE.TXT"}))
+        << what << ": no temporary file stays";
   }
 }
 
