@@ -20,9 +20,9 @@ using platform::dos::Error;
 // Every folder has one temporary name, taken by one file at a time (a replacing one, or any where
 // the drive cannot hold files without a name), so that a temporary file a stopped run left behind
 // is reused (truncated) by the next file written into its folder, or removed beside a file that is
-// kept or once the folder gets a file without a name (RemoveLeftover). Since IsTemporaryName keeps every
-// installed file off that name, a leftover can never be one of the distribution's files, nor can
-// a new temporary file overwrite one. It has no "~": DOS finds such a name only among the
+// kept or once the folder gets a file without a name (RemoveLeftover). Since IsTemporaryName keeps
+// every installed file off that name, a leftover can never be one of the distribution's files, nor
+// can a new temporary file overwrite one. It has no "~": DOS finds such a name only among the
 // folder's generated short names, made again after every change.
 constexpr std::string_view kTemporaryName = "INSTALL.$$$";
 
@@ -119,7 +119,8 @@ bool OutputFile::Commit(platform::dos::PackedDateTime stamp, std::uint8_t attrib
 }
 
 bool OutputFile::NameUnnamed(std::uint8_t attributes) {
-  Error named = CallRetried(run_, [this, attributes] { return run_.dos.CloseAs(handle_, path_, attributes); });
+  Error named =
+      CallRetried(run_, [this, attributes] { return run_.dos.CloseAs(handle_, path_, attributes); });
   if (named == Error::kNone) {
     handle_ = -1;
     unnamed_ = false;
@@ -130,9 +131,8 @@ bool OutputFile::NameUnnamed(std::uint8_t attributes) {
   // there when that may be replaced (PlaceTemporary).
   if (named == Error::kAccessDenied) {
     RemoveLeftover(run_, path_);
-    named = CallRetried(run_, [this] {
-      return run_.dos.CloseAs(handle_, temporary_, platform::dos::attr::kArchive);
-    });
+    named = CallRetried(
+        run_, [this] { return run_.dos.CloseAs(handle_, temporary_, platform::dos::attr::kArchive); });
     if (named == Error::kNone) {
       handle_ = -1;
       unnamed_ = false;

@@ -13,13 +13,11 @@ constexpr std::uint8_t kKeptBits = attr::kHidden | attr::kSystem | attr::kArchiv
 }  // namespace
 
 AttributeStore::AttributeStore()
-    : AttributeStore(
-          [](const host::AttributeTarget& file, mode_t mode, std::uint8_t attributes) {
-            return host::StoreAttributes(file, mode, attributes);
-          },
-          [](std::string_view text) {
-            std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-          }) {}
+    : AttributeStore([](const host::AttributeTarget& file, mode_t mode,
+                        std::uint8_t attributes) { return host::StoreAttributes(file, mode, attributes); },
+                     [](std::string_view text) {
+                       std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+                     }) {}
 
 AttributeStore::AttributeStore(StoreFunction store, Notice notice)
     : store_(std::move(store)), notice_(std::move(notice)) {}
@@ -52,7 +50,8 @@ Error AttributeStore::WriteNew(int fd, const struct stat& info, std::uint8_t att
   return Store(host::AttributeTarget::Open(fd), info, attributes);
 }
 
-Error AttributeStore::Store(const host::AttributeTarget& file, const struct stat& info, std::uint8_t attributes) {
+Error AttributeStore::Store(const host::AttributeTarget& file, const struct stat& info,
+                            std::uint8_t attributes) {
   switch (store_(file, info.st_mode, attributes)) {
     case host::AttributeWrite::kDone:
       return Error::kNone;

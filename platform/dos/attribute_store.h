@@ -22,8 +22,8 @@ namespace platform::dos {
 
 class AttributeStore {
  public:
-  using StoreFunction =
-      std::function<host::AttributeWrite(const host::AttributeTarget& file, mode_t mode, std::uint8_t attributes)>;
+  using StoreFunction = std::function<host::AttributeWrite(const host::AttributeTarget& file, mode_t mode,
+                                                           std::uint8_t attributes)>;
   using Notice = std::function<void(std::string_view text)>;
 
   // The defaults write to the host and tell the user on standard error.

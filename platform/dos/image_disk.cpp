@@ -223,8 +223,8 @@ Error ImageDisk::SetAttributes(const std::vector<std::string>& names, std::uint8
   if (!location.value.entry) return Error::kFileNotFound;
   fat::Found found = *location.value.entry;
   if ((attributes & attr::kDirectory) != 0 && !found.entry.directory()) return Error::kAccessDenied;
-  found.entry.attributes = static_cast<std::uint8_t>((attributes & attr::kSettable) |
-                                                     (found.entry.attributes & attr::kDirectory));
+  found.entry.attributes =
+      static_cast<std::uint8_t>((attributes & attr::kSettable) | (found.entry.attributes & attr::kDirectory));
   return ErrorOf(volume_->Rewrite(found));
 }
 

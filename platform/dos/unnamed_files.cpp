@@ -66,11 +66,12 @@ Error Dos::CloseAs(Handle handle, std::string_view path, std::uint8_t attributes
   const Result<DosPath> dos_path = state_->Parse(path);
   if (!dos_path) return dos_path.error;
   if (dos_path.value.drive != file->drive) return Error::kNotSameDevice;
+  if (dos_path.value.names.empty()) return Error::kAccessDenied;
   std::string named;
   const Error linked = state_->Guarded(file->drive, Access::kWrite, [&]() -> Error {
     const Result<HostLocation> location = state_->Locate(dos_path.value, Access::kWrite);
     if (!location) return location.error;
-    if (location.value.entry || dos_path.value.names.empty()) return Error::kAccessDenied;
+    if (location.value.entry) return Error::kAccessDenied;
     state_->StampAtClose(*file);
     // A new file reads as archive alone without recorded attributes.
     if ((attributes & attr::kSettable) != attr::kArchive) {

@@ -157,11 +157,11 @@ TEST(InstallationPass, MembersOfFoldersInTurnEachLandInTheirOwnFolder) {
   ASSERT_FALSE(run.ended_early) << Describe(s.front_end->Screen());
   const std::vector<std::string> log = s.LogLines();
   const std::vector<std::string> pass(log.end() - 10, log.end());
-  const std::vector<std::string> expected = {
-      "DIRECTORY: C:\\APP\\A", "FILE: C:\\APP\\A\\1.TXT",      "FILE: C:\\APP\\A\\2.TXT",
-      "DIRECTORY: C:\\APP\\B", "FILE: C:\\APP\\B\\3.TXT",      "FILE: C:\\APP\\A\\4.TXT",
-      "DIRECTORY: C:\\APP\\A\\DEEP", "FILE: C:\\APP\\A\\DEEP\\5.TXT", "FILE: C:\\APP\\6.TXT",
-      "FILE: C:\\APP\\LAST.TXT"};
+  const std::vector<std::string> expected = {"DIRECTORY: C:\\APP\\A",       "FILE: C:\\APP\\A\\1.TXT",
+                                             "FILE: C:\\APP\\A\\2.TXT",     "DIRECTORY: C:\\APP\\B",
+                                             "FILE: C:\\APP\\B\\3.TXT",     "FILE: C:\\APP\\A\\4.TXT",
+                                             "DIRECTORY: C:\\APP\\A\\DEEP", "FILE: C:\\APP\\A\\DEEP\\5.TXT",
+                                             "FILE: C:\\APP\\6.TXT",        "FILE: C:\\APP\\LAST.TXT"};
   EXPECT_EQ(pass, expected) << Lines(log);
   for (const auto& [path, bytes] : {std::pair{"C:\\APP\\A\\1.TXT", "1"},
                                     {"C:\\APP\\A\\2.TXT", "2"},

@@ -103,8 +103,9 @@ TEST(AttributeStoreTest, AttributesKeptForTheRunAreNotTakenForNone) {
 
 TEST(AttributeStoreTest, FailuresOfTheHostAreAccessDenied) {
   test_support::TempDir dir;
-  AttributeStore store([](const host::AttributeTarget&, mode_t, std::uint8_t) { return host::AttributeWrite::kFailed; },
-                       [](std::string_view) {});
+  AttributeStore store(
+      [](const host::AttributeTarget&, mode_t, std::uint8_t) { return host::AttributeWrite::kFailed; },
+      [](std::string_view) {});
   const std::string a = dir.WriteFile("A.TXT", "a");
   EXPECT_EQ(store.Write(a, Looked(a), attr::kHidden), Error::kAccessDenied);
 }

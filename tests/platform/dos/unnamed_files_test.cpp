@@ -21,7 +21,8 @@ constexpr PackedDateTime kStamp{(15 << 9) | (3 << 5) | 4, (12 << 11) | (34 << 5)
 
 std::vector<std::string> HostNames(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename());
   return names;
 }
 
